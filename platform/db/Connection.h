@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <stdexcept>
+
+namespace db {
+
+// A database failure. The text is the driver's message with the statement that failed; windows show it
+// in a German message box (it never holds a bound value, so no secret can leak through it).
+class Error : public std::runtime_error {
+public:
+    explicit Error(const QString& text);
+    QString text() const { return QString::fromUtf8(what()); }
+};
+
+enum class OpenMode { ReadWrite, ReadOnly };
+
+// One SQLite database file. Opening never creates a file: a missing file is an error.
+// Every connection gets the DE_NOCASE collation and a case- and umlaut-folding like().
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // durable = WAL with full synchronous writes (the business database).
+    void Open(const QString& filePath, OpenMode mode = OpenMode::ReadWrite, bool durable = false);
+    void Close();
+    bool IsOpen() const;
+    QString FilePath() const { return m_path; }
+    QSqlDatabase Database() const;
+
+    // Runs one statement; values bind to its "?" placeholders in order. Returns the rows affected.
+    int Execute(const QString& sql, const QVariantList& values = {});
+    // The first column of the first row, or a null QVariant when there is no row.
+    QVariant Scalar(const QString& sql, const QVariantList& values = {});
+
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    bool InTransaction() const { return m_inTransaction; }
+
+private:
+    QString m_name;
+    QString m_path;
+    bool m_inTransaction = false;
+};
+
+// Begins a transaction; rolls it back when it goes out of scope without Commit() (also when an
+// exception passes through), so a multi-table write either lands whole or leaves nothing.
+class Transaction {
+public:
+    explicit Transaction(Connection& connection);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void Commit();
+
+private:
+    Connection& m_connection;
+    bool m_done = false;
+};
+
+// Registers DE_NOCASE and the folding like() on a raw SQLite handle (used by every connection,
+// also by a list's own connection). Exposed for tools that open files themselves.
+void RegisterTextFunctions(QSqlDatabase& database);
+
+// Folds text the way DE_NOCASE compares: case-insensitive, umlauts to their base letters.
+QString FoldForCompare(const QString& text);
+
+} // namespace db

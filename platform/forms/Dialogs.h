@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace forms {
+
+enum class Icon { None, Information, Warning, Critical, Question };
+enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class Answer { Ok, Cancel, Yes, No };
+
+struct PrinterChoice {
+    QString driver;
+    QString name;
+    QString port;
+    int copies = 1;
+};
+
+// Message boxes, questions, input boxes, file and printer dialogs behind one service, so tests can
+// script the answers and read back what was asked. Every message of the program goes through here.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    virtual Answer MsgBox(const QString& text, Buttons buttons, Icon icon, const QString& title) = 0;
+    // nullopt when the user cancels.
+    virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
+                                            const QString& defaultText) = 0;
+    // Empty text when the user cancels. filter as Qt writes it ("Bilder (*.jpg *.gif)").
+    virtual QString GetOpenFileName(const QString& title, const QString& directory, const QString& filter) = 0;
+    virtual QString GetSaveFileName(const QString& title, const QString& proposal, const QString& filter) = 0;
+    // nullopt when the user cancels; preset is the current printer.
+    virtual std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset) = 0;
+
+    // The installed service (the real one unless a test installed its own).
+    static Dialogs& instance();
+    static void install(std::unique_ptr<Dialogs> dialogs);
+};
+
+// Shorthands for the two most common forms.
+void Message(const QString& title, const QString& text, Icon icon = Icon::Information);
+bool AskYesNo(const QString& title, const QString& text);
+
+} // namespace forms

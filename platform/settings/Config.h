@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace settings {
+
+// Tellaro.ini in the program folder, read (never written) by the program. A missing key reads as
+// empty text, 0 for a number; the web-shop time-out as 60 seconds. Secrets read here are never logged.
+class Config {
+public:
+    static QString Text(const QString& section, const QString& key);
+    static int Int(const QString& section, const QString& key, int defaultValue = 0);
+    static int TimeoutSeconds(); // [WebShop] TimeoutSeconds, 60 when absent or not positive
+    static void Reload();        // forget the cached file (tests write their own)
+};
+
+} // namespace settings
