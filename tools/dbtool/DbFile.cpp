@@ -1,0 +1,58 @@
+#include "tools/dbtool/DbFile.h"
+
+#include <QAtomicInt>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace dbcreate {
+namespace {
+QString nextConnectionName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("tellaro_dbcreate_%1").arg(counter.fetchAndAddRelaxed(1));
+}
+} // namespace
+
+DbFile::DbFile(const QString& path) : m_name(nextConnectionName())
+{
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(path);
+    if (!m_db.open())
+        m_error = m_db.lastError().text();
+}
+
+DbFile::~DbFile()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool DbFile::execScript(const QString& sql)
+{
+    // Qt runs one statement per query; a schema holds many (and semicolons inside its texts),
+    // so the script goes to SQLite whole.
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        m_error = QStringLiteral("the SQLite driver gives no database handle");
+        return false;
+    }
+    sqlite3* db = *static_cast<sqlite3* const*>(handle.constData());
+    if (db == nullptr) {
+        m_error = QStringLiteral("the database is not open");
+        return false;
+    }
+    const QByteArray script = sql.toUtf8();
+    char* message = nullptr;
+    if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        m_error = QString::fromUtf8(message ? message : "unknown error");
+        sqlite3_free(message);
+        return false;
+    }
+    return true;
+}
+
+} // namespace dbcreate

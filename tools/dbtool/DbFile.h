@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dbcreate {
+
+// One SQLite file opened on a connection of its own, removed again when this goes out of scope.
+// Opening creates the file when it does not exist (the program's own layer never does).
+class DbFile {
+public:
+    explicit DbFile(const QString& path);
+    ~DbFile();
+    DbFile(const DbFile&) = delete;
+    DbFile& operator=(const DbFile&) = delete;
+
+    bool isOpen() const { return m_db.isOpen(); }
+    QString lastError() const { return m_error; }
+    QSqlDatabase& database() { return m_db; }
+
+    // Runs a script of several statements (a schema file).
+    bool execScript(const QString& sql);
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+    QString m_error;
+};
+
+} // namespace dbcreate

@@ -1,0 +1,34 @@
+// tellaro-dbtool [--demo] <programFolder>
+// Creates the databases of a program folder from the embedded schemas; --demo adds the demo restaurant.
+
+#include "tools/dbtool/DbCreate.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    const bool demo = args.removeAll(QStringLiteral("--demo")) > 0;
+    if (args.size() != 1 || args.first().startsWith(QLatin1Char('-'))) {
+        std::fprintf(stderr, "usage: tellaro-dbtool [--demo] <programFolder>\n");
+        return 2;
+    }
+    const QString folder = args.first();
+
+    QString error;
+    if (!dbcreate::CreateDatabases(folder, &error)) {
+        std::fprintf(stderr, "tellaro-dbtool: %s\n", qPrintable(error));
+        return 1;
+    }
+    if (demo && !dbcreate::AddDemoRestaurant(folder, &error)) {
+        std::fprintf(stderr, "tellaro-dbtool: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::printf("tellaro-dbtool: databases created in %s/Data%s\n", qPrintable(folder),
+                demo ? " with the demo restaurant" : "");
+    return 0;
+}
