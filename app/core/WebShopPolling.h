@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+#include <memory>
+
+class QWidget;
+
+namespace inet {
+class Request;
+}
+
+// The main window's poll of the web shop's order list. InitOptionalModules creates it when the web shop
+// is switched on and calls Start(). Every minute the order page is requested in the background; a reply
+// with orders replaces the stored web orders and turns the panel ShowInternetListeCommand to its alert
+// state (property "alert" = 3), in which the main window's TimerBeep beeps. A click on the panel fetches
+// the list once more, opens the web-order window and sets the panel back to normal (0).
+class WebShopOrderPolling : public QObject {
+    Q_OBJECT
+public:
+    // panel: the main window's ShowInternetListeCommand (not owned; it must outlive this object).
+    explicit WebShopOrderPolling(QWidget* panel, QObject* parent = nullptr);
+    ~WebShopOrderPolling() override;
+
+    // Enables InternetLinkTimer (60000 ms) and polls once at once.
+    void Start();
+
+    // The timer's handler. Starts the background request to the order page; does nothing when the web
+    // shop is switched off, and skips the tick while the previous request is still running.
+    void InternetLinkTimer_Timer();
+
+    // The panel's click: fetches the order page under the wait window, imports it, opens the web-order
+    // window and sets the panel to normal. The main window connects its panel's click signal here.
+    void ShowInternetListeCommand_Click();
+
+    QTimer& InternetLinkTimer() { return m_internetLinkTimer; }
+    // True from the start of a background request until its reply has been imported.
+    bool RequestRunning() const { return m_requestRunning; }
+
+private:
+    void Inet1_StateChanged(int state);
+
+    QWidget* m_panel;
+    QTimer m_internetLinkTimer;
+    std::unique_ptr<inet::Request> m_inet1;
+    bool m_requestRunning = false;
+};
