@@ -11,7 +11,10 @@ namespace db {
 // A cursor over the rows of a SELECT or a whole table, read into memory when opened.
 // Writes: AddNew()/SetField()/Update() inserts a row (its new key is then readable with Field() of the
 // key column or NewKey()); SetField()/Update() on the current row of a single-table SELECT that includes
-// the table's key updates that row; Delete() removes the current row.
+// the table's key updates that row; Delete() removes the current row. A table without an INTEGER PRIMARY
+// KEY takes inserts only. Moving away from a pending edit saves it first; Close() drops it.
+// Misuse (a field that does not exist, a read beyond the last row, a write the SELECT cannot take)
+// throws db::Error.
 class Recordset {
 public:
     Recordset() = default;
@@ -48,8 +51,10 @@ private:
     // filled by Open
     Connection* m_connection = nullptr;
     bool m_open = false;
-    QString m_table;     // the single table, when the recordset can write
-    QString m_keyColumn; // its INTEGER PRIMARY KEY column
+    QString m_table;       // the single table, when the recordset can write
+    QString m_keyColumn;   // its INTEGER PRIMARY KEY column
+    QStringList m_columns; // per field: the column of m_table it comes from, empty when computed
+    int m_keyField = -1;   // the field that holds m_keyColumn
     QStringList m_fields;
     QVector<QVariantList> m_rows;
     int m_row = 0;
@@ -58,6 +63,11 @@ private:
     QVariantList m_buffer;
     QVector<bool> m_dirty;
     QVariant m_newKey;
+
+    void requireRow() const;
+    void saveBeforeMove();
+    void beginEdit();
+    void reloadRow(int row, const QVariant& rowid);
 };
 
 } // namespace db

@@ -1,0 +1,190 @@
+#include "platform/db/Connection.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <atomic>
+
+namespace db {
+namespace {
+
+constexpr int BusyTimeoutMs = 5000;
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("tellaro-db-%1").arg(++counter);
+}
+
+// An SQLite URI for the file: the path is percent-encoded, so blanks, '?', '#' and '%' in folder names
+// stay part of the path; mode=rw/ro makes a missing file an error instead of a new empty database.
+QString fileUri(const QString& filePath, OpenMode mode)
+{
+    const QString absolute = QDir::cleanPath(QFileInfo(filePath).absoluteFilePath());
+    const QByteArray encoded = QUrl::toPercentEncoding(absolute, "/");
+    return QStringLiteral("file:") + QString::fromLatin1(encoded) +
+           (mode == OpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
+QString failure(const QSqlError& error, const QString& sql)
+{
+    QString text = error.text().trimmed();
+    if (text.isEmpty())
+        text = QStringLiteral("Unbekannter Datenbankfehler");
+    return sql.isEmpty() ? text : text + QStringLiteral("\n") + sql;
+}
+
+} // namespace
+
+Error::Error(const QString& text) : std::runtime_error(text.toStdString())
+{
+}
+
+Connection::Connection() : m_name(nextConnectionName())
+{
+}
+
+Connection::~Connection()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase database = QSqlDatabase::database(m_name, false);
+            database.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+}
+
+void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
+{
+    Close();
+    QSqlDatabase database = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                           : QSqlDatabase::addDatabase("QSQLITE", m_name);
+    database.setDatabaseName(fileUri(filePath, mode));
+    database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
+    if (!database.open()) {
+        const QString text = database.lastError().text().trimmed();
+        database.close();
+        throw Error(
+            QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(filePath, text));
+    }
+    m_path = filePath;
+    try {
+        RegisterTextFunctions(database);
+        Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        if (durable && mode == OpenMode::ReadWrite) {
+            // A confirmed order must survive a power cut: every commit reaches the disk.
+            Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+            Execute(QStringLiteral("PRAGMA synchronous = FULL"));
+        }
+        // Opening is lazy in SQLite; reading the schema proves the file is a database.
+        Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void Connection::Close()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        QSqlDatabase database = QSqlDatabase::database(m_name, false);
+        if (database.isOpen())
+            database.close();
+    }
+    m_inTransaction = false;
+    m_path.clear();
+}
+
+bool Connection::IsOpen() const
+{
+    return QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen();
+}
+
+QSqlDatabase Connection::Database() const
+{
+    if (!IsOpen())
+        throw Error(QStringLiteral("Die Datenbankverbindung ist nicht geöffnet."));
+    return QSqlDatabase::database(m_name, false);
+}
+
+int Connection::Execute(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(Database());
+    if (!query.prepare(sql))
+        throw Error(failure(query.lastError(), sql));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw Error(failure(query.lastError(), sql));
+    return query.numRowsAffected();
+}
+
+QVariant Connection::Scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(Database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw Error(failure(query.lastError(), sql));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw Error(failure(query.lastError(), sql));
+    if (!query.next()) {
+        if (query.lastError().isValid())
+            throw Error(failure(query.lastError(), sql));
+        return {};
+    }
+    return query.value(0);
+}
+
+void Connection::BeginTrans()
+{
+    if (m_inTransaction)
+        throw Error(QStringLiteral("Es läuft bereits eine Transaktion."));
+    Execute(QStringLiteral("BEGIN"));
+    m_inTransaction = true;
+}
+
+void Connection::CommitTrans()
+{
+    if (!m_inTransaction)
+        throw Error(QStringLiteral("Es läuft keine Transaktion."));
+    Execute(QStringLiteral("COMMIT"));
+    m_inTransaction = false;
+}
+
+void Connection::RollbackTrans()
+{
+    if (!m_inTransaction)
+        throw Error(QStringLiteral("Es läuft keine Transaktion."));
+    m_inTransaction = false;
+    Execute(QStringLiteral("ROLLBACK"));
+}
+
+Transaction::Transaction(Connection& connection) : m_connection(connection)
+{
+    m_connection.BeginTrans();
+}
+
+Transaction::~Transaction()
+{
+    if (m_done || !m_connection.InTransaction())
+        return;
+    try {
+        m_connection.RollbackTrans();
+    } catch (const Error&) {
+        // The exception that is unwinding is the report; SQLite discards an unfinished transaction anyway.
+    }
+}
+
+void Transaction::Commit()
+{
+    m_connection.CommitTrans();
+    m_done = true;
+}
+
+} // namespace db
