@@ -32,18 +32,22 @@ public:
     virtual std::optional<QString> InputBox(const QString& prompt, const QString& title,
                                             const QString& defaultText) = 0;
     // Empty text when the user cancels. filter as Qt writes it ("Bilder (*.jpg *.gif)").
-    virtual QString GetOpenFileName(const QString& title, const QString& directory, const QString& filter) = 0;
+    virtual QString GetOpenFileName(const QString& title, const QString& directory,
+                                    const QString& filter) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& proposal, const QString& filter) = 0;
     // nullopt when the user cancels; preset is the current printer.
     virtual std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset) = 0;
 
     // The installed service (the real one unless a test installed its own).
     static Dialogs& instance();
-    static void install(std::unique_ptr<Dialogs> dialogs);
+    // Installs a service and hands back the one it replaces, so a test can put it back;
+    // nullptr returns to the real dialogs.
+    static std::unique_ptr<Dialogs> install(std::unique_ptr<Dialogs> dialogs);
 };
 
-// Shorthands for the two most common forms.
+// Shorthands for the two most common forms: a notice with an OK button, and a question with Yes and No
+// (true for Yes).
 void Message(const QString& title, const QString& text, Icon icon = Icon::Information);
-bool AskYesNo(const QString& title, const QString& text);
+bool AskYesNo(const QString& title, const QString& text, Icon icon = Icon::Question);
 
 } // namespace forms
