@@ -1,0 +1,67 @@
+#include "platform/settings/Config.h"
+
+#include "platform/util/ProgramFolder.h"
+
+#include <QMutex>
+#include <QSettings>
+
+#include <memory>
+
+namespace settings {
+namespace {
+
+constexpr int DefaultTimeoutSeconds = 60;
+
+QMutex& cacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::unique_ptr<QSettings>& cache()
+{
+    static std::unique_ptr<QSettings> settings;
+    return settings;
+}
+
+QVariant readValue(const QString& section, const QString& key)
+{
+    const QMutexLocker lock(&cacheMutex());
+    const QString path = util::ProgramPath(QStringLiteral("Tellaro.ini"));
+    if (!cache() || cache()->fileName() != path)
+        cache() = std::make_unique<QSettings>(path, QSettings::IniFormat);
+    return cache()->value(section + QLatin1Char('/') + key);
+}
+
+} // namespace
+
+QString Config::Text(const QString& section, const QString& key)
+{
+    const QVariant value = readValue(section, key);
+    // The INI reader splits an unquoted value at its commas; the file's text is one value.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
+}
+
+int Config::Int(const QString& section, const QString& key, int defaultValue)
+{
+    bool ok = false;
+    const int value = Text(section, key).trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+int Config::TimeoutSeconds()
+{
+    const int seconds =
+        Int(QStringLiteral("WebShop"), QStringLiteral("TimeoutSeconds"), DefaultTimeoutSeconds);
+    return seconds > 0 ? seconds : DefaultTimeoutSeconds;
+}
+
+void Config::Reload()
+{
+    const QMutexLocker lock(&cacheMutex());
+    cache().reset();
+}
+
+} // namespace settings
