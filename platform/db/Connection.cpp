@@ -45,6 +45,9 @@ Error::Error(const QString& text) : std::runtime_error(text.toStdString())
 
 Connection::Connection() : m_name(nextConnectionName())
 {
+    // Touching Qt's connection registry here makes it outlive every Connection, also the program-wide
+    // ones that are destroyed at exit.
+    (void)QSqlDatabase::contains(m_name);
 }
 
 Connection::~Connection()

@@ -1,0 +1,70 @@
+#include "app/core/modMDI.h"
+
+#include "platform/forms/Dialogs.h"
+#include "platform/settings/UserStore.h"
+#include "platform/util/ProgramFolder.h"
+
+#include <QDir>
+
+namespace core {
+
+db::Connection MainConnection;
+db::Recordset MainRecordset;
+db::Recordset SecondRecordset;
+db::Connection PhoneBookConnection;
+db::Recordset PhoneBookRecordset;
+db::Connection PrintConnection;
+db::Recordset PrintRecordset;
+QString PrintDatabasePath;
+
+namespace {
+
+void reportFailure(const QString& text)
+{
+    forms::Dialogs::instance().MsgBox(text + QStringLiteral("\n\nTellaro wird beendet."), forms::Buttons::Ok,
+                                      forms::Icon::Critical, QStringLiteral("Datenbankfehler"));
+}
+
+} // namespace
+
+bool OpenDatabases()
+{
+    const QString folder = util::ProgramFolder();
+    settings::SaveSetting(QStringLiteral("TellaroSettings"), QStringLiteral("DB"), QStringLiteral("Root"),
+                          folder + QStringLiteral("/Data/"));
+    settings::SaveSetting(QStringLiteral("TellaroSettings"), QStringLiteral("Runnable"),
+                          QStringLiteral("Root"), folder + QStringLiteral("/"));
+
+    const QString dataFolder = util::ProgramPath(QStringLiteral("Data"));
+    if (!QDir(dataFolder).exists()) {
+        reportFailure(
+            QStringLiteral("Der Datenordner \"%1\" fehlt.").arg(QDir::toNativeSeparators(dataFolder)));
+        return false;
+    }
+    try {
+        MainConnection.Open(util::ProgramPath(QStringLiteral("Data/DBTellaro.db")), db::OpenMode::ReadWrite,
+                            true);
+        MainRecordset.Close();
+        SecondRecordset.Close();
+        PhoneBookConnection.Open(util::ProgramPath(QStringLiteral("Data/DBTellaroPhone.db")),
+                                 db::OpenMode::ReadOnly);
+        PhoneBookRecordset.Close();
+        PrintDatabasePath = util::ProgramPath(QStringLiteral("Data/DB_PRINT_Tlro.db"));
+        PrintConnection.Open(PrintDatabasePath, db::OpenMode::ReadWrite);
+        PrintRecordset.Close();
+    } catch (const db::Error& error) {
+        CloseDatabases();
+        reportFailure(error.text());
+        return false;
+    }
+    return true;
+}
+
+void CloseDatabases()
+{
+    MainConnection.Close();
+    PhoneBookConnection.Close();
+    PrintConnection.Close();
+}
+
+} // namespace core
