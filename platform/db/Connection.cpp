@@ -114,19 +114,7 @@ QSqlDatabase Connection::Database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-int Connection::Execute(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery query(Database());
-    if (!query.prepare(sql))
-        throw Error(failure(query.lastError(), sql));
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (!query.exec())
-        throw Error(failure(query.lastError(), sql));
-    return query.numRowsAffected();
-}
-
-QVariant Connection::Scalar(const QString& sql, const QVariantList& values)
+QSqlQuery Connection::Query(const QString& sql, const QVariantList& values)
 {
     QSqlQuery query(Database());
     query.setForwardOnly(true);
@@ -136,6 +124,17 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& values)
         query.addBindValue(value);
     if (!query.exec())
         throw Error(failure(query.lastError(), sql));
+    return query;
+}
+
+int Connection::Execute(const QString& sql, const QVariantList& values)
+{
+    return Query(sql, values).numRowsAffected();
+}
+
+QVariant Connection::Scalar(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query = Query(sql, values);
     if (!query.next()) {
         if (query.lastError().isValid())
             throw Error(failure(query.lastError(), sql));

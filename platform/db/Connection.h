@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -39,6 +40,8 @@ public:
     int Execute(const QString& sql, const QVariantList& values = {});
     // The first column of the first row, or a null QVariant when there is no row.
     QVariant Scalar(const QString& sql, const QVariantList& values = {});
+    // Runs a statement and returns it ready to walk forward through its rows.
+    QSqlQuery Query(const QString& sql, const QVariantList& values = {});
 
     void BeginTrans();
     void CommitTrans();

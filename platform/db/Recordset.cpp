@@ -139,12 +139,6 @@ sqlite3_stmt* statementOf(const QSqlQuery& query)
     return *static_cast<sqlite3_stmt* const*>(handle.constData());
 }
 
-void bindAll(QSqlQuery& query, const QVariantList& values)
-{
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-}
-
 QString failure(const QSqlQuery& query, const QString& sql)
 {
     return query.lastError().text().trimmed() + QStringLiteral("\n") + sql;
@@ -158,13 +152,7 @@ void Recordset::Open(const QString& sqlOrTable, Connection& connection, const QV
     const bool bareTable = isBareTableName(sqlOrTable);
     const QString sql =
         bareTable ? QStringLiteral("SELECT * FROM ") + quoted(unquoted(sqlOrTable.trimmed())) : sqlOrTable;
-    QSqlQuery query(connection.Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw Error(failure(query, sql));
-    bindAll(query, values);
-    if (!query.exec())
-        throw Error(failure(query, sql));
+    QSqlQuery query = connection.Query(sql, values);
 
     const QSqlRecord record = query.record();
     QStringList fields;
@@ -209,12 +197,8 @@ void Recordset::Open(const QString& sqlOrTable, Connection& connection, const QV
     QString keyColumn;
     int keyField = -1;
     if (!table.isEmpty()) {
-        QSqlQuery info(connection.Database());
-        if (!info.prepare(QStringLiteral("SELECT name, type FROM pragma_table_info(?) WHERE pk > 0")))
-            throw Error(failure(info, QStringLiteral("pragma_table_info")));
-        info.addBindValue(table);
-        if (!info.exec())
-            throw Error(failure(info, QStringLiteral("pragma_table_info")));
+        QSqlQuery info = connection.Query(
+            QStringLiteral("SELECT name, type FROM pragma_table_info(?) WHERE pk > 0"), {table});
         int keys = 0;
         QString name, type;
         while (info.next()) {
@@ -477,13 +461,7 @@ void Recordset::reloadRow(int row, const QVariant& rowid)
                         QStringLiteral(" FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") +
                         (m_keyColumn.isEmpty() ? QStringLiteral("rowid") : quoted(m_keyColumn)) +
                         QStringLiteral(" = ?");
-    QSqlQuery query(m_connection->Database());
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw Error(failure(query, sql));
-    query.addBindValue(rowid);
-    if (!query.exec())
-        throw Error(failure(query, sql));
+    QSqlQuery query = m_connection->Query(sql, {rowid});
     if (!query.next())
         return;
     for (int j = 0; j < indexes.size(); ++j)
