@@ -14,7 +14,9 @@ namespace util {
 // milliseconds as the double allows.
 //
 // Dates and times are wall-clock values: the date and time a QDateTime shows are written, whatever its
-// time zone, and a date read back gets the time spec the caller asks for.
+// time zone, and a date read back gets the time spec the caller asks for. A local time that the clocks
+// skip when summer time begins is an invalid QDateTime in Qt; read with Qt::UTC (or DateFromOleDate) to
+// get the wall-clock date and time whatever the time zone.
 //
 // Valid OLE dates run from 1 January 100 (-657434) to 31 December 9999 (2958465.99999...). An invalid
 // or out-of-range date writes as NaN; NaN or an out-of-range number reads as an invalid date.
