@@ -236,6 +236,7 @@ void Recordset::Close()
     m_fields.clear();
     m_rows.clear();
     m_row = 0;
+    m_deletedCurrent = false;
     m_mode = EditMode::None;
     m_buffer.clear();
     m_dirty.clear();
@@ -243,7 +244,7 @@ void Recordset::Close()
 
 bool Recordset::Eof() const
 {
-    return !m_open || m_row >= m_rows.size();
+    return !m_open || (m_row >= m_rows.size() && !m_deletedCurrent);
 }
 
 bool Recordset::Bof() const
@@ -256,7 +257,10 @@ void Recordset::MoveNext()
     saveBeforeMove();
     if (Eof())
         throw Error(QStringLiteral("Der Datensatzzeiger steht bereits hinter dem letzten Datensatz."));
-    ++m_row;
+    if (m_deletedCurrent)
+        m_deletedCurrent = false;
+    else
+        ++m_row;
 }
 
 void Recordset::MovePrevious()
@@ -264,18 +268,21 @@ void Recordset::MovePrevious()
     saveBeforeMove();
     if (!m_open || m_row < 0)
         throw Error(QStringLiteral("Der Datensatzzeiger steht bereits vor dem ersten Datensatz."));
+    m_deletedCurrent = false;
     --m_row;
 }
 
 void Recordset::MoveFirst()
 {
     saveBeforeMove();
+    m_deletedCurrent = false;
     m_row = 0;
 }
 
 void Recordset::MoveLast()
 {
     saveBeforeMove();
+    m_deletedCurrent = false;
     m_row = m_rows.isEmpty() ? 0 : int(m_rows.size()) - 1;
 }
 
@@ -374,6 +381,7 @@ void Recordset::Update()
         m_mode = EditMode::None;
         reloadRow(int(m_rows.size()) - 1, rowid);
         m_row = int(m_rows.size()) - 1;
+        m_deletedCurrent = false;
         return;
     }
 
@@ -417,14 +425,16 @@ void Recordset::Delete()
     m_connection->Execute(QStringLiteral("DELETE FROM ") + quoted(m_table) + QStringLiteral(" WHERE ") +
                               quoted(m_keyColumn) + QStringLiteral(" = ?"),
                           {m_rows[m_row][m_keyField]});
-    // The next row becomes the current one (or Eof after the last).
     m_rows.removeAt(m_row);
+    m_deletedCurrent = true;
 }
 
 void Recordset::requireRow() const
 {
     if (!m_open)
         throw Error(QStringLiteral("Die Abfrage ist nicht geöffnet."));
+    if (m_deletedCurrent)
+        throw Error(QStringLiteral("Der aktuelle Datensatz wurde gelöscht."));
     if (m_row < 0 || m_row >= m_rows.size())
         throw Error(QStringLiteral("Es gibt keinen aktuellen Datensatz."));
 }

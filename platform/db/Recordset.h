@@ -11,10 +11,10 @@ namespace db {
 // A cursor over the rows of a SELECT or a whole table, read into memory when opened.
 // Writes: AddNew()/SetField()/Update() inserts a row (its new key is then readable with Field() of the
 // key column or NewKey()); SetField()/Update() on the current row of a single-table SELECT that includes
-// the table's key updates that row; Delete() removes the current row. A table without an INTEGER PRIMARY
-// KEY takes inserts only. Moving away from a pending edit saves it first; Close() drops it.
-// Misuse (a field that does not exist, a read beyond the last row, a write the SELECT cannot take)
-// throws db::Error.
+// the table's key updates that row; Delete() removes the current row, which stays current (without
+// values) until the next move, so MoveNext() then reaches the row after it. A table without an INTEGER
+// PRIMARY KEY takes inserts only. Moving away from a pending edit saves it first; Close() drops it. Misuse (a
+// field that does not exist, a read beyond the last row, a write the SELECT cannot take) throws db::Error.
 class Recordset {
 public:
     Recordset() = default;
@@ -58,6 +58,7 @@ private:
     QStringList m_fields;
     QVector<QVariantList> m_rows;
     int m_row = 0;
+    bool m_deletedCurrent = false; // the current row was deleted; m_row already holds the one after it
     // pending write
     enum class EditMode { None, Edit, Add } m_mode = EditMode::None;
     QVariantList m_buffer;

@@ -273,7 +273,21 @@ private slots:
                  QStringLiteral("Meier AG"));
         rs.Delete();
         QCOMPARE(count("tbl_Kunden"), 2);
+        QVERIFY_THROWS_EXCEPTION(db::Error, rs.Field("id")); // a deleted row has no values
+        rs.MoveNext();
         QCOMPARE(rs.Field("id").toInt(), 3);
+    }
+
+    void deleteAndMoveNextWalksEveryRow()
+    {
+        db::Recordset rs;
+        rs.Open("SELECT * FROM tbl_Kunden WHERE txt_Name <> ?", m_connection, {"Huber"});
+        while (!rs.Eof()) {
+            rs.Delete();
+            rs.MoveNext();
+        }
+        QCOMPARE(m_connection.Scalar("SELECT group_concat(txt_Name) FROM tbl_Kunden").toString(),
+                 QStringLiteral("Huber"));
     }
 
     void editOfRowDeletedMeanwhileFails()
