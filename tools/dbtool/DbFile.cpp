@@ -45,11 +45,14 @@ bool DbFile::execScript(const QString& sql)
         m_error = QStringLiteral("the database is not open");
         return false;
     }
-    const QByteArray script = sql.toUtf8();
+    // One transaction: a new file is written in one go instead of syncing after every statement.
+    const QByteArray script = "BEGIN;\n" + sql.toUtf8() + "\nCOMMIT;";
     char* message = nullptr;
     if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         m_error = QString::fromUtf8(message ? message : "unknown error");
         sqlite3_free(message);
+        if (!sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
         return false;
     }
     return true;

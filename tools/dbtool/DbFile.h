@@ -18,7 +18,7 @@ public:
     QString lastError() const { return m_error; }
     QSqlDatabase& database() { return m_db; }
 
-    // Runs a script of several statements (a schema file).
+    // Runs a script of several statements (a schema file) in one transaction; the script holds none.
     bool execScript(const QString& sql);
 
 private:
