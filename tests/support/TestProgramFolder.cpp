@@ -1,5 +1,6 @@
 #include "tests/support/TestProgramFolder.h"
 
+#include "platform/settings/Config.h"
 #include "platform/util/ProgramFolder.h"
 #include "tools/dbtool/DbCreate.h"
 
@@ -66,6 +67,7 @@ bool TestProgramFolder::writeConfig(const QVariantMap& values)
     ini.sync();
     // Tellaro.ini may hold secrets; the program expects it readable by its owner only.
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    settings::Config::Reload();
     return ini.status() == QSettings::NoError;
 }
 

@@ -31,7 +31,7 @@ public:
     QString configHome() const;
 
     // Writes Tellaro.ini into the program folder: keys "Section/Key" with their values, replacing the
-    // file. The program caches the file, so call settings::Config::Reload() afterwards.
+    // file, and makes settings::Config read it afresh.
     bool writeConfig(const QVariantMap& values);
 
 private:
