@@ -52,7 +52,7 @@ int OleDay(const QDate& date)
     return static_cast<int>(dayOf(date));
 }
 
-QDateTime FromOleDate(double oleDate, Qt::TimeSpec spec)
+QDateTime FromOleDate(double oleDate, Qt::TimeSpec timeSpec)
 {
     if (!std::isfinite(oleDate))
         return {};
@@ -68,7 +68,7 @@ QDateTime FromOleDate(double oleDate, Qt::TimeSpec spec)
         date = date.addDays(1);
         seconds = 0;
     }
-    return QDateTime(date, QTime(0, 0).addSecs(static_cast<int>(seconds)), spec);
+    return QDateTime(date, QTime(0, 0).addSecs(static_cast<int>(seconds)), timeSpec);
 }
 
 QDate DateFromOleDate(double oleDate)

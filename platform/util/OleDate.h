@@ -14,7 +14,7 @@ namespace util {
 // milliseconds as the double allows.
 //
 // Dates and times are wall-clock values: the date and time a QDateTime shows are written, whatever its
-// time zone, and a date read back gets the time spec the caller asks for. A local time that the clocks
+// time zone, and a date read back is given the Qt::TimeSpec the caller asks for. A local time that the clocks
 // skip when summer time begins is an invalid QDateTime in Qt; read with Qt::UTC (or DateFromOleDate) to
 // get the wall-clock date and time whatever the time zone.
 //
@@ -30,7 +30,7 @@ double ToOleDate(const QDate& date);
 int OleDay(const QDate& date);
 
 // The moment, rounded to the nearest second.
-QDateTime FromOleDate(double oleDate, Qt::TimeSpec spec = Qt::LocalTime);
+QDateTime FromOleDate(double oleDate, Qt::TimeSpec timeSpec = Qt::LocalTime);
 // The day of the moment after rounding to the second (so 35064.999995 is 1 January 1996).
 QDate DateFromOleDate(double oleDate);
 
