@@ -1,0 +1,48 @@
+#include "app/shop/frmSystemServerLogIn.h"
+
+#include "ui_frmSystemServerLogIn.h"
+
+frmSystemServerLogIn::frmSystemServerLogIn(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      ui(std::make_unique<Ui::frmSystemServerLogIn>())
+{
+    ui->setupUi(this);
+    setFixedSize(size());
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &frmSystemServerLogIn::Timer1_Timer);
+    ctr_Inet.setObjectName(QStringLiteral("ctr_Inet"));
+}
+
+frmSystemServerLogIn::~frmSystemServerLogIn() = default;
+
+QString frmSystemServerLogIn::PostURL(const QString& address)
+{
+    ctr_Inet.Post(address);
+    Timer1.start();
+    exec(); // ends when Timer1 finds the request ended
+    Timer1.stop();
+
+    QString reply;
+    for (QString chunk = ctr_Inet.GetChunk(1024); !chunk.isEmpty(); chunk = ctr_Inet.GetChunk(1024))
+        reply += chunk;
+    return reply;
+}
+
+void frmSystemServerLogIn::reject()
+{
+}
+
+void frmSystemServerLogIn::Timer1_Timer()
+{
+    // The dots start again with one on every 15th tick, so the label never outgrows the window.
+    ++m_ticks;
+    if (m_ticks == 15) {
+        m_ticks = 0;
+        ui->lbl_Progress->setText(QStringLiteral("."));
+    } else {
+        ui->lbl_Progress->setText(ui->lbl_Progress->text() + QLatin1Char('.'));
+    }
+    if (!ctr_Inet.StillExecuting())
+        accept();
+}

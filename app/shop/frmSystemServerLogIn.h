@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/inet/Http.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <memory>
+
+namespace Ui {
+class frmSystemServerLogIn;
+}
+
+// The small wait window of a server request: shown modally while the request runs, with dots that grow
+// once a second, so the operator sees that the program waits for the server. It ends when the request
+// has ended (at the latest after the configured time-out); the operator cannot close it earlier.
+class frmSystemServerLogIn : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmSystemServerLogIn(QWidget* parent = nullptr);
+    ~frmSystemServerLogIn() override;
+
+    // Posts to the complete address, waits under the modal window and returns the whole reply; the
+    // empty text when nothing was received.
+    QString PostURL(const QString& address);
+
+protected:
+    void reject() override; // Esc does not end the wait
+
+private:
+    void Timer1_Timer();
+
+    std::unique_ptr<Ui::frmSystemServerLogIn> ui;
+    QTimer Timer1;
+    inet::Request ctr_Inet;
+    quint16 m_ticks = 0;
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace shop {
+
+// The address of a page of the customer's web shop: [WebShop] BaseAddress (scheme and host, no trailing
+// "/"), "/", [WebShop] Folder (empty or ending in "/") and the page name with its query string.
+QString ShopPageAddress(const QString& page);
+
+// Posts to a complete address ("http://" + host + path and query) under the modal wait window
+// frmSystemServerLogIn and returns the whole reply, synchronously for the caller; the user interface
+// keeps painting meanwhile. A request that fails, ends in an HTTP error status or runs past the
+// configured time-out gives the empty text. Shows no message of its own.
+QString PostServerURL(const QString& address);
+
+} // namespace shop

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTcpServer>
+
+class QTcpSocket;
+
+namespace testsupport {
+
+// An HTTP/1.1 server on 127.0.0.1 for tests: it serves the pages a test gives it and records every
+// request it received. It runs on the test's own event loop, so it answers while the program waits in a
+// local event loop (a modal window) as well as in the background.
+class LoopbackHttpServer : public QObject {
+    Q_OBJECT
+public:
+    struct Received {
+        QByteArray method;
+        QByteArray target;                     // path and query exactly as they arrived
+        QHash<QByteArray, QByteArray> headers; // names in lower case
+        QByteArray body;
+    };
+
+    explicit LoopbackHttpServer(QObject* parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    bool isListening() const { return m_server.isListening(); }
+    quint16 port() const { return m_server.serverPort(); }
+    // "http://127.0.0.1:<port>", without a trailing "/".
+    QString baseAddress() const;
+
+    // The reply for a path (without the query); any other path gets 404.
+    void setPage(const QByteArray& path, const QByteArray& body, int status = 200);
+    // While stalled, requests are read and recorded but never answered.
+    void setStalled(bool stalled) { m_stalled = stalled; }
+
+    const QList<Received>& received() const { return m_received; }
+
+    // A port on 127.0.0.1 on which nothing listens.
+    static quint16 closedPort();
+
+private:
+    struct Page {
+        QByteArray body;
+        int status = 200;
+    };
+    void Read(QTcpSocket* socket);
+
+    QTcpServer m_server;
+    QHash<QByteArray, Page> m_pages;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QList<Received> m_received;
+    bool m_stalled = false;
+};
+
+} // namespace testsupport
