@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/report/Layout.h"
+#include "platform/report/ReportData.h"
+
+#include <QFont>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace report {
+
+// A layout filled with its staged rows and broken into pages. The pages are laid out once, in
+// millimetres, when the document is made; painting puts the same pages on a PDF file, a printer or a
+// preview, so all three show the same page breaks.
+class Document {
+public:
+    // Throws db::Error when the layout reads a field the data does not have.
+    Document(Layout layout, ReportData data);
+
+    const Layout& layout() const { return m_layout; }
+    int PageCount() const { return int(m_pages.size()); }
+    // The paper size in millimetres as printed (a roll-paper receipt is as long as its content).
+    QSizeF PageSize() const { return {m_layout.pageWidth, m_pageHeight}; }
+
+    // Paints every page on the device (a QPrinter is switched to full-page mode). False when the device
+    // cannot be painted on.
+    bool Paint(QPagedPaintDevice& device) const;
+    // Writes the document as a PDF file with its fonts embedded; false with the reason in error.
+    bool WritePdf(const QString& fileName, QString& error) const;
+
+private:
+    struct Placed {
+        int band = 0;
+        int row = -1; // the detail row, -1 for other bands
+        double y = 0; // top, from the page's top edge
+        double height = 0;
+    };
+
+    void Paginate();
+    double BandHeight(int band, int row) const;
+    bool Hidden(int band, int row) const;
+    QString ItemText(int band, int item, int row, int page) const;
+    void PaintBand(QPainter& painter, double scale, const Placed& placed, int page) const;
+
+    Layout m_layout;
+    ReportData m_data;
+    QVector<QVector<ReportData::FieldRef>> m_fields; // per band, per item (unused for non-field items)
+    QVector<ReportData::FieldRef> m_hideIf;          // per band
+    QVector<QVector<QFont>> m_fonts;                 // per band, per item
+    QString m_printed;
+    double m_pageHeight = 0;
+    QVector<QVector<Placed>> m_pages;
+};
+
+} // namespace report

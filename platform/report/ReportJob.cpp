@@ -1,0 +1,100 @@
+#include "platform/report/ReportJob.h"
+
+#include "platform/db/Connection.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/report/Document.h"
+#include "platform/report/Layout.h"
+#include "platform/report/ReportData.h"
+#include "platform/util/ProgramFolder.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace report {
+
+namespace {
+
+const QString kPrintErrorTitle = QStringLiteral("Druckfehler");
+
+std::optional<Layout> ReadLayout(const QString& fileName)
+{
+    QFile file(fileName);
+    if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+        forms::Message(QStringLiteral("Fehlende Berichtsvorlage"),
+                       QStringLiteral("Die Berichtsvorlage \"%1\" wurde nicht gefunden.").arg(fileName),
+                       forms::Icon::Critical);
+        return std::nullopt;
+    }
+    QString error;
+    std::optional<Layout> layout = ParseLayout(file.readAll(), error);
+    if (!layout) {
+        forms::Message(QStringLiteral("Fehlerhafte Berichtsvorlage"),
+                       QStringLiteral("Die Berichtsvorlage \"%1\" ist fehlerhaft (%2).").arg(fileName, error),
+                       forms::Icon::Critical);
+    }
+    return layout;
+}
+
+} // namespace
+
+bool ReportJob::PrintReport()
+{
+    std::optional<Layout> layout = ReadLayout(ReportFileName);
+    if (!layout)
+        return false;
+    const QString dataFile = DataFiles.value(0);
+    std::shared_ptr<const Document> document;
+    try {
+        ReportData data = ReportData::Load(*layout, dataFile);
+        document = std::make_shared<const Document>(std::move(*layout), std::move(data));
+    } catch (const db::Error& error) {
+        forms::Message(kPrintErrorTitle,
+                       QStringLiteral("Die Druckdaten konnten nicht gelesen werden: %1").arg(error.text()),
+                       forms::Icon::Critical);
+        return false;
+    }
+
+    PrintRequest request;
+    request.reportFile = ReportFileName;
+    request.dataFile = dataFile;
+    request.printer =
+        PrinterName.isEmpty() ? CurrentPrinter() : PrinterInfo{PrinterName, PrinterDriver, PrinterPort};
+    request.copies = CopiesToPrinter;
+    request.destination = Destination;
+    request.windowState = WindowState;
+    request.fileName = PrintFileName;
+    QString error;
+    if (!Output::instance().Deliver(request, std::move(document), error)) {
+        forms::Message(kPrintErrorTitle,
+                       QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error),
+                       forms::Icon::Critical);
+        return false;
+    }
+    return true;
+}
+
+QString LayoutPath(const QString& layoutName)
+{
+    return util::ProgramPath(QStringLiteral("Reports/") + layoutName);
+}
+
+bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile)
+{
+    const PrinterInfo current = CurrentPrinter();
+    const std::optional<forms::PrinterChoice> choice = forms::Dialogs::instance().ChoosePrinter(
+        forms::PrinterChoice{current.driver, current.name, current.port, 1});
+    if (!choice)
+        return false;
+    ReportJob job;
+    job.ReportFileName = LayoutPath(layoutName);
+    job.DataFiles = {dataFile};
+    job.PrinterDriver = choice->driver;
+    job.PrinterName = choice->name;
+    job.PrinterPort = choice->port;
+    job.CopiesToPrinter = choice->copies;
+    job.Destination = ReportDestination::Window;
+    job.WindowState = ReportWindowState::Maximized;
+    return job.PrintReport();
+}
+
+} // namespace report

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/report/Output.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace report {
+
+// One print of a layout from the staging database, set up property by property as the printing
+// windows do:
+//
+//   report::ReportJob job;
+//   job.ReportFileName = report::LayoutPath(QStringLiteral("rep_Buchungsjournal.rpt"));
+//   job.DataFiles = {PrintDatabasePath};
+//   job.PrinterDriver = choice.driver; job.PrinterName = choice.name; job.PrinterPort = choice.port;
+//   job.CopiesToPrinter = choice.copies;
+//   job.Destination = report::ReportDestination::Window;
+//   job.WindowState = report::ReportWindowState::Maximized;
+//   job.PrintReport();
+//
+// Without a printer name the report goes to the current printer (CurrentPrinter()).
+class ReportJob {
+public:
+    QString ReportFileName; // full path of the layout file
+    QStringList DataFiles;  // DataFiles[0]: the staging database file
+    QString PrinterDriver;
+    QString PrinterName;
+    QString PrinterPort;
+    int CopiesToPrinter = 1;
+    ReportDestination Destination = ReportDestination::Window;
+    ReportWindowState WindowState = ReportWindowState::Normal;
+    QString PrintFileName; // the PDF file when Destination is File
+
+    // Reads the layout and the staged rows, lays the pages out and hands them to the destination.
+    // Every failure (a missing or broken layout file, an unreadable staging database, a printer that
+    // refuses) is shown to the user and gives false; the staged rows are never touched.
+    bool PrintReport();
+};
+
+// Reports/<layoutName> under the program folder.
+QString LayoutPath(const QString& layoutName);
+
+// The print of a list or report window, after its staging tables are filled: the printer dialog,
+// preset with the current printer; on confirmation the layout opens maximised in the preview on the
+// chosen printer with the chosen copies, from where the user prints. False when the user cancelled
+// (nothing is printed and the staged rows stay) or the report failed (already shown to the user).
+bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile);
+
+} // namespace report
