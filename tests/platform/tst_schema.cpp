@@ -1,3 +1,5 @@
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
 #include "tests/support/TestProgramFolder.h"
 #include "tools/dbtool/DbCreate.h"
 
@@ -66,6 +68,8 @@ class TestSchema : public QObject {
     Q_OBJECT
     // One untouched set of files for the read-only checks.
     std::unique_ptr<TestProgramFolder> m_fresh;
+    // A demo restaurant whose rows the edit checks change, each in a table of its own.
+    std::unique_ptr<TestProgramFolder> m_edited;
 
 private slots:
     void initTestCase();
@@ -77,12 +81,17 @@ private slots:
     void shopTablesComeWithTheirRows();
     void refusesToOverwriteAnExistingDatabase();
     void demoRestaurant();
+    void rowsEditedInPlaceHaveAKey_data();
+    void rowsEditedInPlaceHaveAKey();
     void productViewsCarryTheirColumns();
     void bookingJournalView();
 };
 
 void TestSchema::initTestCase()
 {
+    m_edited = std::make_unique<TestProgramFolder>(TestProgramFolder::Content::Demo);
+    QVERIFY2(m_edited->isValid(), qPrintable(m_edited->error()));
+    // Made last, so the program folder points at the untouched one.
     m_fresh = std::make_unique<TestProgramFolder>();
     QVERIFY2(m_fresh->isValid(), qPrintable(m_fresh->error()));
 }
@@ -90,6 +99,7 @@ void TestSchema::initTestCase()
 void TestSchema::cleanupTestCase()
 {
     m_fresh.reset();
+    m_edited.reset();
 }
 
 void TestSchema::everyTableAndViewCanBeQueried_data()
@@ -332,6 +342,56 @@ void TestSchema::demoRestaurant()
     QVERIFY(
         phone.scalar(QStringLiteral("SELECT lng_PhoneBookVersion FROM tbl_PhoneBookVersion ORDER BY ID DESC"))
             .toInt() > 0);
+}
+
+// The program rewrites these rows through a recordset on the row itself, which needs the table's key.
+void TestSchema::rowsEditedInPlaceHaveAKey_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("settings") << "tbl_Einstellungen_System"
+                              << "lng_StandardLieferzeit" << QVariant(60);
+    QTest::newRow("pick-up times") << "tbl_OnlineShop_Lieferzeiten"
+                                   << "lng_Abholzeit" << QVariant(20);
+    QTest::newRow("opening hours") << "tbl_OnlineShop_Bestellzeiten"
+                                   << "lngMittagGeschlossen" << QVariant(1);
+    QTest::newRow("shop look") << "tbl_OnlineShop_CorporateIdentity"
+                               << "txt_ShopTitel" << QVariant("Pizzeria");
+    QTest::newRow("shop texts") << "tbl_OnlineShop_Dokumente"
+                                << "txt_News" << QVariant("Neu");
+    QTest::newRow("product prices") << "tbl_Verwaltung_Produkte_Preise"
+                                    << "dbl_Preis" << QVariant(12.5);
+    QTest::newRow("extra prices") << "tbl_Verwaltung_ProdukteExtras_Preise"
+                                  << "dbl_Preis" << QVariant(1.5);
+    QTest::newRow("customers") << "tbl_Verwaltung_Kunden"
+                               << "txt_Strasse" << QVariant("Gasse 1");
+    QTest::newRow("products") << "tbl_Verwaltung_Produkte"
+                              << "flag_Status" << QVariant(-1);
+}
+
+void TestSchema::rowsEditedInPlaceHaveAKey()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QVariant, value);
+    db::Connection connection;
+    connection.Open(m_edited->databasePath(QStringLiteral("DBTellaro")), db::OpenMode::ReadWrite, true);
+
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT * FROM %1").arg(table), connection);
+    QVERIFY(!rs.Eof());
+    rs.MoveLast();
+    try {
+        rs.SetField(column, value);
+        rs.Update();
+    } catch (const db::Error& error) {
+        QFAIL(qPrintable(error.text()));
+    }
+    rs.Close();
+    rs.Open(QStringLiteral("SELECT * FROM %1").arg(table), connection);
+    rs.MoveLast();
+    QCOMPARE(rs.Field(column).toString(), value.toString());
 }
 
 void TestSchema::productViewsCarryTheirColumns()
