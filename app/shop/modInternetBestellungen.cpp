@@ -1,0 +1,138 @@
+#include "app/shop/modInternetBestellungen.h"
+
+#include "platform/db/Connection.h"
+
+#include <QList>
+#include <QLocale>
+#include <QVariantList>
+
+#include <cmath>
+
+namespace shop {
+
+namespace {
+
+// The tags of one order in the order of the table's columns; ID and TOTAL are numbers.
+struct TagColumn {
+    QLatin1StringView tag;
+    QLatin1StringView column;
+};
+constexpr TagColumn Columns[] = {
+    {QLatin1StringView("ID"), QLatin1StringView("lng_ID")},
+    {QLatin1StringView("FIRMA"), QLatin1StringView("txt_Firma")},
+    {QLatin1StringView("NAME"), QLatin1StringView("txt_Name")},
+    {QLatin1StringView("VORNAME"), QLatin1StringView("txt_Vorname")},
+    {QLatin1StringView("STRASSE"), QLatin1StringView("txt_Strasse")},
+    {QLatin1StringView("ETAGE"), QLatin1StringView("txt_Etage")},
+    {QLatin1StringView("PLZORT"), QLatin1StringView("txt_PLZOrt")},
+    {QLatin1StringView("TELEFON"), QLatin1StringView("txt_Telefon")},
+    {QLatin1StringView("EMAIL"), QLatin1StringView("txt_EMail")},
+    {QLatin1StringView("VERSANDART"), QLatin1StringView("txt_Versandart")},
+    {QLatin1StringView("VERSANDZEIT"), QLatin1StringView("txt_Versandzeit")},
+    {QLatin1StringView("ANMERKUNG"), QLatin1StringView("txt_Anmerkungen")},
+    {QLatin1StringView("TOTAL"), QLatin1StringView("dbl_Total")},
+};
+constexpr qsizetype IdColumn = 0;
+constexpr qsizetype TotalColumn = 12;
+
+qsizetype Find(const QString& reply, qsizetype from, const QString& tag)
+{
+    return reply.indexOf(tag, from, Qt::CaseInsensitive);
+}
+
+// The value of one tag pair inside the record that runs from recordStart to recordEnd (the position of
+// its "</RECORD>"); the tags may stand in any order. nullopt when a tag is missing from the record or the
+// closing tag comes first, so a record never takes a value of the next one.
+std::optional<QString> TagValue(const QString& reply, qsizetype recordStart, qsizetype recordEnd,
+                                QLatin1StringView tag)
+{
+    const QString opening = QLatin1Char('<') + tag + QLatin1Char('>');
+    const QString closing = QLatin1String("</") + tag + QLatin1Char('>');
+    const qsizetype open = Find(reply, recordStart, opening);
+    const qsizetype close = Find(reply, recordStart, closing);
+    if (open < 0 || close < 0 || close >= recordEnd)
+        return std::nullopt;
+    const qsizetype start = open + opening.size();
+    if (close < start)
+        return std::nullopt;
+    return reply.mid(start, close - start);
+}
+
+// The shop writes its numbers with "." whatever the locale of this machine.
+std::optional<QVariant> WholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = QLocale::c().toInt(text.trimmed(), &ok);
+    return ok ? std::optional<QVariant>(value) : std::nullopt;
+}
+
+std::optional<QVariant> Number(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(value) ? std::optional<QVariant>(value) : std::nullopt;
+}
+
+// The orders of the reply, each as the values of Columns; nullopt when the reply is no order list.
+std::optional<QList<QVariantList>> ParseOrderList(const QString& reply)
+{
+    const qsizetype list = Find(reply, 0, QStringLiteral("<BESTELLUNGEN>"));
+    if (list < 0)
+        return std::nullopt;
+    QList<QVariantList> orders;
+    qsizetype record = Find(reply, list, QStringLiteral("<RECORD>"));
+    while (record >= 0) {
+        const qsizetype end = Find(reply, record, QStringLiteral("</RECORD>"));
+        if (end < 0)
+            return std::nullopt;
+        QVariantList values;
+        for (qsizetype i = 0; i < qsizetype(std::size(Columns)); ++i) {
+            const std::optional<QString> text = TagValue(reply, record, end, Columns[i].tag);
+            if (!text)
+                return std::nullopt;
+            if (i == IdColumn || i == TotalColumn) {
+                const std::optional<QVariant> number = i == IdColumn ? WholeNumber(*text) : Number(*text);
+                if (!number)
+                    return std::nullopt;
+                values.append(*number);
+            } else {
+                values.append(*text);
+            }
+        }
+        orders.append(values);
+        // The next record is looked for after this record's closing tag, so every pass moves on.
+        record = Find(reply, end, QStringLiteral("<RECORD>"));
+    }
+    return orders;
+}
+
+QString InsertStatement()
+{
+    QStringList columns;
+    QStringList placeholders;
+    for (const TagColumn& column : Columns) {
+        columns.append(column.column);
+        placeholders.append(QStringLiteral("?"));
+    }
+    return QStringLiteral("INSERT INTO tbl_WebShop_Bestellungen_Master (%1) VALUES (%2)")
+        .arg(columns.join(QStringLiteral(", ")), placeholders.join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+std::optional<int> ImportWebShopBestellungen(const QString& reply, db::Connection& connection)
+{
+    const std::optional<QList<QVariantList>> orders = ParseOrderList(reply);
+    if (!orders)
+        return std::nullopt;
+
+    db::Transaction transaction(connection);
+    connection.Execute(QStringLiteral("DELETE FROM tbl_WebShop_Bestellungen_Master"));
+    const QString insert = InsertStatement();
+    for (const QVariantList& values : *orders)
+        connection.Execute(insert, values);
+    transaction.Commit();
+    return int(orders->size());
+}
+
+} // namespace shop

@@ -1,0 +1,167 @@
+#include "app/shop/modInternetBestellungen.h"
+#include "platform/db/Connection.h"
+#include "platform/db/Recordset.h"
+
+#include "support/TestProgramFolder.h"
+
+#include <QtTest>
+
+namespace {
+
+// One record of the shop's order list; the tags are written as the shop writes them.
+QString Record(int id, const QString& name, const QString& total)
+{
+    return QStringLiteral(
+               "<RECORD><ID>%1</ID><FIRMA></FIRMA><NAME>%2</NAME><VORNAME>Anna</VORNAME>"
+               "<STRASSE>Hauptstrasse 1</STRASSE><ETAGE>2. Stock</ETAGE><PLZORT>8001 Zürich</PLZORT>"
+               "<TELEFON>044 123 45 67</TELEFON><EMAIL>anna@example.ch</EMAIL>"
+               "<VERSANDART>Lieferung</VERSANDART><VERSANDZEIT>Freitag, 5. Mai 2026 18:30</VERSANDZEIT>"
+               "<ANMERKUNG>Bitte klingeln</ANMERKUNG><TOTAL>%3</TOTAL></RECORD>\r\n")
+        .arg(id)
+        .arg(name, total);
+}
+
+QString List(const QString& records)
+{
+    return QStringLiteral("<HTML><BESTELLUNGEN>\r\n") + records + QStringLiteral("</HTML>");
+}
+
+} // namespace
+
+// The import of the shop's order list into tbl_WebShop_Bestellungen_Master.
+class TestWebShopImport : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<testsupport::TestProgramFolder>();
+        QVERIFY2(m_folder->isValid(), qPrintable(m_folder->error()));
+        m_connection = std::make_unique<db::Connection>();
+        m_connection->Open(m_folder->databasePath(QStringLiteral("DBTellaro")));
+        // The shop's "." is the decimal sign even on a German system.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    }
+    void cleanup()
+    {
+        QLocale::setDefault(QLocale::c());
+        m_connection.reset();
+        m_folder.reset();
+    }
+
+    void storesEveryValueOfEveryOrder()
+    {
+        // The second record has its tags in lower case, in another order, VORNAME before NAME, an empty
+        // floor and a remark over two lines.
+        const QString reply = List(
+            Record(4711, QStringLiteral("Müller"), QStringLiteral("12.5")) +
+            QStringLiteral("<record><total>7</total><anmerkung>Hund im Garten\r\nnicht läuten</anmerkung>"
+                           "<versandzeit>sofort</versandzeit><versandart>Abholung</versandart>"
+                           "<email></email><telefon>0791234567</telefon><plzort>3000 Bern</plzort>"
+                           "<etage></etage><strasse>Gasse 5</strasse><vorname>Jörg</vorname>"
+                           "<name>Meier</name><firma>Pizza AG</firma><id>4712</id></record>"));
+
+        QCOMPARE(shop::ImportWebShopBestellungen(reply, *m_connection), std::optional<int>(2));
+
+        const QList<QStringList> rows = Rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0], (QStringList{"4711", "", "Müller", "Anna", "Hauptstrasse 1", "2. Stock",
+                                       "8001 Zürich", "044 123 45 67", "anna@example.ch", "Lieferung",
+                                       "Freitag, 5. Mai 2026 18:30", "Bitte klingeln", "12.5"}));
+        QCOMPARE(rows[1],
+                 (QStringList{"4712", "Pizza AG", "Meier", "Jörg", "Gasse 5", "", "3000 Bern", "0791234567",
+                              "", "Abholung", "sofort", "Hund im Garten\r\nnicht läuten", "7"}));
+    }
+
+    void listWithoutOrdersEmptiesTheTable()
+    {
+        StoreTwoOrders();
+        QCOMPARE(shop::ImportWebShopBestellungen(List(QString()), *m_connection), std::optional<int>(0));
+        QVERIFY(Rows().isEmpty());
+    }
+
+    void replyThatIsNoOrderListKeepsTheStoredOrders_data()
+    {
+        QTest::addColumn<QString>("reply");
+        const QString good = Record(1, QStringLiteral("Gut"), QStringLiteral("1.00"));
+        QTest::newRow("empty reply") << QString();
+        QTest::newRow("error page") << QStringLiteral("<html><body>Service Unavailable</body></html>");
+        QTest::newRow("record without its end") << List(good + good.left(good.size() - 11));
+        QTest::newRow("closing tag missing, present in the next record")
+            << List(QString(good).replace(QStringLiteral("</ETAGE>"), QString()) +
+                    Record(2, QStringLiteral("Zwei"), QStringLiteral("2.00")));
+        QTest::newRow("opening tag missing, present in the next record")
+            << List(QString(good).replace(QStringLiteral("<TELEFON>044 123 45 67</TELEFON>"), QString()) +
+                    Record(2, QStringLiteral("Zwei"), QStringLiteral("2.00")));
+        QTest::newRow("closing tag before opening tag") << List(
+            QString(good).replace(QStringLiteral("<NAME>Gut</NAME>"), QStringLiteral("</NAME>Gut<NAME>")));
+        QTest::newRow("ID not a number")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("1.00"))
+                        .replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>1a</ID>")));
+        QTest::newRow("ID empty") << List(
+            QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID></ID>")));
+        QTest::newRow("ID beyond a whole number") << List(
+            QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>99999999999</ID>")));
+        QTest::newRow("total with a decimal comma")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("12,50")));
+        QTest::newRow("total empty") << List(Record(1, QStringLiteral("A"), QString()));
+    }
+    void replyThatIsNoOrderListKeepsTheStoredOrders()
+    {
+        QFETCH(QString, reply);
+        StoreTwoOrders();
+        const QList<QStringList> before = Rows();
+
+        QCOMPARE(shop::ImportWebShopBestellungen(reply, *m_connection), std::nullopt);
+
+        QCOMPARE(Rows(), before);
+        QVERIFY(!m_connection->InTransaction());
+    }
+
+    // The same order twice breaks the table's key: the transaction rolls back as a whole.
+    void databaseFailureRollsBack()
+    {
+        StoreTwoOrders();
+        const QList<QStringList> before = Rows();
+        const QString reply = List(Record(7, QStringLiteral("A"), QStringLiteral("1")) +
+                                   Record(7, QStringLiteral("B"), QStringLiteral("2")));
+
+        QVERIFY_THROWS_EXCEPTION(db::Error, shop::ImportWebShopBestellungen(reply, *m_connection));
+
+        QCOMPARE(Rows(), before);
+        QVERIFY(!m_connection->InTransaction());
+    }
+
+private:
+    void StoreTwoOrders()
+    {
+        const QString reply = List(Record(101, QStringLiteral("Alt"), QStringLiteral("10.00")) +
+                                   Record(102, QStringLiteral("Älter"), QStringLiteral("20.25")));
+        QCOMPARE(shop::ImportWebShopBestellungen(reply, *m_connection), std::optional<int>(2));
+    }
+
+    // Every row of the table, its values as text, by order number.
+    QList<QStringList> Rows()
+    {
+        db::Recordset rs;
+        rs.Open(
+            QStringLiteral("SELECT lng_ID, txt_Firma, txt_Name, txt_Vorname, txt_Strasse, txt_Etage, "
+                           "txt_PLZOrt, txt_Telefon, txt_EMail, txt_Versandart, txt_Versandzeit, "
+                           "txt_Anmerkungen, dbl_Total FROM tbl_WebShop_Bestellungen_Master ORDER BY lng_ID"),
+            *m_connection);
+        QList<QStringList> rows;
+        for (; !rs.Eof(); rs.MoveNext()) {
+            QStringList row;
+            for (int i = 0; i < rs.FieldCount(); ++i)
+                row.append(rs.Field(i).toString());
+            rows.append(row);
+        }
+        rs.Close();
+        return rows;
+    }
+
+    std::unique_ptr<testsupport::TestProgramFolder> m_folder;
+    std::unique_ptr<db::Connection> m_connection;
+};
+
+QTEST_GUILESS_MAIN(TestWebShopImport)
+#include "tst_webshopimport.moc"
