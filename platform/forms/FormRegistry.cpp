@@ -1,0 +1,111 @@
+#include "platform/forms/FormRegistry.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+
+namespace forms {
+namespace {
+
+constexpr int TwipsPerPixel = 15;
+
+QPointer<QMdiArea>& mdiArea()
+{
+    static QPointer<QMdiArea> area;
+    return area;
+}
+
+QMdiSubWindow* childWindowOf(QWidget* form)
+{
+    QMdiArea* area = MdiArea();
+    if (!area)
+        return nullptr;
+    for (QMdiSubWindow* child : area->subWindowList())
+        if (child->widget() == form)
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+int TwipsToPixels(int twips)
+{
+    return (twips + TwipsPerPixel / 2) / TwipsPerPixel;
+}
+
+QSize TwipsToPixels(int widthTwips, int heightTwips)
+{
+    return {TwipsToPixels(widthTwips), TwipsToPixels(heightTwips)};
+}
+
+void CenterOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(available.x() + (available.width() - size.width()) / 2,
+                 available.y() + (available.height() - size.height()) / 2);
+}
+
+void SetMdiArea(QMdiArea* area)
+{
+    mdiArea() = area;
+}
+
+QMdiArea* MdiArea()
+{
+    return mdiArea().data();
+}
+
+QMdiSubWindow* ShowMdiChild(QWidget* form)
+{
+    QMdiArea* area = MdiArea();
+    if (!area) {
+        if (!form->isVisible()) {
+            CenterOnScreen(form);
+            form->show();
+        }
+        form->raise();
+        form->activateWindow();
+        return nullptr;
+    }
+
+    if (QMdiSubWindow* child = childWindowOf(form)) {
+        if (child->isMinimized())
+            child->showNormal();
+        else
+            child->show();
+        area->setActiveSubWindow(child);
+        child->raise();
+        return child;
+    }
+
+    const QSize size = form->size();
+    QMdiSubWindow* child = area->addSubWindow(form);
+    // Closing the child deletes the form, as unloading did; the next Instance() builds it anew.
+    child->setAttribute(Qt::WA_DeleteOnClose);
+    child->resize(size);
+    const QSize view = area->viewport()->size();
+    child->move(std::max(0, (view.width() - size.width()) / 2),
+                std::max(0, (view.height() - size.height()) / 2));
+    child->show();
+    area->setActiveSubWindow(child);
+    child->raise();
+    return child;
+}
+
+int ShowModal(QDialog* dialog)
+{
+    if (!dialog->parentWidget() && MdiArea())
+        dialog->setParent(MdiArea()->window(), dialog->windowFlags() | Qt::Dialog);
+    if (!dialog->testAttribute(Qt::WA_Resized))
+        dialog->adjustSize();
+    CenterOnScreen(dialog);
+    return dialog->exec();
+}
+
+} // namespace forms

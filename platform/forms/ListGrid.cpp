@@ -1,0 +1,213 @@
+#include "platform/forms/ListGrid.h"
+
+#include "platform/forms/DataControl.h"
+#include "platform/forms/FormRegistry.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QRegularExpression>
+
+namespace forms {
+namespace {
+
+std::optional<double> numberOf(const QVariant& value)
+{
+    bool ok = false;
+    const double number = value.toString().trimmed().toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return number;
+}
+
+QString formatted(const QVariant& value, const QString& format)
+{
+    if (value.isNull())
+        return QString();
+    if (format.isEmpty())
+        return value.toString();
+
+    static const QRegularExpression decimals(QStringLiteral("^0(?:\\.(0+))?$"));
+    static const QRegularExpression twoTexts(QStringLiteral("^\"([^\"]*)\";\"([^\"]*)\"$"));
+    const std::optional<double> number = numberOf(value);
+    if (!number)
+        return value.toString();
+    if (const auto match = decimals.match(format); match.hasMatch())
+        return QString::number(*number, 'f', int(match.capturedLength(1)));
+    if (const auto match = twoTexts.match(format); match.hasMatch())
+        return *number != 0 ? match.captured(2) : match.captured(1);
+    qWarning("ListGrid: the format %s is not known; the value is shown as stored", qPrintable(format));
+    return value.toString();
+}
+
+} // namespace
+
+class ListModel final : public QAbstractTableModel {
+public:
+    explicit ListModel(ListGrid* grid) : QAbstractTableModel(grid), m_grid(grid) {}
+
+    DataControl* control() const { return m_grid->m_control; }
+
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !control() ? 0 : control()->RecordCount();
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !control() ? 0 : control()->FieldCount();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || !control())
+            return {};
+        if (role == Qt::DisplayRole)
+            return text(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(layout(index.column()).alignment | Qt::AlignVCenter);
+        return {};
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation != Qt::Horizontal || !control() || section < 0 || section >= control()->FieldCount())
+            return QAbstractTableModel::headerData(section, orientation, role);
+        if (role == Qt::DisplayRole) {
+            const QString caption = layout(section).caption;
+            return caption.isNull() ? control()->FieldName(section) : caption;
+        }
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(layout(section).alignment | Qt::AlignVCenter);
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    QString text(int row, int column) const
+    {
+        return formatted(control()->Value(row, column), layout(column).format);
+    }
+
+    void reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+
+    void columnChanged(int column)
+    {
+        if (column >= columnCount())
+            return;
+        emit headerDataChanged(Qt::Horizontal, column, column);
+        if (rowCount() > 0)
+            emit dataChanged(index(0, column), index(rowCount() - 1, column));
+    }
+
+private:
+    ListGrid::Column layout(int column) const
+    {
+        return column < m_grid->m_columns.size() ? m_grid->m_columns[column] : ListGrid::Column{};
+    }
+
+    ListGrid* m_grid;
+};
+
+ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    verticalHeader()->hide();
+
+    connect(this, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowClicked(index.row(), IdAt(index.row()));
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            emit rowDoubleClicked(index.row(), IdAt(index.row()));
+    });
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!m_following && m_control)
+                    m_control->Move(current.isValid() ? current.row() : -1);
+            });
+}
+
+ListGrid::~ListGrid() = default;
+
+void ListGrid::SetDataControl(DataControl* control)
+{
+    if (m_control)
+        disconnect(m_control, nullptr, this, nullptr);
+    m_control = control;
+    if (control) {
+        connect(control, &DataControl::rowsReset, this, [this] {
+            m_model->reset();
+            applyLayout();
+        });
+        connect(control, &DataControl::positionChanged, this, [this](int row) {
+            m_following = true;
+            if (row < 0)
+                selectionModel()->clearCurrentIndex();
+            else
+                setCurrentIndex(m_model->index(row, 0));
+            m_following = false;
+        });
+        // A control destroyed before the grid leaves an empty list behind, not a dangling one.
+        connect(control, &QObject::destroyed, this, [this] { m_model->reset(); });
+    }
+    m_model->reset();
+    applyLayout();
+    if (control && control->Position() >= 0)
+        setCurrentIndex(m_model->index(control->Position(), 0));
+}
+
+void ListGrid::SetColumn(int column, const QString& caption, int widthTwips, Qt::Alignment alignment,
+                         const QString& format)
+{
+    if (column < 0)
+        return;
+    if (column >= m_columns.size())
+        m_columns.resize(column + 1);
+    Column& c = m_columns[column];
+    if (!caption.isNull())
+        c.caption = caption;
+    c.widthTwips = std::max(widthTwips, 0);
+    c.alignment = alignment & Qt::AlignHorizontal_Mask;
+    c.format = format;
+    m_model->columnChanged(column);
+    applyLayout();
+}
+
+void ListGrid::applyLayout()
+{
+    for (int column = 0; column < m_columns.size() && column < m_model->columnCount(); ++column) {
+        const Column& c = m_columns[column];
+        if (c.widthTwips < 0)
+            continue;
+        setColumnHidden(column, c.widthTwips == 0);
+        if (c.widthTwips > 0)
+            setColumnWidth(column, TwipsToPixels(c.widthTwips));
+    }
+}
+
+QString ListGrid::CellText(int row, int column) const
+{
+    if (!m_control)
+        return QString();
+    return m_model->text(row, column);
+}
+
+int ListGrid::IdAt(int row) const
+{
+    if (!m_control)
+        return 0;
+    return m_control->Value(row, 0).toInt();
+}
+
+int ListGrid::CurrentRow() const
+{
+    return m_control ? m_control->Position() : -1;
+}
+
+} // namespace forms
