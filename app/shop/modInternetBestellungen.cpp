@@ -1,6 +1,6 @@
 #include "app/shop/modInternetBestellungen.h"
 
-#include "platform/db/Connection.h"
+#include "app/core/modMDI.h"
 
 #include <QList>
 #include <QLocale>
@@ -120,8 +120,9 @@ QString InsertStatement()
 
 } // namespace
 
-std::optional<int> ImportWebShopBestellungen(const QString& reply, db::Connection& connection)
+std::optional<int> ImportWebShopBestellungen(const QString& reply)
 {
+    db::Connection& connection = core::MainConnection;
     const std::optional<QList<QVariantList>> orders = ParseOrderList(reply);
     if (!orders)
         return std::nullopt;

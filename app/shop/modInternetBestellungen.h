@@ -4,15 +4,11 @@
 
 #include <optional>
 
-namespace db {
-class Connection;
-}
-
 namespace shop {
 
-// Replaces every row of tbl_WebShop_Bestellungen_Master with the orders of the reply of the shop's
-// order-list page "WebShopBestellungen_Master.asp", in one transaction, and returns how many it stored
-// (0 for a list without orders).
+// Replaces every row of tbl_WebShop_Bestellungen_Master (on MainConnection) with the orders of the reply of
+// the shop's order-list page "WebShopBestellungen_Master.asp", in one transaction, and returns how many it
+// stored (0 for a list without orders).
 //
 // The reply is tag text: "<BESTELLUNGEN>", then one "<RECORD>" ... "</RECORD>" per order, each value
 // between an opening and a closing tag of its column's name (ID, FIRMA, NAME, VORNAME, STRASSE, ETAGE,
@@ -25,8 +21,6 @@ namespace shop {
 // TOTAL that is no number) is refused as a whole: the stored orders stay as they were and the result is
 // nullopt, so a failed request is never taken for "no orders". A database failure rolls the transaction
 // back and passes through as db::Error.
-std::optional<int> ImportWebShopBestellungen(const QString& reply, db::Connection& connection);
-// The same on MainConnection.
 std::optional<int> ImportWebShopBestellungen(const QString& reply);
 
 } // namespace shop

@@ -1,5 +1,5 @@
+#include "app/core/modMDI.h"
 #include "app/shop/modInternetBestellungen.h"
-#include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
 
 #include "support/TestProgramFolder.h"
@@ -36,15 +36,14 @@ private slots:
     {
         m_folder = std::make_unique<testsupport::TestProgramFolder>();
         QVERIFY2(m_folder->isValid(), qPrintable(m_folder->error()));
-        m_connection = std::make_unique<db::Connection>();
-        m_connection->Open(m_folder->databasePath(QStringLiteral("DBTellaro")));
+        core::MainConnection.Open(m_folder->databasePath(QStringLiteral("DBTellaro")));
         // The shop's "." is the decimal sign even on a German system.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
     }
     void cleanup()
     {
         QLocale::setDefault(QLocale::c());
-        m_connection.reset();
+        core::MainConnection.Close();
         m_folder.reset();
     }
 
@@ -60,7 +59,7 @@ private slots:
                            "<etage></etage><strasse>Gasse 5</strasse><vorname>Jörg</vorname>"
                            "<name>Meier</name><firma>Pizza AG</firma><id>4712</id></record>"));
 
-        QCOMPARE(shop::ImportWebShopBestellungen(reply, *m_connection), std::optional<int>(2));
+        QCOMPARE(shop::ImportWebShopBestellungen(reply), std::optional<int>(2));
 
         const QList<QStringList> rows = Rows();
         QCOMPARE(rows.size(), 2);
@@ -75,7 +74,7 @@ private slots:
     void listWithoutOrdersEmptiesTheTable()
     {
         StoreTwoOrders();
-        QCOMPARE(shop::ImportWebShopBestellungen(List(QString()), *m_connection), std::optional<int>(0));
+        QCOMPARE(shop::ImportWebShopBestellungen(List(QString())), std::optional<int>(0));
         QVERIFY(Rows().isEmpty());
     }
 
@@ -111,10 +110,10 @@ private slots:
         StoreTwoOrders();
         const QList<QStringList> before = Rows();
 
-        QCOMPARE(shop::ImportWebShopBestellungen(reply, *m_connection), std::nullopt);
+        QCOMPARE(shop::ImportWebShopBestellungen(reply), std::nullopt);
 
         QCOMPARE(Rows(), before);
-        QVERIFY(!m_connection->InTransaction());
+        QVERIFY(!core::MainConnection.InTransaction());
     }
 
     // The same order twice breaks the table's key: the transaction rolls back as a whole.
@@ -125,10 +124,10 @@ private slots:
         const QString reply = List(Record(7, QStringLiteral("A"), QStringLiteral("1")) +
                                    Record(7, QStringLiteral("B"), QStringLiteral("2")));
 
-        QVERIFY_THROWS_EXCEPTION(db::Error, shop::ImportWebShopBestellungen(reply, *m_connection));
+        QVERIFY_THROWS_EXCEPTION(db::Error, shop::ImportWebShopBestellungen(reply));
 
         QCOMPARE(Rows(), before);
-        QVERIFY(!m_connection->InTransaction());
+        QVERIFY(!core::MainConnection.InTransaction());
     }
 
 private:
@@ -136,7 +135,7 @@ private:
     {
         const QString reply = List(Record(101, QStringLiteral("Alt"), QStringLiteral("10.00")) +
                                    Record(102, QStringLiteral("Älter"), QStringLiteral("20.25")));
-        QCOMPARE(shop::ImportWebShopBestellungen(reply, *m_connection), std::optional<int>(2));
+        QCOMPARE(shop::ImportWebShopBestellungen(reply), std::optional<int>(2));
     }
 
     // Every row of the table, its values as text, by order number.
@@ -147,7 +146,7 @@ private:
             QStringLiteral("SELECT lng_ID, txt_Firma, txt_Name, txt_Vorname, txt_Strasse, txt_Etage, "
                            "txt_PLZOrt, txt_Telefon, txt_EMail, txt_Versandart, txt_Versandzeit, "
                            "txt_Anmerkungen, dbl_Total FROM tbl_WebShop_Bestellungen_Master ORDER BY lng_ID"),
-            *m_connection);
+            core::MainConnection);
         QList<QStringList> rows;
         for (; !rs.Eof(); rs.MoveNext()) {
             QStringList row;
@@ -160,7 +159,6 @@ private:
     }
 
     std::unique_ptr<testsupport::TestProgramFolder> m_folder;
-    std::unique_ptr<db::Connection> m_connection;
 };
 
 QTEST_GUILESS_MAIN(TestWebShopImport)
