@@ -73,7 +73,12 @@ private:
 // also by a list's own connection). Exposed for tools that open files themselves.
 void RegisterTextFunctions(QSqlDatabase& database);
 
-// Folds text the way DE_NOCASE compares: case-insensitive, umlauts to their base letters.
+// Folds text the way DE_NOCASE compares: full Unicode case folding (Ä = ä, ß = ss); an umlaut stays a
+// letter of its own ("Müller" is not "Muller").
 QString FoldForCompare(const QString& text);
+
+// Orders text the way DE_NOCASE sorts (<0, 0, >0): equal exactly when the folded texts are equal; otherwise
+// by the letters without their marks ("Müller" among the names beginning with "mu"), then by the folded text.
+int CompareFolded(const QString& a, const QString& b);
 
 } // namespace db

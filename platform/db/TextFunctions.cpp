@@ -42,25 +42,13 @@ QString baseLetters(const QString& folded)
     return result;
 }
 
-int compareFolded(const QString& a, const QString& b)
-{
-    const QString fa = FoldForCompare(a);
-    const QString fb = FoldForCompare(b);
-    if (fa == fb)
-        return 0;
-    const int primary = baseLetters(fa).compare(baseLetters(fb));
-    if (primary != 0)
-        return primary < 0 ? -1 : 1;
-    return fa.compare(fb) < 0 ? -1 : 1;
-}
-
 int deNoCase(void*, int aLength, const void* a, int bLength, const void* b)
 {
     const auto* ua = static_cast<const unsigned char*>(a);
     const auto* ub = static_cast<const unsigned char*>(b);
     if (isAscii(ua, aLength) && isAscii(ub, bLength))
         return compareAsciiNoCase(ua, aLength, ub, bLength);
-    return compareFolded(QString::fromUtf8(static_cast<const char*>(a), aLength),
+    return CompareFolded(QString::fromUtf8(static_cast<const char*>(a), aLength),
                          QString::fromUtf8(static_cast<const char*>(b), bLength));
 }
 
@@ -151,6 +139,18 @@ QString FoldForCompare(const QString& text)
         .toUpper()
         .toCaseFolded()
         .normalized(QString::NormalizationForm_C);
+}
+
+int CompareFolded(const QString& a, const QString& b)
+{
+    const QString fa = FoldForCompare(a);
+    const QString fb = FoldForCompare(b);
+    if (fa == fb)
+        return 0;
+    const int primary = baseLetters(fa).compare(baseLetters(fb));
+    if (primary != 0)
+        return primary < 0 ? -1 : 1;
+    return fa.compare(fb) < 0 ? -1 : 1;
 }
 
 void RegisterTextFunctions(QSqlDatabase& database)

@@ -146,6 +146,7 @@ private slots:
         QFETCH(bool, equal);
         QCOMPARE(m_connection.Scalar("SELECT ? = ? COLLATE DE_NOCASE", {a, b}).toInt(), equal ? 1 : 0);
         QCOMPARE(db::FoldForCompare(a) == db::FoldForCompare(b), equal);
+        QCOMPARE(db::CompareFolded(a, b) == 0, equal);
     }
 
     void collationSortsUmlautsWithTheirLetters()
