@@ -1,13 +1,14 @@
+#include "app/core/StartUp.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tellaro"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Tellaro*Net"));
-    window.resize(1024, 768);
-    window.show();
-    return app.exec();
+    core::Program program;
+    if (!program.Start()) {
+        return program.ExitCode();
+    }
+    return QApplication::exec();
 }

@@ -26,7 +26,7 @@ struct SystemEinstellungenRecord {
     double dbl_MWStSatz0 = 0; // rate of VAT code 2: always 0, no column
     QString txt_VATNummer;
     qint16 lng_NoVATStatus = 0;
-    double lng_FiktiverTag = 0; // start of the working day as a fraction of a day, despite its prefix
+    double lng_FiktiverTag = 0;        // start of the working day as a fraction of a day, despite its prefix
     qint16 lng_StandardLieferzeit = 0; // minutes
     qint32 lng_InitTrxNr = 0;          // first order number when no order exists
     qint16 lng_VorbestellungAutomatischStatus = 0;

@@ -1,0 +1,221 @@
+#include "app/core/frmEinstellungenBenutzer.h"
+
+#include "app/core/modBenutzer.h"
+#include "app/core/modMDI.h"
+#include "app/core/modSystemEinstellungen.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/Keyboard.h"
+#include "platform/forms/Wait.h"
+
+#include "ui_frmEinstellungenBenutzer.h"
+
+#include <QShortcut>
+
+namespace {
+
+const QString kUngueltigerName = QStringLiteral("Ungültiger Benutzer Name");
+
+void Refuse(const QString& title, const QString& text, forms::Icon icon = forms::Icon::Information)
+{
+    forms::Dialogs::instance().MsgBox(text, forms::Buttons::Ok, icon, title);
+}
+
+} // namespace
+
+frmEinstellungenBenutzer::frmEinstellungenBenutzer(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::frmEinstellungenBenutzer>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(forms::TwipsToPixels(11580, 7215));
+
+    m_dataControl = new forms::DataControl(this);
+    m_dataControl->setObjectName(QStringLiteral("DataControl"));
+    ui->BenutzerGrid->SetDataControl(m_dataControl);
+
+    ui->list_UserPermission->addItems(core::BenutzerRechteListe());
+    ui->check_AnmeldungUser->setChecked(core::SystemEinstellungen.lng_AnmeldungBenutzer != 0);
+
+    connect(ui->BenutzerGrid, &forms::ListGrid::rowClicked, this,
+            &frmEinstellungenBenutzer::BenutzerGrid_Click);
+    connect(ui->cmdNewUser, &QPushButton::clicked, this, &frmEinstellungenBenutzer::cmdNewUser_Click);
+    connect(ui->cmdSave, &QPushButton::clicked, this, &frmEinstellungenBenutzer::cmdSave_Click);
+    connect(ui->cmdDelete, &QPushButton::clicked, this, &frmEinstellungenBenutzer::cmdDelete_Click);
+    connect(ui->cmdClean, &QPushButton::clicked, this, &frmEinstellungenBenutzer::CleanMask);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+    connect(ui->check_AnmeldungUser, &QCheckBox::clicked, this,
+            &frmEinstellungenBenutzer::check_AnmeldungUser_Click);
+    connect(ui->list_UserPermission, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* item) { list_UserPermission_Click(ui->list_UserPermission->row(item)); });
+
+    forms::SelectAllOnFocus({ui->txt_PWD, ui->txt_PWDConfirm});
+    auto* enter = new forms::EnterChain(this);
+    enter->Link({ui->txt_PWD, ui->txt_PWDConfirm}, forms::EnterChain::Wrap);
+
+    FormatGrid();
+    CleanMask();
+}
+
+frmEinstellungenBenutzer::~frmEinstellungenBenutzer() = default;
+
+void frmEinstellungenBenutzer::FormatGrid()
+{
+    m_dataControl->SetDatabaseFile(core::MainConnection.FilePath());
+    m_dataControl->SetRecordSource(
+        QStringLiteral("SELECT lng_ID, txt_Username FROM tbl_Einstellungen_Benutzer "
+                       "ORDER BY txt_Username COLLATE DE_NOCASE ASC"));
+    m_dataControl->Refresh();
+    ui->BenutzerGrid->HideColumn(0);
+    ui->BenutzerGrid->SetColumn(1, QStringLiteral("Benutzer"), 2500, Qt::AlignLeft);
+}
+
+void frmEinstellungenBenutzer::CleanMask()
+{
+    ui->txt_Username->clear();
+    ui->txt_PWD->clear();
+    ui->txt_PWDConfirm->clear();
+    ui->list_UserPermission->clearSelection();
+    BenutzerID = 0;
+    ui->cmdNewUser->setEnabled(true);
+    ui->cmdSave->setEnabled(false);
+    ui->cmdDelete->setEnabled(false);
+    ui->txt_PWD->setEnabled(false);
+    ui->txt_PWDConfirm->setEnabled(false);
+    ui->list_UserPermission->setEnabled(false);
+}
+
+void frmEinstellungenBenutzer::LoadBenutzer(qint32 id)
+{
+    const std::optional<core::Benutzer> benutzer = core::LoadBenutzer(id);
+    if (!benutzer) {
+        return;
+    }
+    ui->txt_Username->setText(benutzer->txt_Username);
+    ui->txt_PWD->clear();
+    ui->txt_PWDConfirm->clear();
+    for (int i = 0; i < core::kBenutzerRechteAnzahl; ++i) {
+        ui->list_UserPermission->item(i)->setSelected(benutzer->Rechte[i]);
+    }
+    BenutzerID = id;
+    ui->cmdSave->setEnabled(true);
+    ui->cmdDelete->setEnabled(true);
+}
+
+void frmEinstellungenBenutzer::EnableEditing()
+{
+    ui->cmdSave->setEnabled(true);
+    ui->txt_PWD->setEnabled(true);
+    ui->txt_PWDConfirm->setEnabled(true);
+    ui->list_UserPermission->setEnabled(true);
+}
+
+void frmEinstellungenBenutzer::BenutzerGrid_Click(int /*row*/, int id)
+{
+    CleanMask();
+    LoadBenutzer(id);
+    EnableEditing();
+}
+
+void frmEinstellungenBenutzer::cmdNewUser_Click()
+{
+    const std::optional<QString> answer = forms::Dialogs::instance().InputBox(
+        QStringLiteral("Bitte geben Sie einen neuen Benutzer Namen ein. (Maximal 20 Zeichen lang und keine "
+                       "Sonderzeichen)"),
+        QStringLiteral("Neuer Benutzer"), QString());
+    const QString name = answer.value_or(QString());
+    if (name.size() > 20) {
+        Refuse(kUngueltigerName,
+               QStringLiteral("Der Benutzer Name ist zu lang. Es sind maximal 20 Zeichen erlaubt"));
+        return;
+    }
+    if (name.trimmed().size() < 3) {
+        Refuse(kUngueltigerName, QStringLiteral("Der Benutzer Name muss mindestenz 3 Zeichen lang sein."));
+        return;
+    }
+    if (name.contains(QLatin1Char('%')) || name.contains(QLatin1Char('&'))) {
+        Refuse(kUngueltigerName, QStringLiteral("Der Benutzer Name darf keine Sonderzeichen beinhalten."));
+        return;
+    }
+    if (core::BenutzerExists(name)) {
+        Refuse(kUngueltigerName, QStringLiteral("Dieser Benutzername existiert bereits."));
+        return;
+    }
+    ui->txt_Username->setText(name);
+    BenutzerID = 0;
+    EnableEditing();
+}
+
+void frmEinstellungenBenutzer::cmdSave_Click()
+{
+    if (ui->txt_Username->text().trimmed().isEmpty()) {
+        Refuse(QStringLiteral("Benutzer"), QStringLiteral("Bitte wählen Sie einen Benutzer."),
+               forms::Icon::None);
+        return;
+    }
+    if (ui->txt_PWD->text() != ui->txt_PWDConfirm->text()) {
+        Refuse(QStringLiteral("Benutzer"), QStringLiteral("Die Passwörter stimmen nicht überein."),
+               forms::Icon::None);
+        return;
+    }
+    core::Benutzer benutzer;
+    benutzer.txt_Username = ui->txt_Username->text();
+    for (int i = 0; i < core::kBenutzerRechteAnzahl; ++i) {
+        benutzer.Rechte[i] = ui->list_UserPermission->item(i)->isSelected();
+    }
+    // While logins are required, someone must be able to administer the users.
+    if (core::SystemEinstellungen.lng_AnmeldungBenutzer != 0 && BenutzerID != 0 && !benutzer.Rechte[0] &&
+        core::IsLetzterAdministrator(BenutzerID)) {
+        Refuse(QStringLiteral("Ungültige Eingabe"),
+               QStringLiteral("Dem letzten Administrator kann das Recht nicht entzogen werden."));
+        return;
+    }
+    // Two empty fields keep the stored password of an existing user.
+    std::optional<QString> passwort;
+    if (!ui->txt_PWD->text().isEmpty()) {
+        passwort = ui->txt_PWD->text();
+    }
+    core::SaveBenutzer(benutzer, BenutzerID, passwort);
+    forms::Wait(forms::WaitAfterWriteMs);
+    FormatGrid();
+    CleanMask();
+}
+
+void frmEinstellungenBenutzer::cmdDelete_Click()
+{
+    if (core::SystemEinstellungen.lng_AnmeldungBenutzer != 0 && core::IsLetzterAdministrator(BenutzerID)) {
+        Refuse(QStringLiteral("Ungültige Eingabe"),
+               QStringLiteral("Der letzte Administrator kann nicht gelöscht werden."));
+        return;
+    }
+    core::DeleteBenutzer(BenutzerID);
+    forms::Wait(forms::WaitAfterWriteMs);
+    FormatGrid();
+    CleanMask();
+}
+
+void frmEinstellungenBenutzer::check_AnmeldungUser_Click(bool checked)
+{
+    const int value = checked ? 1 : 0;
+    core::MainConnection.Execute(
+        QStringLiteral("UPDATE tbl_Einstellungen_System SET lng_AnmeldungBenutzer = ?"), {value});
+    core::SystemEinstellungen.lng_AnmeldungBenutzer = value;
+}
+
+void frmEinstellungenBenutzer::list_UserPermission_Click(int row)
+{
+    QListWidget* list = ui->list_UserPermission;
+    if (row == 0) {
+        if (list->item(0)->isSelected()) {
+            for (int i = 1; i < list->count(); ++i) {
+                list->item(i)->setSelected(true);
+            }
+        }
+    } else if (row > 0 && !list->item(row)->isSelected()) {
+        list->item(0)->setSelected(false);
+    }
+}

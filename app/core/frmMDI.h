@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <memory>
+
+class QAction;
+class QLabel;
+class QMdiArea;
+class QToolButton;
+class WebShopOrderPolling;
+
+namespace Ui {
+class frmMDI;
+}
+
+// The program's frame window "Tellaro*Net": menus, toolbar with its tooltip panel, the panels of caller
+// identification and web-shop orders, the status area and the timers. Every working window opens as a
+// child of its MDI area (MDIClient) or as a modal dialog.
+class frmMDI : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmMDI(QWidget* parent = nullptr);
+    ~frmMDI() override;
+
+    // The program's main window; nullptr while none exists.
+    static frmMDI* instance();
+
+    QMdiArea* MDIClient() const;
+
+    // Status labels that other areas write: the number of pre-orders and the current order number
+    // (order taking), the number of customers (start-up).
+    QLabel* MDIVorbestellung() const;
+    QLabel* MDIAuftragsNummer() const;
+    QLabel* MDIKundenTotal() const;
+
+    // The web-shop order panel (its property "alert": 0 normal, 3 alert) and the caller-list panel.
+    QToolButton* ShowInternetListeCommand() const;
+    QToolButton* ShowTelefonListeCommand() const;
+    // The two notice panels that applying the rights shows or hides.
+    QToolButton* lbl_SoftwareUpdate() const;
+    QToolButton* lbl_SystemMessage() const;
+
+    // Switches caller identification and the web-shop order poll on or off from Tellaro.ini.
+    void InitOptionalModules();
+
+    // Enables a menu entry, menu or toolbar button (by control name) when the rights allow it and the
+    // window or procedure it opens is part of the program.
+    void SetEntryAllowed(const QString& controlName, bool allowed);
+
+    // Disables "Anmeldung" and its toolbar button (no login required).
+    void DisableAnmeldung();
+
+    // Shows the login window modally and applies the rights afterwards.
+    void ShowAnmeldung();
+
+    // Timer handlers.
+    void TimerZeit_Timer();
+    void TimerBeep_Timer();
+    void VorbestellungTimer_Timer();
+
+    WebShopOrderPolling* WebShopPolling() const { return m_webShopPolling.get(); }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ConnectMenus();
+    void ConnectToolBar();
+    void OpenTarget(const QString& controlName);
+    bool TargetAvailable(const QString& controlName) const;
+    void mnAuftragswesenISDNListe_Click();
+
+    std::unique_ptr<Ui::frmMDI> ui;
+    QTimer m_timerZeit;
+    QTimer m_timerBeep;
+    QTimer m_vorbestellungTimer;
+    std::unique_ptr<WebShopOrderPolling> m_webShopPolling;
+    bool m_isdnActive = false;
+};

@@ -1,0 +1,8 @@
+#include "app/core/mod_SystemMessages.h"
+
+namespace core {
+
+bool OperatorMessageAvailable = false;
+QString OperatorMessage;
+
+} // namespace core
