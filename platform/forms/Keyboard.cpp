@@ -73,9 +73,12 @@ bool EnterChain::eventFilter(QObject* watched, QEvent* event)
 void SelectAllOnFocus(const QList<QWidget*>& textBoxes)
 {
     for (QWidget* box : textBoxes) {
-        if (box->findChild<SelectAllFilter*>(QString(), Qt::FindDirectChildrenOnly))
+        static const QString marker = QStringLiteral("forms_SelectAllOnFocus");
+        if (box->findChild<QObject*>(marker, Qt::FindDirectChildrenOnly))
             continue;
-        box->installEventFilter(new SelectAllFilter(box));
+        auto* filter = new SelectAllFilter(box);
+        filter->setObjectName(marker);
+        box->installEventFilter(filter);
     }
 }
 
