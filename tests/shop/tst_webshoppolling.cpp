@@ -1,0 +1,231 @@
+#include "app/core/WebShopPolling.h"
+#include "app/core/modMDI.h"
+#include "app/shop/modInternetBestellungen.h"
+#include "platform/settings/Config.h"
+
+#include "support/LoopbackHttpServer.h"
+#include "support/ScriptedDialogs.h"
+#include "support/TestProgramFolder.h"
+
+#include <QToolButton>
+#include <QtTest>
+
+using testsupport::LoopbackHttpServer;
+
+namespace {
+
+const QByteArray OrderPage = "/shop/WebShopBestellungen_Master.asp";
+
+QByteArray OrderList(const QList<int>& ids)
+{
+    QByteArray list = "<BESTELLUNGEN>";
+    for (int id : ids)
+        list += "<RECORD><ID>" + QByteArray::number(id) +
+                "</ID><FIRMA></FIRMA><NAME>Müller</NAME><VORNAME>Anna</VORNAME><STRASSE>Gasse 1</STRASSE>"
+                "<ETAGE></ETAGE><PLZORT>8001 Zürich</PLZORT><TELEFON>0441234567</TELEFON><EMAIL></EMAIL>"
+                "<VERSANDART>Lieferung</VERSANDART><VERSANDZEIT>sofort</VERSANDZEIT><ANMERKUNG></ANMERKUNG>"
+                "<TOTAL>25.50</TOTAL></RECORD>";
+    return list;
+}
+
+} // namespace
+
+// The main window's poll of the shop's order list and its panel, against a shop on loopback.
+class TestWebShopPolling : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<testsupport::TestProgramFolder>();
+        QVERIFY2(m_folder->isValid(), qPrintable(m_folder->error()));
+        m_server = std::make_unique<LoopbackHttpServer>();
+        QVERIFY(m_server->isListening());
+        WriteConfig(1, m_server->baseAddress());
+        core::MainConnection.Open(m_folder->databasePath(QStringLiteral("DBTellaro")));
+        m_panel = std::make_unique<QToolButton>();
+        m_panel->setProperty("alert", 0);
+        m_dialogs = std::make_unique<testsupport::ScriptedDialogsGuard>();
+    }
+    void cleanup()
+    {
+        QVERIFY2((*m_dialogs)->Questions().isEmpty(), qPrintable((*m_dialogs)->Last().text));
+        m_dialogs.reset();
+        m_panel.reset();
+        core::MainConnection.Close();
+        m_server.reset();
+        m_folder.reset();
+        settings::Config::Reload();
+    }
+
+    void pollWithOrdersImportsThemAndTurnsThePanelToAlert()
+    {
+        m_server->setPage(OrderPage, OrderList({501, 502}));
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QVERIFY(polling.InternetLinkTimer().isActive());
+        QCOMPARE(polling.InternetLinkTimer().interval(), 60000);
+        QTRY_VERIFY(!polling.RequestRunning());
+        QCOMPARE(m_server->received().size(), 1);
+        QCOMPARE(m_server->received()[0].method, QByteArray("POST"));
+        QCOMPARE(m_server->received()[0].target, OrderPage);
+        QVERIFY(m_server->received()[0].body.isEmpty());
+        QCOMPARE(StoredOrders(), (QList<int>{501, 502}));
+        QCOMPARE(m_panel->property("alert").toInt(), 3);
+    }
+
+    void pollWithoutOrdersLeavesThePanelAsItIs_data()
+    {
+        QTest::addColumn<int>("alert");
+        QTest::newRow("normal") << 0;
+        QTest::newRow("alert pending") << 3;
+    }
+    void pollWithoutOrdersLeavesThePanelAsItIs()
+    {
+        QFETCH(int, alert);
+        StoreOrders({7});
+        m_panel->setProperty("alert", alert);
+        m_server->setPage(OrderPage, OrderList({}));
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QTRY_VERIFY(!polling.RequestRunning());
+        QCOMPARE(m_server->received().size(), 1);
+        QCOMPARE(StoredOrders(), QList<int>());
+        QCOMPARE(m_panel->property("alert").toInt(), alert);
+    }
+
+    // A failed poll is no "no orders": the stored orders and the panel stay, no message is shown.
+    void failedPollKeepsOrdersAndPanel_data()
+    {
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("stalled");
+        QTest::newRow("server error") << OrderList({9}) << 500 << false;
+        QTest::newRow("error page with status 200")
+            << QByteArray("<html>Datenbank nicht erreichbar</html>") << 200 << false;
+        QTest::newRow("order list cut off") << OrderList({9}).chopped(5) << 200 << false;
+        QTest::newRow("no answer within the time-out") << OrderList({9}) << 200 << true;
+    }
+    void failedPollKeepsOrdersAndPanel()
+    {
+        QFETCH(QByteArray, page);
+        QFETCH(int, status);
+        QFETCH(bool, stalled);
+        StoreOrders({7, 8});
+        m_server->setPage(OrderPage, page, status);
+        m_server->setStalled(stalled);
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!polling.RequestRunning(), 4000);
+        QCOMPARE(m_server->received().size(), 1);
+        QCOMPARE(StoredOrders(), (QList<int>{7, 8}));
+        QCOMPARE(m_panel->property("alert").toInt(), 0);
+    }
+
+    void closedPortKeepsOrders()
+    {
+        WriteConfig(1, QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort()));
+        StoreOrders({7});
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QTRY_VERIFY(!polling.RequestRunning());
+        QCOMPARE(StoredOrders(), QList<int>{7});
+        QCOMPARE(m_panel->property("alert").toInt(), 0);
+    }
+
+    void tickWhileARequestRunsSendsNothing()
+    {
+        m_server->setPage(OrderPage, OrderList({1}));
+        m_server->setStalled(true);
+        WebShopOrderPolling polling(m_panel.get());
+        polling.Start();
+        QTRY_COMPARE(m_server->received().size(), 1);
+
+        polling.InternetLinkTimer_Timer();
+        polling.InternetLinkTimer_Timer();
+        QTest::qWait(200);
+        QCOMPARE(m_server->received().size(), 1);
+
+        // Once the stalled request has given up, the next tick asks again.
+        QTRY_VERIFY_WITH_TIMEOUT(!polling.RequestRunning(), 3000);
+        m_server->setStalled(false);
+        polling.InternetLinkTimer_Timer();
+        QTRY_COMPARE(m_server->received().size(), 2);
+        QTRY_COMPARE(m_panel->property("alert").toInt(), 3);
+    }
+
+    void switchedOffNeverAsks()
+    {
+        WriteConfig(0, m_server->baseAddress());
+        m_server->setPage(OrderPage, OrderList({1}));
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+        polling.InternetLinkTimer_Timer();
+
+        QVERIFY(!polling.RequestRunning());
+        QTest::qWait(200);
+        QVERIFY(m_server->received().isEmpty());
+        QCOMPARE(m_panel->property("alert").toInt(), 0);
+    }
+
+    void panelClickFetchesTheListAndClearsTheAlert()
+    {
+        StoreOrders({7});
+        m_panel->setProperty("alert", 3);
+        m_server->setPage(OrderPage, OrderList({11, 12, 13}));
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.ShowInternetListeCommand_Click();
+
+        QCOMPARE(m_server->received().size(), 1);
+        QCOMPARE(m_server->received()[0].target, OrderPage);
+        QCOMPARE(m_server->received()[0].headers.value("content-type"),
+                 QByteArray("application/x-www-form-urlencoded"));
+        QCOMPARE(StoredOrders(), (QList<int>{11, 12, 13}));
+        QCOMPARE(m_panel->property("alert").toInt(), 0);
+    }
+
+private:
+    void WriteConfig(int switchedOn, const QString& baseAddress)
+    {
+        QVERIFY(m_folder->writeConfig({{QStringLiteral("Module/WebShopModulAktiv"), switchedOn},
+                                       {QStringLiteral("WebShop/BaseAddress"), baseAddress},
+                                       {QStringLiteral("WebShop/Folder"), QStringLiteral("shop/")},
+                                       {QStringLiteral("WebShop/TimeoutSeconds"), 1}}));
+        settings::Config::Reload();
+    }
+
+    void StoreOrders(const QList<int>& ids)
+    {
+        QCOMPARE(shop::ImportWebShopBestellungen(QString::fromUtf8(OrderList(ids))),
+                 std::optional<int>(ids.size()));
+    }
+
+    QList<int> StoredOrders()
+    {
+        QList<int> ids;
+        db::Recordset rs;
+        rs.Open(QStringLiteral("SELECT lng_ID FROM tbl_WebShop_Bestellungen_Master ORDER BY lng_ID"),
+                core::MainConnection);
+        for (; !rs.Eof(); rs.MoveNext())
+            ids.append(rs.Field(0).toInt());
+        rs.Close();
+        return ids;
+    }
+
+    std::unique_ptr<testsupport::TestProgramFolder> m_folder;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<QToolButton> m_panel;
+    std::unique_ptr<testsupport::ScriptedDialogsGuard> m_dialogs;
+};
+
+QTEST_MAIN(TestWebShopPolling)
+#include "tst_webshoppolling.moc"
