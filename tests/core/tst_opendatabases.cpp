@@ -3,25 +3,16 @@
 #include "platform/util/ProgramFolder.h"
 
 #include "support/ScriptedDialogs.h"
+#include "support/TestProgramFolder.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include <sqlite3.h>
+#include <memory>
 
 namespace {
-
-void createDatabase(const QString& path, const char* sql)
-{
-    sqlite3* handle = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &handle), SQLITE_OK);
-    const int rc = sqlite3_exec(handle, sql, nullptr, nullptr, nullptr);
-    sqlite3_close(handle);
-    QCOMPARE(rc, SQLITE_OK);
-}
 
 QStringList filesBelow(const QString& folder)
 {
@@ -39,27 +30,26 @@ class TestOpenDatabases : public QObject {
     Q_OBJECT
 
 private:
-    QTemporaryDir m_dir;
+    std::unique_ptr<testsupport::TestProgramFolder> m_program;
     QString m_folder; // the program folder, with blanks in its path
 
 private slots:
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        m_folder = m_dir.filePath(QStringLiteral("Programme/Tellaro Net"));
-        QDir(m_folder + "/Data").removeRecursively();
+        m_program = std::make_unique<testsupport::TestProgramFolder>();
+        QVERIFY2(m_program->isValid(), qPrintable(m_program->error()));
+        // The databases move into a program folder whose path has blanks.
+        m_folder = m_program->path() + QStringLiteral("/Programme/Tellaro Net");
         QVERIFY(QDir().mkpath(m_folder + "/Data"));
-        createDatabase(m_folder + "/Data/DBTellaro.db", "CREATE TABLE tbl_Kunden (lng_ID INTEGER PRIMARY KEY,"
-                                                        " txt_Name TEXT);");
-        createDatabase(m_folder + "/Data/DBTellaroPhone.db",
-                       "CREATE TABLE tbl_PhoneBook (lng_ID INTEGER PRIMARY"
-                       " KEY, txt_Name TEXT);");
-        createDatabase(m_folder + "/Data/DB_PRINT_Tlro.db", "CREATE TABLE KundenStamm (txt_Name TEXT);");
+        for (const char* base : {"DBTellaro", "DBTellaroPhone", "DB_PRINT_Tlro"})
+            QVERIFY(QFile::copy(m_program->databasePath(base), m_folder + "/Data/" + base + ".db"));
         util::SetProgramFolder(m_folder);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.filePath(QStringLiteral("config"))));
-        QDir(m_dir.filePath(QStringLiteral("config"))).removeRecursively();
     }
-    void cleanup() { core::CloseDatabases(); }
+    void cleanup()
+    {
+        core::CloseDatabases();
+        m_program.reset();
+    }
 
     void opensTheThreeDatabases()
     {
@@ -72,13 +62,14 @@ private slots:
         QCOMPARE(core::PrintDatabasePath, m_folder + "/Data/DB_PRINT_Tlro.db");
 
         QCOMPARE(core::MainConnection.Scalar("PRAGMA journal_mode").toString(), QStringLiteral("wal"));
-        core::MainRecordset.Open("tbl_Kunden", core::MainConnection);
+        core::MainRecordset.Open("tbl_Verwaltung_Kunden", core::MainConnection);
         core::MainRecordset.AddNew();
         core::MainRecordset.SetField("txt_Name", "Müller");
         core::MainRecordset.Update();
         core::MainRecordset.Close();
-        core::SecondRecordset.Open("SELECT txt_Name FROM tbl_Kunden WHERE txt_Name = ? COLLATE DE_NOCASE",
-                                   core::MainConnection, {"MÜLLER"});
+        core::SecondRecordset.Open(
+            "SELECT txt_Name FROM tbl_Verwaltung_Kunden WHERE txt_Name = ? COLLATE DE_NOCASE",
+            core::MainConnection, {"MÜLLER"});
         QCOMPARE(core::SecondRecordset.RecordCount(), 1);
         core::SecondRecordset.Close();
 
@@ -86,7 +77,7 @@ private slots:
                                                 "INSERT INTO tbl_PhoneBook (txt_Name) VALUES (?)", {"X"}));
         core::PrintRecordset.Open("KundenStamm", core::PrintConnection);
         core::PrintRecordset.AddNew();
-        core::PrintRecordset.SetField("txt_Name", "Müller");
+        core::PrintRecordset.SetField("Namen", "Müller");
         core::PrintRecordset.Update();
         core::PrintRecordset.Close();
 
@@ -94,7 +85,8 @@ private slots:
         QVERIFY(!core::MainConnection.IsOpen());
         QVERIFY(!core::PhoneBookConnection.IsOpen());
         QVERIFY(!core::PrintConnection.IsOpen());
-        QVERIFY_THROWS_EXCEPTION(db::Error, core::MainRecordset.Open("tbl_Kunden", core::MainConnection));
+        QVERIFY_THROWS_EXCEPTION(db::Error,
+                                 core::MainRecordset.Open("tbl_Verwaltung_Kunden", core::MainConnection));
     }
 
     void missingDataFailsWithMessage_data()
