@@ -5,6 +5,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 
 namespace forms {
 namespace {
@@ -27,6 +28,33 @@ QMdiSubWindow* childWindowOf(QWidget* form)
             return child;
     return nullptr;
 }
+
+// A form that closes itself (its close button calls close()) takes its child window along; without
+// this the MDI area would keep an empty frame.
+class ChildCloser final : public QObject {
+public:
+    ChildCloser(QMdiSubWindow* child, QWidget* form) : QObject(child), m_child(child), m_form(form)
+    {
+        form->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_form && event->type() == QEvent::Close) {
+            // Decided after the form's own closeEvent: it may refuse.
+            QTimer::singleShot(0, this, [this] {
+                if (m_child && (!m_form || m_form->isHidden()))
+                    m_child->deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    QPointer<QMdiSubWindow> m_child;
+    QPointer<QWidget> m_form;
+};
 
 } // namespace
 
@@ -88,6 +116,7 @@ QMdiSubWindow* ShowMdiChild(QWidget* form)
     QMdiSubWindow* child = area->addSubWindow(form);
     // Closing the child deletes the form, as unloading did; the next Instance() builds it anew.
     child->setAttribute(Qt::WA_DeleteOnClose);
+    new ChildCloser(child, form);
     child->resize(size);
     const QSize view = area->viewport()->size();
     child->move(std::max(0, (view.width() - size.width()) / 2),

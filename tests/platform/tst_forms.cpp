@@ -103,8 +103,14 @@ private slots:
         // Closing the child unloads the form; the next call loads a new one.
         child->close();
         QTRY_VERIFY(!forms::Existing<frmEins>());
-        forms::ShowMdiChild<frmEins>();
+        eins = forms::ShowMdiChild<frmEins>();
         QCOMPARE(frmEins::built, 2);
+        QCOMPARE(area->subWindowList().size(), 2);
+
+        // A form that closes itself takes its child window along.
+        eins->close();
+        QTRY_COMPARE(area->subWindowList().size(), 1);
+        QVERIFY(!forms::Existing<frmEins>());
         forms::SetMdiArea(nullptr);
     }
 
