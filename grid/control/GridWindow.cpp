@@ -1,0 +1,483 @@
+#include "control/GridWindow.h"
+
+#include "control/QPainterDeviceContext.h"
+#include "control/QtPlatform.h"
+#include "engine/GridEngine.h"
+#include "engine/WindowTable.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QTimerEvent>
+
+namespace tabulon {
+
+namespace {
+
+LPARAM PointParam(const QPoint& p)
+{
+    return static_cast<LPARAM>(
+        MAKELONG(static_cast<std::uint16_t>(p.x()), static_cast<std::uint16_t>(p.y())));
+}
+
+WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    WPARAM keys = 0;
+    if (buttons & Qt::LeftButton) {
+        keys |= MK_LBUTTON;
+    }
+    if (buttons & Qt::RightButton) {
+        keys |= MK_RBUTTON;
+    }
+    if (buttons & Qt::MiddleButton) {
+        keys |= MK_MBUTTON;
+    }
+    if (modifiers & Qt::ShiftModifier) {
+        keys |= MK_SHIFT;
+    }
+    if (modifiers & Qt::ControlModifier) {
+        keys |= MK_CONTROL;
+    }
+    return keys;
+}
+
+} // namespace
+
+GridWindow::GridWindow(QWidget* parent, HWND owner, std::uint32_t style, const QString& text, int controlId,
+                       const char* className)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    const RECT rect{0, 0, width(), height()};
+    hwnd_ = CreateWindowEx(className ? className : kGridClassName, text.toStdString(), style, rect, owner,
+                           controlId, this);
+}
+
+GridWindow::~GridWindow()
+{
+    if (hwnd_ != 0) {
+        destroying_ = true;
+        DestroyWindow(hwnd_);
+        hwnd_ = 0;
+    }
+}
+
+LRESULT GridWindow::send(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
+}
+
+bool GridWindow::sendTranslated(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (hwnd_ == 0) {
+        return true;
+    }
+    defaulted_ = false;
+    SendMessage(hwnd_, message, wParam, lParam);
+    return defaulted_;
+}
+
+std::uint32_t GridWindow::VirtualKeyFor(int key)
+{
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+        return static_cast<std::uint32_t>('A' + (key - Qt::Key_A));
+    }
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return static_cast<std::uint32_t>('0' + (key - Qt::Key_0));
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24) {
+        return VK_F1 + static_cast<std::uint32_t>(key - Qt::Key_F1);
+    }
+    switch (key) {
+    case Qt::Key_Backspace:
+        return VK_BACK;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return VK_TAB;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return VK_RETURN;
+    case Qt::Key_Shift:
+        return VK_SHIFT;
+    case Qt::Key_Control:
+        return VK_CONTROL;
+    case Qt::Key_Alt:
+        return VK_MENU;
+    case Qt::Key_Pause:
+        return VK_PAUSE;
+    case Qt::Key_CapsLock:
+        return VK_CAPITAL;
+    case Qt::Key_Escape:
+        return VK_ESCAPE;
+    case Qt::Key_Space:
+        return VK_SPACE;
+    case Qt::Key_PageUp:
+        return VK_PRIOR;
+    case Qt::Key_PageDown:
+        return VK_NEXT;
+    case Qt::Key_End:
+        return VK_END;
+    case Qt::Key_Home:
+        return VK_HOME;
+    case Qt::Key_Left:
+        return VK_LEFT;
+    case Qt::Key_Up:
+        return VK_UP;
+    case Qt::Key_Right:
+        return VK_RIGHT;
+    case Qt::Key_Down:
+        return VK_DOWN;
+    case Qt::Key_Insert:
+        return VK_INSERT;
+    case Qt::Key_Delete:
+        return VK_DELETE;
+    default:
+        return 0;
+    }
+}
+
+void GridWindow::keyPressEvent(QKeyEvent* event)
+{
+    const std::uint32_t vk = VirtualKeyFor(event->key());
+    const bool alt = (event->modifiers() & Qt::AltModifier) != 0;
+    bool unhandled = vk == 0;
+    if (vk != 0) {
+        const LPARAM lParam = 1 | (event->isAutoRepeat() ? (1 << 30) : 0);
+        unhandled = sendTranslated(alt ? WM_SYSKEYDOWN : WM_KEYDOWN, vk, lParam);
+    }
+    // The characters follow their key; a window destroyed meanwhile gets none.
+    if (!alt && hwnd_ != 0) {
+        for (const char32_t c : event->text().toUcs4()) {
+            unhandled = sendTranslated(WM_CHAR, c, 1) && unhandled;
+            if (hwnd_ == 0) {
+                break;
+            }
+        }
+    }
+    if (unhandled) {
+        event->ignore();
+    } else {
+        event->accept();
+    }
+}
+
+void GridWindow::keyReleaseEvent(QKeyEvent* event)
+{
+    const std::uint32_t vk = VirtualKeyFor(event->key());
+    if (vk == 0 || sendTranslated(WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u))) {
+        event->ignore();
+    }
+}
+
+void GridWindow::inputMethodEvent(QInputMethodEvent* event)
+{
+    for (const char32_t c : event->commitString().toUcs4()) {
+        if (hwnd_ == 0) {
+            break;
+        }
+        sendTranslated(WM_CHAR, c, 1);
+    }
+    event->accept();
+}
+
+void GridWindow::resizeEvent(QResizeEvent* event)
+{
+    const QSize s = event->size();
+    sendTranslated(WM_SIZE, 0,
+                   static_cast<LPARAM>(MAKELONG(static_cast<std::uint16_t>(s.width()),
+                                                static_cast<std::uint16_t>(s.height()))));
+}
+
+void GridWindow::paintEvent(QPaintEvent* event)
+{
+    if (hwnd_ == 0) {
+        return;
+    }
+    QPainter painter(this);
+    QPainterDeviceContext dc(painter);
+    paintContext_ = &dc;
+    paintRect_ = event->rect();
+    SendMessage(hwnd_, WM_PAINT, 0, 0);
+    paintContext_ = nullptr;
+}
+
+void GridWindow::sendMouse(UINT message, QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    if (message == WM_MOUSEMOVE) {
+        sendTranslated(WM_SETCURSOR, hwnd_,
+                       static_cast<LPARAM>(MAKELONG(1, static_cast<std::uint16_t>(message))));
+    }
+    if (hwnd_ != 0 &&
+        sendTranslated(message, MouseKeys(event->buttons(), event->modifiers()), PointParam(p))) {
+        event->ignore();
+    }
+}
+
+void GridWindow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        sendMouse(WM_LBUTTONDOWN, event);
+    } else if (event->button() == Qt::RightButton) {
+        sendMouse(WM_RBUTTONDOWN, event);
+    }
+}
+
+void GridWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        sendMouse(WM_LBUTTONUP, event);
+    } else if (event->button() == Qt::RightButton) {
+        sendMouse(WM_RBUTTONUP, event);
+    }
+}
+
+void GridWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        sendMouse(WM_LBUTTONDBLCLK, event);
+    } else if (event->button() == Qt::RightButton) {
+        sendMouse(WM_RBUTTONDBLCLK, event);
+    }
+}
+
+void GridWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    sendMouse(WM_MOUSEMOVE, event);
+}
+
+void GridWindow::focusInEvent(QFocusEvent*)
+{
+    sendTranslated(WM_SETFOCUS, 0, 0);
+}
+
+void GridWindow::focusOutEvent(QFocusEvent*)
+{
+    sendTranslated(WM_KILLFOCUS, 0, 0);
+}
+
+void GridWindow::timerEvent(QTimerEvent* event)
+{
+    auto it = timers_.find(event->timerId());
+    if (it != timers_.end()) {
+        sendTranslated(WM_TIMER, it->second, 0);
+    }
+}
+
+void GridWindow::InvalidateRect(HWND, const RECT* rect, bool)
+{
+    if (rect) {
+        update(ToQRect(*rect));
+    } else {
+        update();
+    }
+}
+
+void GridWindow::ValidateRect(HWND, const RECT*)
+{
+    // Qt repaints only what was invalidated; there is nothing pending to drop.
+}
+
+void GridWindow::UpdateWindow(HWND)
+{
+    repaint();
+}
+
+void GridWindow::RedrawWindow(HWND)
+{
+    repaint();
+}
+
+void GridWindow::ScrollWindow(HWND, int dx, int dy, const RECT* rect)
+{
+    if (rect) {
+        scroll(dx, dy, ToQRect(*rect));
+    } else {
+        scroll(dx, dy);
+    }
+}
+
+DeviceContext* GridWindow::BeginPaint(HWND, RECT* invalid)
+{
+    if (invalid) {
+        *invalid = RECT{paintRect_.left(), paintRect_.top(), paintRect_.right() + 1, paintRect_.bottom() + 1};
+    }
+    return paintContext_;
+}
+
+void GridWindow::EndPaint(HWND)
+{
+}
+
+DeviceContext* GridWindow::GetDC(HWND)
+{
+    return paintContext_;
+}
+
+void GridWindow::ReleaseDC(HWND, DeviceContext*)
+{
+}
+
+RECT GridWindow::GetClientRect(HWND)
+{
+    return RECT{0, 0, width(), height()};
+}
+
+void GridWindow::MoveWindow(HWND, const RECT& rect)
+{
+    setGeometry(ToQRect(rect));
+}
+
+void GridWindow::ShowWindow(HWND, bool show)
+{
+    setVisible(show);
+}
+
+bool GridWindow::IsWindowVisible(HWND)
+{
+    return isVisible();
+}
+
+POINT GridWindow::ClientToScreen(HWND, POINT pt)
+{
+    const QPoint p = mapToGlobal(QPoint(pt.x, pt.y));
+    return POINT{p.x(), p.y()};
+}
+
+POINT GridWindow::ScreenToClient(HWND, POINT pt)
+{
+    const QPoint p = mapFromGlobal(QPoint(pt.x, pt.y));
+    return POINT{p.x(), p.y()};
+}
+
+void GridWindow::SetTimer(HWND, UINT id, UINT intervalMs)
+{
+    KillTimer(hwnd_, id);
+    timers_[startTimer(static_cast<int>(intervalMs))] = id;
+}
+
+void GridWindow::KillTimer(HWND, UINT id)
+{
+    for (auto it = timers_.begin(); it != timers_.end(); ++it) {
+        if (it->second == id) {
+            killTimer(it->first);
+            timers_.erase(it);
+            return;
+        }
+    }
+}
+
+void GridWindow::SetCapture(HWND)
+{
+    grabMouse();
+}
+
+void GridWindow::ReleaseCapture()
+{
+    if (QWidget::mouseGrabber() == this) {
+        releaseMouse();
+    }
+}
+
+HWND GridWindow::GetCapture()
+{
+    return QWidget::mouseGrabber() == this ? hwnd_ : 0;
+}
+
+void GridWindow::SetCursor(HCURSOR cursor)
+{
+    setCursor(CursorForHandle(cursor));
+}
+
+POINT GridWindow::GetCursorPos()
+{
+    const QPoint p = QCursor::pos();
+    return POINT{p.x(), p.y()};
+}
+
+// The grid itself shows no caret; the in-cell editor is a Qt editor with its own.
+void GridWindow::CreateCaret(HWND, int, int)
+{
+}
+void GridWindow::SetCaretPos(int, int)
+{
+}
+void GridWindow::ShowCaret(HWND)
+{
+}
+void GridWindow::HideCaret(HWND)
+{
+}
+void GridWindow::DestroyCaret()
+{
+}
+
+void GridWindow::SetFocus(HWND hwnd)
+{
+    if (hwnd == hwnd_) {
+        setFocus();
+    }
+}
+
+HWND GridWindow::GetFocus()
+{
+    return hasFocus() ? hwnd_ : 0;
+}
+
+std::int16_t GridWindow::GetKeyState(int virtualKey)
+{
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+    bool down = false;
+    switch (virtualKey) {
+    case VK_SHIFT:
+        down = (m & Qt::ShiftModifier) != 0;
+        break;
+    case VK_CONTROL:
+        down = (m & Qt::ControlModifier) != 0;
+        break;
+    case VK_MENU:
+        down = (m & Qt::AltModifier) != 0;
+        break;
+    case VK_LBUTTON:
+        down = (b & Qt::LeftButton) != 0;
+        break;
+    case VK_RBUTTON:
+        down = (b & Qt::RightButton) != 0;
+        break;
+    default:
+        break;
+    }
+    return down ? static_cast<std::int16_t>(0x8000) : 0;
+}
+
+LRESULT GridWindow::DefaultProc(HWND, UINT, WPARAM, LPARAM)
+{
+    defaulted_ = true;
+    return 0;
+}
+
+void GridWindow::WindowDestroyed(HWND hwnd)
+{
+    if (hwnd != hwnd_) {
+        return;
+    }
+    hwnd_ = 0;
+    for (const auto& [qtId, id] : timers_) {
+        killTimer(qtId);
+    }
+    timers_.clear();
+    if (!destroying_) {
+        deleteLater();
+    }
+}
+
+} // namespace tabulon

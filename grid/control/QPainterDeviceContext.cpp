@@ -1,0 +1,213 @@
+#include "control/QPainterDeviceContext.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPen>
+#include <QRegion>
+
+namespace tabulon {
+
+namespace {
+
+QString Q(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+} // namespace
+
+QColor ToQColor(COLORREF c)
+{
+    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                  static_cast<int>((c >> 16) & 0xFF));
+}
+
+QRect ToQRect(const RECT& r)
+{
+    return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QPainterDeviceContext::QPainterDeviceContext(QPainter& painter) : painter_(painter)
+{
+}
+
+void QPainterDeviceContext::FillRect(const RECT& rect, COLORREF colour)
+{
+    painter_.fillRect(ToQRect(rect), ToQColor(colour));
+}
+
+void QPainterDeviceContext::SetPen(int style, int width, COLORREF colour)
+{
+    Qt::PenStyle s = Qt::SolidLine;
+    if (style == PS_DASH) {
+        s = Qt::DashLine;
+    } else if (style == PS_DOT) {
+        s = Qt::DotLine;
+    } else if (style == PS_NULL) {
+        s = Qt::NoPen;
+    }
+    QPen pen(ToQColor(colour), width, s);
+    pen.setCosmetic(width == 0);
+    painter_.setPen(pen);
+}
+
+void QPainterDeviceContext::MoveTo(int x, int y)
+{
+    position_ = QPoint(x, y);
+}
+
+void QPainterDeviceContext::LineTo(int x, int y)
+{
+    painter_.drawLine(position_, QPoint(x, y));
+    position_ = QPoint(x, y);
+}
+
+void QPainterDeviceContext::Rectangle(const RECT& rect, bool filled, COLORREF fill)
+{
+    const QRect r = ToQRect(rect).adjusted(0, 0, -1, -1);
+    if (filled) {
+        painter_.fillRect(r, ToQColor(fill));
+    }
+    painter_.drawRect(r);
+}
+
+void QPainterDeviceContext::InvertRect(const RECT& rect)
+{
+    painter_.save();
+    painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    painter_.fillRect(ToQRect(rect), Qt::white);
+    painter_.restore();
+}
+
+void QPainterDeviceContext::DrawFocusRect(const RECT& rect)
+{
+    painter_.save();
+    painter_.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    QPen pen(Qt::white, 0, Qt::DotLine);
+    painter_.setPen(pen);
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(ToQRect(rect).adjusted(0, 0, -1, -1));
+    painter_.restore();
+}
+
+void QPainterDeviceContext::SelectFont(const LOGFONT& lf)
+{
+    QFont font(QString::fromUtf8(lf.lfFaceName,
+                                 static_cast<qsizetype>(strnlen(lf.lfFaceName, sizeof lf.lfFaceName))));
+    if (lf.lfHeight != 0) {
+        font.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
+    }
+    font.setWeight(lf.lfWeight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    painter_.setFont(font);
+}
+
+void QPainterDeviceContext::SetTextColor(COLORREF colour)
+{
+    textColour_ = ToQColor(colour);
+}
+
+void QPainterDeviceContext::SetBkColor(COLORREF colour)
+{
+    backColour_ = ToQColor(colour);
+}
+
+void QPainterDeviceContext::SetBkMode(int mode)
+{
+    opaque_ = mode == OPAQUE;
+}
+
+int QPainterDeviceContext::DrawText(std::string_view text, RECT& rect, std::uint32_t flags)
+{
+    int align = 0;
+    align |= (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    align |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    if (flags & DT_WORDBREAK) {
+        align |= Qt::TextWordWrap;
+    }
+    if (flags & DT_SINGLELINE) {
+        align |= Qt::TextSingleLine;
+    }
+    if (flags & DT_EXPANDTABS) {
+        align |= Qt::TextExpandTabs;
+    }
+    const QString s = Q(text);
+    if (flags & DT_CALCRECT) {
+        const QRect r = painter_.fontMetrics().boundingRect(ToQRect(rect), align, s);
+        rect.right = rect.left + r.width();
+        rect.bottom = rect.top + r.height();
+        return r.height();
+    }
+    painter_.save();
+    if (!(flags & DT_NOCLIP)) {
+        painter_.setClipRect(ToQRect(rect), Qt::IntersectClip);
+    }
+    QRect bounds;
+    if (opaque_) {
+        bounds = painter_.fontMetrics().boundingRect(ToQRect(rect), align, s);
+        painter_.fillRect(bounds, backColour_);
+    }
+    painter_.setPen(textColour_);
+    painter_.drawText(ToQRect(rect), align, s, &bounds);
+    painter_.restore();
+    return bounds.height();
+}
+
+void QPainterDeviceContext::TextOut(int x, int y, std::string_view text)
+{
+    const QString s = Q(text);
+    const QFontMetrics fm = painter_.fontMetrics();
+    if (opaque_) {
+        painter_.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), backColour_);
+    }
+    painter_.save();
+    painter_.setPen(textColour_);
+    painter_.drawText(QPoint(x, y + fm.ascent()), s);
+    painter_.restore();
+}
+
+POINT QPainterDeviceContext::GetTextExtent(std::string_view text)
+{
+    const QFontMetrics fm = painter_.fontMetrics();
+    return POINT{fm.horizontalAdvance(Q(text)), fm.height()};
+}
+
+int QPainterDeviceContext::GetTextHeight()
+{
+    return painter_.fontMetrics().height();
+}
+
+int QPainterDeviceContext::GetAverageCharWidth()
+{
+    return painter_.fontMetrics().averageCharWidth();
+}
+
+void QPainterDeviceContext::SaveState()
+{
+    painter_.save();
+}
+
+void QPainterDeviceContext::RestoreState()
+{
+    painter_.restore();
+}
+
+void QPainterDeviceContext::IntersectClipRect(const RECT& rect)
+{
+    painter_.setClipRect(ToQRect(rect), Qt::IntersectClip);
+}
+
+void QPainterDeviceContext::ExcludeClipRect(const RECT& rect)
+{
+    QRegion region = painter_.hasClipping() ? painter_.clipRegion() : QRegion(painter_.window());
+    painter_.setClipRegion(region.subtracted(QRegion(ToQRect(rect))));
+}
+
+void QPainterDeviceContext::DrawPicture(HBITMAP, const RECT&, int, int)
+{
+    // The library's pictures come with the painting of the cells.
+}
+
+} // namespace tabulon

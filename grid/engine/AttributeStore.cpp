@@ -1,0 +1,208 @@
+#include "engine/AttributeStore.h"
+
+#include "engine/Messages.h"
+
+namespace tabulon {
+
+std::uint32_t AttributeStore::FindCell(std::uint32_t rowEntry, std::int16_t column) const
+{
+    const RowEntry* row = rows.Get(rowEntry);
+    for (std::uint32_t c = row ? row->firstCell : 0; c != 0;) {
+        const CellEntry* cell = cells.Get(c);
+        if (!cell) {
+            break;
+        }
+        if (cell->column == column) {
+            return c;
+        }
+        c = cell->next;
+    }
+    return 0;
+}
+
+LRESULT AttributeStore::CellFor(std::uint32_t& rowRef, std::int16_t column, std::uint32_t& cell)
+{
+    if (!rows.Get(rowRef)) {
+        rowRef = rows.Allocate();
+    }
+    cell = FindCell(rowRef, column);
+    if (cell == 0) {
+        cell = cells.Allocate();
+        RowEntry* row = rows.Get(rowRef);
+        CellEntry* entry = cells.Get(cell);
+        entry->column = column;
+        entry->next = row->firstCell;
+        row->firstCell = cell;
+    }
+    return TBERR_OK;
+}
+
+std::uint16_t AttributeStore::CellFlagWord(std::uint32_t rowEntry, std::int16_t column) const
+{
+    const CellEntry* cell = cells.Get(FindCell(rowEntry, column));
+    return cell ? cell->flagWord : 0;
+}
+
+LRESULT AttributeStore::SetCellFlagWord(std::uint32_t& rowRef, std::int16_t column, std::uint16_t word)
+{
+    if (word == 0) {
+        const std::uint32_t cell = FindCell(rowRef, column);
+        if (CellEntry* entry = cells.Get(cell)) {
+            entry->flagWord = 0;
+            DropIfEmpty(rowRef, cell);
+        }
+        return TBERR_OK;
+    }
+    std::uint32_t cell = 0;
+    const LRESULT r = CellFor(rowRef, column, cell);
+    if (r != TBERR_OK) {
+        return r;
+    }
+    cells.Get(cell)->flagWord = word;
+    return TBERR_OK;
+}
+
+void AttributeStore::Unlink(RowEntry& row, std::uint32_t cell)
+{
+    std::uint32_t* link = &row.firstCell;
+    while (*link != 0) {
+        CellEntry* entry = cells.Get(*link);
+        if (!entry) {
+            return;
+        }
+        if (*link == cell) {
+            *link = entry->next;
+            return;
+        }
+        link = &entry->next;
+    }
+}
+
+void AttributeStore::DropIfEmpty(std::uint32_t& rowRef, std::uint32_t cell)
+{
+    RowEntry* row = rows.Get(rowRef);
+    const CellEntry* entry = cells.Get(cell);
+    if (!row) {
+        return;
+    }
+    if (entry && CellEmpty(*entry)) {
+        Unlink(*row, cell);
+        cells.Free(cell);
+    }
+    if (RowEmpty(*row)) {
+        rows.Free(rowRef);
+        rowRef = 0;
+    }
+}
+
+void AttributeStore::FreeRowEntry(std::uint32_t rowEntry)
+{
+    RowEntry* row = rows.Get(rowEntry);
+    if (!row) {
+        return;
+    }
+    rowColours.Free(row->colours);
+    rowFonts.Free(row->font);
+    for (std::uint32_t c = row->firstCell; c != 0;) {
+        CellEntry* cell = cells.Get(c);
+        if (!cell) {
+            break;
+        }
+        const std::uint32_t next = cell->next;
+        rowColours.Free(cell->colours);
+        rowFonts.Free(cell->font);
+        cells.Free(c);
+        c = next;
+    }
+    rows.Free(rowEntry);
+}
+
+std::uint32_t AttributeStore::DuplicateRowEntry(std::uint32_t rowEntry)
+{
+    const RowEntry* source = rows.Get(rowEntry);
+    if (!source) {
+        return 0;
+    }
+    auto copyColours = [this](std::uint32_t index) -> std::uint32_t {
+        const ColourRecord* c = rowColours.Get(index);
+        if (!c) {
+            return 0;
+        }
+        const ColourRecord value = *c;
+        const std::uint32_t fresh = rowColours.Allocate();
+        *rowColours.Get(fresh) = value;
+        return fresh;
+    };
+    auto copyFont = [this](std::uint32_t index) -> std::uint32_t {
+        const LOGFONT* f = rowFonts.Get(index);
+        if (!f) {
+            return 0;
+        }
+        const LOGFONT value = *f;
+        const std::uint32_t fresh = rowFonts.Allocate();
+        *rowFonts.Get(fresh) = value;
+        return fresh;
+    };
+    RowEntry copy = *source;
+    copy.colours = copyColours(copy.colours);
+    copy.font = copyFont(copy.font);
+    copy.firstCell = 0;
+    const std::uint32_t fresh = rows.Allocate();
+    *rows.Get(fresh) = copy;
+    for (std::uint32_t c = rows.Get(rowEntry)->firstCell; c != 0;) {
+        const CellEntry* cell = cells.Get(c);
+        if (!cell) {
+            break;
+        }
+        CellEntry cellCopy = *cell;
+        const std::uint32_t next = cell->next;
+        cellCopy.colours = copyColours(cellCopy.colours);
+        cellCopy.font = copyFont(cellCopy.font);
+        const std::uint32_t freshCell = cells.Allocate();
+        cellCopy.next = rows.Get(fresh)->firstCell;
+        *cells.Get(freshCell) = cellCopy;
+        rows.Get(fresh)->firstCell = freshCell;
+        c = next;
+    }
+    return fresh;
+}
+
+void AttributeStore::RemoveColumnCells(std::uint32_t& rowRef, std::int16_t column)
+{
+    const std::uint32_t cell = FindCell(rowRef, column);
+    CellEntry* entry = cells.Get(cell);
+    if (!entry) {
+        return;
+    }
+    rowColours.Free(entry->colours);
+    rowFonts.Free(entry->font);
+    *entry = CellEntry{.column = column};
+    DropIfEmpty(rowRef, cell);
+}
+
+void AttributeStore::ShiftColumns(std::int16_t position, int delta)
+{
+    for (std::uint32_t i = 1; i <= cells.Size(); ++i) {
+        CellEntry* cell = cells.Get(i);
+        if (cell && cell->column != -5 && cell->column >= position) {
+            cell->column = static_cast<std::int16_t>(cell->column + delta);
+        }
+    }
+}
+
+void AttributeStore::ClearRows()
+{
+    rows.Clear();
+    cells.Clear();
+    rowColours.Clear();
+    rowFonts.Clear();
+    labelPool.clear();
+}
+
+void AttributeStore::ClearColumns()
+{
+    columnColours.Clear();
+    columnFonts.Clear();
+}
+
+} // namespace tabulon

@@ -1,0 +1,159 @@
+// The instance block of one grid window. Each engine area keeps its own part; a window holds the block's
+// handle in its extra bytes at offset 0, and the block table hands the block out only while it lives.
+#pragma once
+
+#include "engine/AttributeStore.h"
+#include "engine/Platform.h"
+#include "engine/Win.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+
+// Arguments of the notification being sent; the owner reads them back while it handles it.
+struct NotifyArgs {
+    std::int32_t row = 0;
+    std::uint16_t column = 0;
+    std::int32_t data = 0;
+    std::uint16_t area = 0;
+    std::int32_t blockFirstRow = 0;
+    std::uint16_t blockFirstCol = 0;
+    std::int32_t blockLastRow = 0;
+    std::uint16_t blockLastCol = 0;
+};
+
+// Engine frame.
+struct FrameState {
+    std::uint32_t ownerData = 0;
+    HCURSOR cursor = 0;
+    HWND owner = 0;
+    bool hostedInSelf = false;
+    LRESULT reply = 0;
+    std::uint32_t options = 0;
+    bool noUpdate = false;
+    bool notificationsEnabled = false;
+    NotifyArgs notify;
+    std::string nullText;
+    std::uint32_t editorKey = 0;
+    bool redraw = false;
+    bool paintMissed = false;
+    bool focusShown = false;
+    std::int32_t clientWidth = 0;
+    std::int32_t clientHeight = 0;
+};
+
+// Window life: style switches, scroll bars, popup menu, fields that layout and painting read.
+struct WindowState {
+    std::uint16_t borderStyle = 0;
+    std::array<HWND, 4> scrollBars{}; // ids 0 and 1 vertical, 2 and 3 horizontal
+    COLORREF gridLineColour = 0;
+    LOGFONT tableFont{};
+    bool hasTableFont = false;
+    bool fontOwned = false;
+    bool hScrollSwitch = false;
+    bool vScrollSwitch = false;
+    bool dropDownSwitch = false;
+    bool autoDropDownSwitch = false;
+    std::int32_t droppedState = 0;
+    std::vector<MenuEntry> menu;
+    std::uint32_t lastMenuCommand = 0;
+    std::int32_t initialField = 0;   // set to 1 at creation
+    std::uint16_t layoutField16 = 0; // set to 4 at creation; layout and painting
+    std::int32_t layoutField32 = 0;  // set to 32 at creation; layout and painting
+    std::int32_t thirdField = 0;
+    std::int32_t creationHeight = 0;
+    bool timerRunning = false;
+};
+
+struct ColumnDescriptor {
+    std::uint16_t flags = 0;
+    std::uint16_t dataType = 0;
+    std::uint16_t dataLen = 0;
+    std::uint16_t valueOffset = 0;
+    std::int32_t width = 0; // pixels
+    std::int32_t field6 = 0;
+    std::string format;
+    std::string heading;
+    std::string name;
+    std::int32_t extra1 = 0;
+    std::int32_t extra2 = 0;
+    std::uint32_t editFlags = 0x80;
+    std::string list;
+    // Column colours, heading colours, column font and heading font (attribute store indices).
+    std::array<std::uint32_t, 4> attributes{};
+    std::string defVal;
+    std::uint16_t field13 = 0;
+};
+
+struct ColumnState {
+    std::vector<ColumnDescriptor> columns;
+    std::uint16_t targetColumn = 0;
+    std::uint16_t rememberedColumn = 0;
+    bool columnRemembered = false;
+    std::int32_t rowLabelWidth = 0;
+    std::uint16_t rowLabelFlags = 0;
+    std::uint16_t recordSize = 8;
+    std::array<std::uint16_t, 3> sortLevels{}; // 1-based column numbers, 0 = level not set
+    bool sortingEnabled = false;
+    std::int32_t headingLines = 1;
+    std::int32_t editableColumns = 0;
+};
+
+struct RowState {
+    std::int32_t rowCount = 0;
+    std::vector<std::uint8_t> block; // records of rows 0 .. count-1, one after another
+    std::int32_t targetRow = 0;
+    std::int32_t rememberedRow = 0;
+    bool rowRemembered = false;
+    std::uint16_t rectKind = 0;
+};
+
+// Current cell, panes and the settings that the later areas (layout, scrolling, editing) act on.
+struct ViewState {
+    std::int32_t currentRow = 0;
+    std::uint16_t currentColumn = 0;
+    std::uint16_t currentPane = 2;
+    std::int32_t leftPaneWidth = 32000;
+    std::int32_t topPaneHeight = 32000;
+    bool hasLeftPane = false;
+    std::int32_t defRowHeight = 0;
+    std::uint32_t vertAlign = 0;
+    std::int32_t numListItems = 0;
+    bool editing = false;
+    std::int32_t editState = 0;
+    std::uint32_t vmDataKey = 0;
+    bool vmDataKeySet = false;
+    std::array<std::uint32_t, 3> editKeys{}; // begin, end, abort
+};
+
+struct TableAttributes {
+    ColourRecord tableColours;
+    bool tableColoursSet = false;
+    std::uint32_t currentCellColours = 0; // column colour table index
+    AttributeStore store;
+};
+
+struct GridInstance {
+    FrameState frame;
+    WindowState window;
+    ColumnState cols;
+    RowState rows;
+    ViewState view;
+    TableAttributes attrs;
+};
+
+// The registry of instance blocks. Ids are never reused, so a freed handle stays invalid; a block that is
+// freed while a message is working on it stays in memory until that message lets go of it.
+HBLOCK AllocateInstanceBlock();
+std::shared_ptr<GridInstance> LockInstanceBlock(HBLOCK handle);
+bool FreeInstanceBlock(HBLOCK handle);
+std::size_t LiveInstanceBlocks();
+
+// Frees a block and everything it owns: 0, or -22 when the handle names no block.
+LRESULT FreeInstance(HBLOCK handle);
+
+} // namespace tabulon

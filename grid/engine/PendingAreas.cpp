@@ -1,0 +1,163 @@
+#include "engine/PendingAreas.h"
+
+#include "engine/Messages.h"
+#include "engine/Platform.h"
+
+namespace tabulon::pending {
+
+void ComputeLayout()
+{
+}
+void UpdateScrollBars()
+{
+}
+void InvalidateGridArea()
+{
+}
+void InvalidateColumn(std::uint16_t)
+{
+}
+void InvalidateRow(std::int32_t)
+{
+}
+void InvalidateCell(std::int32_t, std::uint16_t)
+{
+}
+void RedrawCellNow(std::int32_t, std::uint16_t)
+{
+}
+void PaintGrid()
+{
+}
+void FillOutsideCells()
+{
+}
+void DrawBorder()
+{
+}
+void ShowFocusFrame()
+{
+}
+void HideFocusFrame()
+{
+}
+void InvalidateParentUnderGrid()
+{
+}
+
+void SetDropDownState(std::int32_t)
+{
+}
+void DropDown()
+{
+}
+void CloseDropDown()
+{
+}
+void ScrollMessage(UINT, WPARAM, LPARAM)
+{
+}
+void MoveCurrentCellToVisibleColumn()
+{
+}
+
+std::int32_t FirstSelectedRow()
+{
+    return TBERR_NONE;
+}
+std::int32_t NextSelectedRow(std::int32_t)
+{
+    return TBERR_NONE;
+}
+std::int32_t FirstSelectedColumn()
+{
+    return TBERR_NONE;
+}
+std::int32_t NextSelectedColumn(std::uint16_t)
+{
+    return TBERR_NONE;
+}
+void DropSelectionForStyle(std::uint32_t, std::uint32_t)
+{
+}
+void ResetSelectionState()
+{
+}
+
+std::int32_t SortedPosition(const std::uint8_t*)
+{
+    return kNewRow;
+}
+LRESULT ResortChangedRow(std::int32_t row)
+{
+    return row;
+}
+LRESULT SortTable()
+{
+    return TBERR_OK;
+}
+
+bool IsEditing()
+{
+    return false;
+}
+HWND EditorWindow()
+{
+    return 0;
+}
+LRESULT EditorColours(WPARAM, LPARAM, bool& handled)
+{
+    handled = false;
+    return 0;
+}
+void MoveEditorToCell()
+{
+}
+
+LRESULT KeyboardMessage(UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+LRESULT MouseMessage(UINT, WPARAM, LPARAM)
+{
+    return 0;
+}
+void MouseSetCursor(WPARAM, LPARAM)
+{
+}
+void MouseAutoScroll()
+{
+}
+void CancelMouseModes()
+{
+}
+void ClipboardMessage(UINT)
+{
+}
+
+void ParseDefaultValue(std::uint16_t, std::uint8_t*)
+{
+}
+
+LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid)
+{
+    if (grid == 0 || module == 0) {
+        return TBERR_NOWINDOW;
+    }
+    if (name.empty()) {
+        return TBERR_NULLARG;
+    }
+    return Platform().resources->FindTableConfig(module, name) ? TBERR_OK : TBERR_NORESOURCE;
+}
+
+void VmFetchVisibleRows()
+{
+}
+void VmKeepLastRowInView()
+{
+}
+void VmFollowVisibleRowCount()
+{
+}
+
+} // namespace tabulon::pending
