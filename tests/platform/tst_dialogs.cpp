@@ -6,6 +6,8 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -205,6 +207,28 @@ private slots:
         whenModalOpens([](QWidget* modal) { modal->close(); });
         QCOMPARE(forms::Dialogs::instance().InputBox(QStringLiteral("Anzahl"), QStringLiteral("Menge"), {}),
                  std::nullopt);
+    }
+
+    void realPrinterDialogIsPresetWithTheCopies()
+    {
+        int shownCopies = -1;
+        whenModalOpens([&](QWidget* modal) {
+            if (auto* copies = modal->findChild<QSpinBox*>(QStringLiteral("copies")))
+                shownCopies = copies->value();
+            if (auto* dialog = qobject_cast<QPrintDialog*>(modal))
+                dialog->accept();
+            else
+                modal->close();
+        });
+        const auto choice = forms::Dialogs::instance().ChoosePrinter(
+            {QString(), QStringLiteral("Kein Drucker"), QString(), 3});
+        QVERIFY(choice);
+        QCOMPARE(shownCopies, 3);
+        QCOMPARE(choice->copies, 3);
+        QCOMPARE(choice->port, QString());
+
+        whenModalOpens([](QWidget* modal) { modal->close(); });
+        QVERIFY(!forms::Dialogs::instance().ChoosePrinter({}));
     }
 };
 
