@@ -1,12 +1,17 @@
 #include "app/core/WebShopPolling.h"
+#include "app/core/WorkingWindows.h"
+#include "app/core/frmMDI.h"
 #include "app/core/modMDI.h"
 #include "app/shop/modInternetBestellungen.h"
 #include "platform/settings/Config.h"
+#include "platform/util/Beep.h"
 
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TestProgramFolder.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QToolButton>
 #include <QtTest>
 
@@ -191,6 +196,41 @@ private slots:
                  QByteArray("application/x-www-form-urlencoded"));
         QCOMPARE(StoredOrders(), (QList<int>{11, 12, 13}));
         QCOMPARE(m_panel->property("alert").toInt(), 0);
+    }
+
+    // The main window as start-up leaves it: its panel shows, its poll runs, its beep sounds while the
+    // panel is in alert, and the panel's click opens the web-order window and stops the beeping.
+    void mainWindowBeepsUntilThePanelIsClicked()
+    {
+        int beeps = 0;
+        util::SetBeeper([&beeps] { ++beeps; });
+        core::RegisterWorkingWindow(QStringLiteral("frmInternetBestellungen"), [] {
+            auto* window = new QWidget;
+            window->setObjectName(QStringLiteral("frmInternetBestellungen"));
+            return window;
+        });
+        m_server->setPage(OrderPage, OrderList({21}));
+        {
+            frmMDI window;
+            window.InitOptionalModules();
+            QToolButton* panel = window.ShowInternetListeCommand();
+            QVERIFY(!panel->isHidden());
+            QTRY_COMPARE(panel->property("alert").toInt(), 3);
+            QTRY_VERIFY_WITH_TIMEOUT(beeps >= 1, 3000);
+
+            panel->click();
+
+            QCOMPARE(m_server->received().size(), 2);
+            QCOMPARE(panel->property("alert").toInt(), 0);
+            const int before = beeps;
+            window.TimerBeep_Timer();
+            QCOMPARE(beeps, before);
+            QMdiSubWindow* active = window.MDIClient()->activeSubWindow();
+            QVERIFY(active && active->widget());
+            QCOMPARE(active->widget()->objectName(), QStringLiteral("frmInternetBestellungen"));
+        }
+        util::SetBeeper({});
+        core::ClearWorkingWindows();
     }
 
 private:
