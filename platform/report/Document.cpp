@@ -69,13 +69,16 @@ Document::Document(Layout layout, ReportData data) : m_layout(std::move(layout))
 {
     for (const Band& band : m_layout.bands) {
         QVector<ReportData::FieldRef> fields;
+        QVector<ReportData::FieldRef> hideIf;
         QVector<QFont> fonts;
         for (const Item& item : band.items) {
             const bool readsField = item.type == ItemType::Field || item.type == ItemType::Sum;
             fields << (readsField ? m_data.Resolve(item.field) : ReportData::FieldRef{});
+            hideIf << (item.hideIfZero.isEmpty() ? ReportData::FieldRef{} : m_data.Resolve(item.hideIfZero));
             fonts << MakeFont(item.font);
         }
         m_fields << fields;
+        m_itemHideIf << hideIf;
         m_fonts << fonts;
         m_hideIf << (band.hideIfZero.isEmpty() ? ReportData::FieldRef{} : m_data.Resolve(band.hideIfZero));
     }
@@ -85,12 +88,18 @@ Document::Document(Layout layout, ReportData data) : m_layout(std::move(layout))
     Paginate();
 }
 
+bool Document::EmptyOrZero(const ReportData::FieldRef& field, int row) const
+{
+    const QVariant value = m_data.Value(field, row);
+    if (value.isNull() || value.toString().trimmed().isEmpty())
+        return true;
+    const std::optional<double> number = NumberOf(value);
+    return number && *number == 0;
+}
+
 bool Document::Hidden(int band, int row) const
 {
-    if (m_layout.bands.at(band).hideIfZero.isEmpty())
-        return false;
-    const std::optional<double> number = NumberOf(m_data.Value(m_hideIf.at(band), row));
-    return !number || *number == 0;
+    return !m_layout.bands.at(band).hideIfZero.isEmpty() && EmptyOrZero(m_hideIf.at(band), row);
 }
 
 double Document::BandHeight(int band, int row) const
@@ -210,6 +219,8 @@ void Document::Paginate()
 QString Document::ItemText(int band, int item, int row, int page) const
 {
     const Item& layoutItem = m_layout.bands.at(band).items.at(item);
+    if (!layoutItem.hideIfZero.isEmpty() && EmptyOrZero(m_itemHideIf.at(band).at(item), row))
+        return QString();
     QString text;
     switch (layoutItem.type) {
     case ItemType::Text:

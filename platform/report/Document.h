@@ -43,14 +43,16 @@ private:
     void Paginate();
     double BandHeight(int band, int row) const;
     bool Hidden(int band, int row) const;
+    bool EmptyOrZero(const ReportData::FieldRef& field, int row) const;
     QString ItemText(int band, int item, int row, int page) const;
     void PaintBand(QPainter& painter, double scale, const Placed& placed, int page) const;
 
     Layout m_layout;
     ReportData m_data;
-    QVector<QVector<ReportData::FieldRef>> m_fields; // per band, per item (unused for non-field items)
-    QVector<ReportData::FieldRef> m_hideIf;          // per band
-    QVector<QVector<QFont>> m_fonts;                 // per band, per item
+    QVector<QVector<ReportData::FieldRef>> m_fields;     // per band, per item (unused for non-field items)
+    QVector<ReportData::FieldRef> m_hideIf;              // per band
+    QVector<QVector<ReportData::FieldRef>> m_itemHideIf; // per band, per item
+    QVector<QVector<QFont>> m_fonts;                     // per band, per item
     QString m_printed;
     double m_pageHeight = 0;
     QVector<QVector<Placed>> m_pages;

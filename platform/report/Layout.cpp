@@ -100,6 +100,7 @@ Item ReadItem(const QJsonObject& object, const FontSpec& baseFont)
     item.suffix = object.value(QLatin1String("suffix")).toString();
     item.grow = object.value(QLatin1String("grow")).toBool(false);
     item.thickness = Number(object, "thickness", item.thickness);
+    item.hideIfZero = object.value(QLatin1String("hideIfZero")).toString();
     if ((item.type == ItemType::Field || item.type == ItemType::Sum) && item.field.isEmpty())
         throw Invalid{QStringLiteral("a field or sum item needs \"field\"")};
     if (item.type != ItemType::Line && item.width <= 0)
@@ -153,6 +154,8 @@ QStringList Layout::Fields() const
         for (const Item& item : band.items) {
             if (item.type == ItemType::Field || item.type == ItemType::Sum)
                 fields << item.field;
+            if (!item.hideIfZero.isEmpty())
+                fields << item.hideIfZero;
         }
     }
     fields.removeDuplicates();

@@ -32,8 +32,9 @@ namespace report {
 //           { "type": "line", "x": 0, "y": 7, "width": 180, "thickness": 0.3 } ] } ]
 //   }
 //
-// Bands of one kind print in the order they are listed. A band with "hideIfZero" is left out when that
-// field is empty or zero. An item with "grow" wraps its text and makes its band as tall as it needs;
+// Bands of one kind print in the order they are listed. A band or an item with "hideIfZero" is left out
+// where that field is empty or zero. A detail column read outside the detail band gives the first
+// staged row's value. An item with "grow" wraps its text and makes its band as tall as it needs;
 // other texts are cut with "..." at their width. A text item may hold {page}, {pages} and {printed}
 // (the date and time of printing). Formats: see FormatValue.
 
@@ -63,6 +64,7 @@ struct Item {
     QString suffix;
     bool grow = false;
     double thickness = 0.3; // Line
+    QString hideIfZero;     // the item is left out where this field is empty or zero
 };
 
 struct Band {

@@ -101,7 +101,9 @@ QVariant ReportData::Value(const FieldRef& field, int row) const
 {
     if (field.column < 0)
         return field.single;
-    if (row < 0 || row >= m_rows.size())
+    if (row < 0)
+        row = 0;
+    if (row >= m_rows.size())
         return QVariant();
     return m_rows.at(row).at(field.column);
 }

@@ -29,8 +29,8 @@ public:
     // (null when that table has no row). Names compare without regard to case. Throws db::Error for a
     // field the staged tables do not have.
     FieldRef Resolve(const QString& field) const;
-    // row is ignored for a one-row table's field; row -1 (outside the detail rows) gives null for a
-    // detail column.
+    // row is ignored for a one-row table's field; a detail column read with row -1 (outside the detail
+    // band) gives the first row's value, null when nothing is staged.
     QVariant Value(const FieldRef& field, int row) const;
     // The sum of a detail column over all rows; values that are not numbers count as 0. For a one-row
     // table's field, its value.
