@@ -37,13 +37,13 @@ std::optional<int> Import(const QString& reply)
 } // namespace
 
 WebShopOrderPolling::WebShopOrderPolling(QWidget* panel, QObject* parent)
-    : QObject(parent), m_panel(panel), m_inet1(std::make_unique<inet::Request>())
+    : QObject(parent), m_panel(panel), m_inet1(std::make_unique<inet::Http>())
 {
     m_internetLinkTimer.setObjectName(QStringLiteral("InternetLinkTimer"));
     m_internetLinkTimer.setInterval(60000);
     connect(&m_internetLinkTimer, &QTimer::timeout, this, &WebShopOrderPolling::InternetLinkTimer_Timer);
     m_inet1->setObjectName(QStringLiteral("Inet1"));
-    connect(m_inet1.get(), &inet::Request::StateChanged, this, &WebShopOrderPolling::Inet1_StateChanged);
+    connect(m_inet1.get(), &inet::Http::StateChanged, this, &WebShopOrderPolling::Inet1_StateChanged);
 }
 
 WebShopOrderPolling::~WebShopOrderPolling() = default;
@@ -68,10 +68,7 @@ void WebShopOrderPolling::Inet1_StateChanged(int state)
 {
     // A failed poll (no connection, an error status, the time-out) is simply followed by the next tick.
     if (state == inet::State::ResponseCompleted) {
-        QString reply;
-        for (QString chunk = m_inet1->GetChunk(1024); !chunk.isEmpty(); chunk = m_inet1->GetChunk(1024))
-            reply += chunk;
-        const std::optional<int> orders = Import(reply);
+        const std::optional<int> orders = Import(m_inet1->ReadReply());
         // A list without orders leaves a pending alert as it is.
         if (orders && *orders > 0)
             m_panel->setProperty("alert", PanelAlert);

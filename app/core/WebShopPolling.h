@@ -8,7 +8,7 @@
 class QWidget;
 
 namespace inet {
-class Request;
+class Http;
 }
 
 // The main window's poll of the web shop's order list. InitOptionalModules creates it when the web shop
@@ -43,6 +43,6 @@ private:
 
     QWidget* m_panel;
     QTimer m_internetLinkTimer;
-    std::unique_ptr<inet::Request> m_inet1;
+    std::unique_ptr<inet::Http> m_inet1;
     bool m_requestRunning = false;
 };

@@ -22,11 +22,7 @@ QString frmSystemServerLogIn::PostURL(const QString& address)
     Timer1.start();
     exec(); // ends when Timer1 finds the request ended
     Timer1.stop();
-
-    QString reply;
-    for (QString chunk = ctr_Inet.GetChunk(1024); !chunk.isEmpty(); chunk = ctr_Inet.GetChunk(1024))
-        reply += chunk;
-    return reply;
+    return ctr_Inet.ReadReply();
 }
 
 void frmSystemServerLogIn::reject()
@@ -35,7 +31,7 @@ void frmSystemServerLogIn::reject()
 
 void frmSystemServerLogIn::Timer1_Timer()
 {
-    // The dots start again with one on every 15th tick, so the label never outgrows the window.
+    // One more dot a second; every 15th tick starts again with a single dot.
     ++m_ticks;
     if (m_ticks == 15) {
         m_ticks = 0;

@@ -32,6 +32,6 @@ private:
 
     std::unique_ptr<Ui::frmSystemServerLogIn> ui;
     QTimer Timer1;
-    inet::Request ctr_Inet;
+    inet::Http ctr_Inet;
     quint16 m_ticks = 0;
 };

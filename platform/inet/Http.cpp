@@ -8,7 +8,7 @@
 
 namespace inet {
 
-Request::Request(QObject* parent) : QObject(parent)
+Http::Http(QObject* parent) : QObject(parent)
 {
     m_deadline.setSingleShot(true);
     connect(&m_deadline, &QTimer::timeout, this, [this] {
@@ -17,12 +17,12 @@ Request::Request(QObject* parent) : QObject(parent)
     });
 }
 
-Request::~Request()
+Http::~Http()
 {
     Abandon();
 }
 
-void Request::Post(const QString& address)
+void Http::Post(const QString& address)
 {
     Abandon();
     m_text.clear();
@@ -33,11 +33,11 @@ void Request::Post(const QString& address)
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
     m_reply = m_manager.post(request, QByteArray());
-    connect(m_reply, &QNetworkReply::finished, this, &Request::Finish);
+    connect(m_reply, &QNetworkReply::finished, this, &Http::Finish);
     m_deadline.start(settings::Config::TimeoutSeconds() * 1000);
 }
 
-QString Request::GetChunk(int maxChars)
+QString Http::GetChunk(int maxChars)
 {
     if (m_reply || maxChars <= 0 || m_readPosition >= m_text.size())
         return {};
@@ -46,7 +46,15 @@ QString Request::GetChunk(int maxChars)
     return chunk;
 }
 
-void Request::Finish()
+QString Http::ReadReply()
+{
+    QString reply;
+    for (QString chunk = GetChunk(1024); !chunk.isEmpty(); chunk = GetChunk(1024))
+        reply += chunk;
+    return reply;
+}
+
+void Http::Finish()
 {
     m_deadline.stop();
     QNetworkReply* reply = m_reply;
@@ -60,7 +68,7 @@ void Request::Finish()
     emit StateChanged(ok ? State::ResponseCompleted : State::Error);
 }
 
-void Request::Abandon()
+void Http::Abandon()
 {
     m_deadline.stop();
     if (!m_reply)

@@ -10,25 +10,26 @@ class QNetworkReply;
 
 namespace inet {
 
-// The states a request reports through Request::StateChanged, with the numbers callers test for.
+// The states a request reports through Http::StateChanged, with the numbers callers test for.
 // Only the end of a request is reported: it either failed or its whole reply is ready to be read.
 namespace State {
 constexpr int Error = 11;
 constexpr int ResponseCompleted = 12;
 } // namespace State
 
-// One HTTP request at a time, run in the background by the user-interface thread's event loop.
+// The program's HTTP client in place of the Internet transfer control: one request at a time, run in
+// the background by the user-interface thread's event loop.
 // The reply body is decoded once as UTF-8 when it has arrived completely and is then read in pieces.
 // A request that has not ended after the configured time-out ([WebShop] TimeoutSeconds) is aborted.
 // A refused connection, a network error, an HTTP error status and the time-out all end in State::Error
 // with nothing to read.
 // (The download of a file to disk, CopyURLToFile, belongs beside this class when the update windows
 // need it.)
-class Request : public QObject {
+class Http : public QObject {
     Q_OBJECT
 public:
-    explicit Request(QObject* parent = nullptr);
-    ~Request() override;
+    explicit Http(QObject* parent = nullptr);
+    ~Http() override;
 
     // Starts a POST to the complete address (path and query string as they stand) with an empty body
     // and the header "Content-Type: application/x-www-form-urlencoded": every parameter travels in the
@@ -38,14 +39,16 @@ public:
     // True from Post until the request has ended.
     bool StillExecuting() const { return m_reply != nullptr; }
 
-    // The next piece of the reply of at most maxChars characters; the empty text when everything has
-    // been read, while the request still runs, or when it failed.
-    QString GetChunk(int maxChars);
+    // The reply, read in pieces of 1024 characters until a piece comes back empty; the empty text while
+    // the request still runs or when it failed. A reply is read once.
+    QString ReadReply();
 
 signals:
     void StateChanged(int state);
 
 private:
+    // The next piece of the reply of at most maxChars characters; empty when everything has been read.
+    QString GetChunk(int maxChars);
     void Finish();
     void Abandon();
 

@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(m_panel->property("alert").toInt(), 0);
     }
 
+    // The shop lists one order twice, which the table's key refuses: the import rolls back and says so.
+    void databaseFailureIsReportedAndKeepsOrders()
+    {
+        StoreOrders({7});
+        m_server->setPage(OrderPage, OrderList({30, 30}));
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QTRY_VERIFY(!polling.RequestRunning());
+        QCOMPARE(StoredOrders(), QList<int>{7});
+        QCOMPARE(m_panel->property("alert").toInt(), 0);
+        QCOMPARE((*m_dialogs)->Questions().size(), 1);
+        QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Internet Bestellungen"));
+        QVERIFY((*m_dialogs)
+                    ->Last()
+                    .text.startsWith(
+                        QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.")));
+        QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical);
+        (*m_dialogs)->ClearQuestions();
+    }
+
     void closedPortKeepsOrders()
     {
         WriteConfig(1, QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort()));
