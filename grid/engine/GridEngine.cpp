@@ -356,8 +356,8 @@ void FreeSharedResources()
 
 bool IsApiMessage(UINT message)
 {
-    return (message >= WM_USER && message <= WM_USER + 225) ||
-           (message >= WM_USER + 250 && message <= WM_USER + 270) ||
+    // WM_USER+226 to +249 lie between the two ranges and count as API numbers too: they answer -2.
+    return (message >= WM_USER && message <= WM_USER + 270) ||
            (moduleState.attachMessage != 0 && message == moduleState.attachMessage);
 }
 

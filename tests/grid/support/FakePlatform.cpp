@@ -1,0 +1,153 @@
+#include "FakePlatform.h"
+
+#include "engine/WindowTable.h"
+
+namespace tabulon::test {
+
+namespace {
+
+std::string Key(std::string_view section, std::string_view key)
+{
+    return std::string(section) + "/" + std::string(key);
+}
+
+void EnsureClass(const char* name)
+{
+    if (!IsClassRegistered(name)) {
+        RegisterClass(WindowClass{name, DefWindowProc, 0, 0});
+    }
+}
+
+} // namespace
+
+int FakeMessageBox::Show(HWND, std::string_view text, std::string_view caption, std::uint32_t flags)
+{
+    shown.push_back({std::string(text), std::string(caption), flags});
+    return answer;
+}
+
+std::string FakeProfile::GetProfileString(std::string_view section, std::string_view key,
+                                          std::string_view fallback)
+{
+    auto it = values.find(Key(section, key));
+    return it == values.end() ? std::string(fallback) : it->second;
+}
+
+int FakeProfile::GetProfileInt(std::string_view section, std::string_view key, int fallback)
+{
+    auto it = values.find(Key(section, key));
+    return it == values.end() ? fallback : std::stoi(it->second);
+}
+
+std::string FakeResources::LoadString(int id)
+{
+    auto it = strings.find(id);
+    return it == strings.end() ? std::string() : it->second;
+}
+
+HCURSOR FakeResources::LoadCursor(std::string_view)
+{
+    return static_cast<HCURSOR>(100 + ++loaded);
+}
+
+HBITMAP FakeResources::LoadPicture(std::string_view)
+{
+    return static_cast<HBITMAP>(100 + ++loaded);
+}
+
+HICON FakeResources::LoadIcon(std::string_view)
+{
+    return static_cast<HICON>(100 + ++loaded);
+}
+
+void FakeResources::Free(std::uint32_t handle)
+{
+    freed.push_back(handle);
+}
+
+std::optional<std::vector<std::uint8_t>> FakeResources::FindTableConfig(HMODULE, std::string_view name)
+{
+    configLookups.emplace_back(name);
+    auto it = configs.find(std::string(name));
+    if (it == configs.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+HWND FakeScrollBars::CreateScrollBar(HWND grid, int controlId, bool)
+{
+    EnsureClass("FakeScrollBar");
+    const HWND bar = CreateWindowEx("FakeScrollBar", "", 0, RECT{}, grid, controlId, nullptr);
+    bars[bar] = controlId;
+    return bar;
+}
+
+void FakeScrollBars::DestroyScrollBar(HWND bar)
+{
+    bars.erase(bar);
+    DestroyWindow(bar);
+}
+
+std::vector<int> FakeScrollBars::Ids() const
+{
+    std::vector<int> ids;
+    for (const auto& [bar, id] : bars) {
+        if (IsWindow(bar)) {
+            ids.push_back(id);
+        }
+    }
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+HWND FakeEditors::CreateEditor(EditorKind, HWND grid, const char* className, const RECT& rect,
+                               std::uint32_t style)
+{
+    EnsureClass(className);
+    return CreateWindowEx(className, "", style, rect, grid, 0, nullptr);
+}
+
+void FakeEditors::DestroyEditor(HWND editor)
+{
+    texts.erase(editor);
+    DestroyWindow(editor);
+}
+
+void FakeWindowServices::InvalidateRect(HWND, const RECT* rect, bool)
+{
+    if (rect) {
+        invalidated.push_back(*rect);
+    } else {
+        ++wholeInvalidations;
+    }
+}
+
+void FakeDeviceContext::FillRect(const RECT& r, COLORREF c)
+{
+    calls.push_back("FillRect " + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                    std::to_string(r.right) + "," + std::to_string(r.bottom) + " " + std::to_string(c));
+}
+
+int FakeDeviceContext::DrawText(std::string_view text, RECT&, std::uint32_t)
+{
+    calls.push_back("DrawText " + std::string(text));
+    return 16;
+}
+
+PlatformServices FakePlatform::Services()
+{
+    PlatformServices s;
+    s.editors = &editors;
+    s.scrollBars = &scrollBars;
+    s.clipboard = &clipboard;
+    s.popupMenu = &popupMenu;
+    s.messageBox = &messageBox;
+    s.resources = &resources;
+    s.profile = &profile;
+    s.clock = &clock;
+    s.system = &system;
+    return s;
+}
+
+} // namespace tabulon::test

@@ -1,0 +1,219 @@
+// Fakes of the engine's platform services: each records what the engine asked of it and answers what the
+// test set up.
+#pragma once
+
+#include "engine/Platform.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tabulon::test {
+
+struct ShownMessage {
+    std::string text;
+    std::string caption;
+    std::uint32_t flags = 0;
+};
+
+class FakeMessageBox final : public MessageBox {
+public:
+    std::vector<ShownMessage> shown;
+    int answer = IDOK;
+    int Show(HWND, std::string_view text, std::string_view caption, std::uint32_t flags) override;
+};
+
+class FakeProfile final : public ProfileReader {
+public:
+    std::map<std::string, std::string> values; // "section/key" -> value
+    std::string GetProfileString(std::string_view section, std::string_view key,
+                                 std::string_view fallback) override;
+    int GetProfileInt(std::string_view section, std::string_view key, int fallback) override;
+};
+
+class FakeResources final : public Resources {
+public:
+    std::map<int, std::string> strings{{201, "Tabulon"}, {209, "Maximum Message Nesting has been exceeded!"}};
+    std::map<std::string, std::vector<std::uint8_t>> configs;
+    std::vector<std::string> configLookups;
+    std::vector<std::uint32_t> freed;
+    int loaded = 0;
+    std::string LoadString(int id) override;
+    HCURSOR LoadCursor(std::string_view name) override;
+    HCURSOR StandardArrow() override { return 1; }
+    HBITMAP LoadPicture(std::string_view name) override;
+    HICON LoadIcon(std::string_view name) override;
+    void Free(std::uint32_t handle) override;
+    std::optional<std::vector<std::uint8_t>> FindTableConfig(HMODULE module, std::string_view name) override;
+};
+
+class FakeSystem final : public SystemInfo {
+public:
+    std::uint16_t baseX = 8;
+    std::uint16_t baseY = 16;
+    std::uint32_t DialogBaseUnits() override { return MAKELONG(baseX, baseY); }
+    int GetSystemMetrics(int index) override { return index == SM_CXSIZE || index == SM_CYSIZE ? 18 : 16; }
+    COLORREF GetSysColor(int index) override { return static_cast<COLORREF>(0x101010 * (index % 16)); }
+};
+
+class FakeClock final : public Clock {
+public:
+    std::uint32_t tick = 0;
+    double now = 45000.5;
+    std::uint32_t TickCount() override { return tick; }
+    double Now() override { return now; }
+    std::uint32_t DoubleClickTime() override { return 500; }
+};
+
+class FakeClipboard final : public Clipboard {
+public:
+    std::optional<std::string> text;
+    bool SetText(std::string_view t) override
+    {
+        text = std::string(t);
+        return true;
+    }
+    std::optional<std::string> GetText() override { return text; }
+    bool HasText() override { return text.has_value(); }
+};
+
+class FakePopupMenu final : public PopupMenu {
+public:
+    std::vector<std::vector<MenuEntry>> tracked;
+    std::uint32_t answer = 0;
+    std::uint32_t Track(const std::vector<MenuEntry>& entries, POINT, std::uint32_t, HWND) override
+    {
+        tracked.push_back(entries);
+        return answer;
+    }
+};
+
+// Scroll bars and editors are windows of their own in the window table.
+class FakeScrollBars final : public ScrollBarHost {
+public:
+    std::map<HWND, int> bars; // window -> control id
+    HWND CreateScrollBar(HWND grid, int controlId, bool vertical) override;
+    void DestroyScrollBar(HWND bar) override;
+    void SetRange(HWND, int, int) override {}
+    void SetPos(HWND, int) override {}
+    int GetPos(HWND) override { return 0; }
+    void SetPage(HWND, int) override {}
+    void Enable(HWND, bool) override {}
+    std::vector<int> Ids() const;
+};
+
+class FakeEditors final : public EditorHost {
+public:
+    std::map<HWND, std::string> texts;
+    HWND CreateEditor(EditorKind kind, HWND grid, const char* className, const RECT& rect,
+                      std::uint32_t style) override;
+    void DestroyEditor(HWND editor) override;
+    LRESULT CallBaseProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    void SetText(HWND editor, std::string_view text) override { texts[editor] = std::string(text); }
+    std::string GetText(HWND editor) override { return texts[editor]; }
+    void SetSel(HWND, int, int) override {}
+    POINT GetSel(HWND) override { return {}; }
+    void SetLimitText(HWND, int) override {}
+    void SetFont(HWND, const LOGFONT*) override {}
+    void SetColors(HWND, COLORREF, COLORREF) override {}
+    void ClearItems(HWND) override {}
+    int AddItem(HWND, std::string_view) override { return 0; }
+    int GetItemCount(HWND) override { return 0; }
+    std::string GetItemText(HWND, int) override { return {}; }
+    void SetCurSel(HWND, int) override {}
+    int GetCurSel(HWND) override { return -1; }
+    int FindItem(HWND, std::string_view) override { return -1; }
+    int GetItemHeight(HWND) override { return 16; }
+};
+
+// Window services of a grid without a screen: records invalidations, timers and default handling.
+class FakeWindowServices final : public WindowServices {
+public:
+    std::vector<RECT> invalidated;
+    int wholeInvalidations = 0;
+    std::vector<UINT> defaulted;
+    std::map<UINT, UINT> timers;
+    std::map<int, std::int16_t> keys;
+    std::vector<HWND> destroyed;
+    void InvalidateRect(HWND, const RECT* rect, bool) override;
+    void ValidateRect(HWND, const RECT*) override {}
+    void UpdateWindow(HWND) override {}
+    void RedrawWindow(HWND) override {}
+    void ScrollWindow(HWND, int, int, const RECT*) override {}
+    DeviceContext* BeginPaint(HWND, RECT*) override { return nullptr; }
+    void EndPaint(HWND) override {}
+    DeviceContext* GetDC(HWND) override { return nullptr; }
+    void ReleaseDC(HWND, DeviceContext*) override {}
+    RECT GetClientRect(HWND) override { return {0, 0, 300, 200}; }
+    void MoveWindow(HWND, const RECT&) override {}
+    void ShowWindow(HWND, bool) override {}
+    bool IsWindowVisible(HWND) override { return true; }
+    POINT ClientToScreen(HWND, POINT pt) override { return pt; }
+    POINT ScreenToClient(HWND, POINT pt) override { return pt; }
+    void SetTimer(HWND, UINT id, UINT ms) override { timers[id] = ms; }
+    void KillTimer(HWND, UINT id) override { timers.erase(id); }
+    void SetCapture(HWND) override {}
+    void ReleaseCapture() override {}
+    HWND GetCapture() override { return 0; }
+    void SetCursor(HCURSOR) override {}
+    POINT GetCursorPos() override { return {}; }
+    void CreateCaret(HWND, int, int) override {}
+    void SetCaretPos(int, int) override {}
+    void ShowCaret(HWND) override {}
+    void HideCaret(HWND) override {}
+    void DestroyCaret() override {}
+    void SetFocus(HWND) override {}
+    HWND GetFocus() override { return 0; }
+    std::int16_t GetKeyState(int vk) override { return keys.count(vk) ? keys[vk] : 0; }
+    LRESULT DefaultProc(HWND, UINT message, WPARAM, LPARAM) override
+    {
+        defaulted.push_back(message);
+        return 0;
+    }
+    void WindowDestroyed(HWND hwnd) override { destroyed.push_back(hwnd); }
+};
+
+// A device context that records what is drawn, one line per call.
+class FakeDeviceContext final : public DeviceContext {
+public:
+    std::vector<std::string> calls;
+    void FillRect(const RECT& r, COLORREF c) override;
+    void SetPen(int, int, COLORREF) override { calls.push_back("SetPen"); }
+    void MoveTo(int, int) override { calls.push_back("MoveTo"); }
+    void LineTo(int, int) override { calls.push_back("LineTo"); }
+    void Rectangle(const RECT&, bool, COLORREF) override { calls.push_back("Rectangle"); }
+    void InvertRect(const RECT&) override { calls.push_back("InvertRect"); }
+    void DrawFocusRect(const RECT&) override { calls.push_back("DrawFocusRect"); }
+    void SelectFont(const LOGFONT&) override { calls.push_back("SelectFont"); }
+    void SetTextColor(COLORREF) override {}
+    void SetBkColor(COLORREF) override {}
+    void SetBkMode(int) override {}
+    int DrawText(std::string_view text, RECT&, std::uint32_t) override;
+    void TextOut(int, int, std::string_view text) override
+    {
+        calls.push_back("TextOut " + std::string(text));
+    }
+    POINT GetTextExtent(std::string_view text) override { return {static_cast<int>(text.size()) * 7, 16}; }
+    int GetTextHeight() override { return 16; }
+    int GetAverageCharWidth() override { return 7; }
+    void SaveState() override {}
+    void RestoreState() override {}
+    void IntersectClipRect(const RECT&) override {}
+    void ExcludeClipRect(const RECT&) override {}
+    void DrawPicture(HBITMAP, const RECT&, int, int) override { calls.push_back("DrawPicture"); }
+};
+
+struct FakePlatform {
+    FakeMessageBox messageBox;
+    FakeProfile profile;
+    FakeResources resources;
+    FakeSystem system;
+    FakeClock clock;
+    FakeClipboard clipboard;
+    FakePopupMenu popupMenu;
+    FakeScrollBars scrollBars;
+    FakeEditors editors;
+    PlatformServices Services();
+};
+
+} // namespace tabulon::test
