@@ -3,8 +3,7 @@
 #include "ui_frmSystemServerLogIn.h"
 
 frmSystemServerLogIn::frmSystemServerLogIn(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      ui(std::make_unique<Ui::frmSystemServerLogIn>())
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ui(std::make_unique<Ui::frmSystemServerLogIn>())
 {
     ui->setupUi(this);
     setFixedSize(size());

@@ -11,9 +11,9 @@ namespace Ui {
 class frmSystemServerLogIn;
 }
 
-// The small wait window of a server request: shown modally while the request runs, with dots that grow
-// once a second, so the operator sees that the program waits for the server. It ends when the request
-// has ended (at the latest after the configured time-out); the operator cannot close it earlier.
+// The small wait window of a server request, without a title bar and framed by its own lines: shown
+// modally while the request runs, with dots that grow once a second. It closes when the request has
+// ended (at the latest after the configured time-out); the operator cannot close it earlier.
 class frmSystemServerLogIn : public QDialog {
     Q_OBJECT
 public:
