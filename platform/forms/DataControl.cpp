@@ -40,28 +40,6 @@ std::optional<double> numberOf(const QVariant& value)
     return std::nullopt;
 }
 
-// The letters without their marks, so "Äpfel" sorts among the words beginning with "ap".
-QString baseLetters(const QString& folded)
-{
-    QString letters;
-    for (const QChar c : folded.normalized(QString::NormalizationForm_D))
-        if (c.category() != QChar::Mark_NonSpacing)
-            letters.append(c);
-    return letters;
-}
-
-// The order of DE_NOCASE: texts equal when folded are equal; otherwise base letters first.
-int compareText(const QString& a, const QString& b)
-{
-    const QString fa = db::FoldForCompare(a);
-    const QString fb = db::FoldForCompare(b);
-    if (fa == fb)
-        return 0;
-    if (const int order = baseLetters(fa).compare(baseLetters(fb)); order != 0)
-        return order;
-    return fa.compare(fb);
-}
-
 // Sort order of the database: null first, then numbers, then texts (without regard to case).
 int compareValues(const QVariant& a, const QVariant& b)
 {
@@ -77,7 +55,7 @@ int compareValues(const QVariant& a, const QVariant& b)
         const double db = b.toDouble();
         return da < db ? -1 : (db < da ? 1 : 0);
     }
-    return compareText(a.toString(), b.toString());
+    return db::CompareFolded(a.toString(), b.toString());
 }
 
 bool equalValues(const QVariant& fieldValue, const QVariant& wanted)
@@ -89,7 +67,7 @@ bool equalValues(const QVariant& fieldValue, const QVariant& wanted)
         const auto b = numberOf(wanted);
         return a && b && *a == *b;
     }
-    return compareText(fieldValue.toString(), wanted.toString()) == 0;
+    return db::CompareFolded(fieldValue.toString(), wanted.toString()) == 0;
 }
 
 bool isYes(const QVariant& value)
