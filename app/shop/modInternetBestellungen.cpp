@@ -58,18 +58,26 @@ std::optional<QString> TagValue(const QString& reply, qsizetype recordStart, qsi
     return reply.mid(start, close - start);
 }
 
-// The shop writes its numbers with "." whatever the locale of this machine.
+// The shop writes its numbers with "." as the decimal sign whatever the locale of this machine, and
+// without thousands separators: "1,250" is no number rather than 1250.
+QLocale ShopNumbers()
+{
+    QLocale locale = QLocale::c();
+    locale.setNumberOptions(QLocale::RejectGroupSeparator);
+    return locale;
+}
+
 std::optional<QVariant> WholeNumber(const QString& text)
 {
     bool ok = false;
-    const int value = QLocale::c().toInt(text.trimmed(), &ok);
+    const int value = ShopNumbers().toInt(text.trimmed(), &ok);
     return ok ? std::optional<QVariant>(value) : std::nullopt;
 }
 
 std::optional<QVariant> Number(const QString& text)
 {
     bool ok = false;
-    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    const double value = ShopNumbers().toDouble(text.trimmed(), &ok);
     return ok && std::isfinite(value) ? std::optional<QVariant>(value) : std::nullopt;
 }
 

@@ -102,6 +102,10 @@ private slots:
             QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>99999999999</ID>")));
         QTest::newRow("total with a decimal comma")
             << List(Record(1, QStringLiteral("A"), QStringLiteral("12,50")));
+        QTest::newRow("total with a comma before three digits")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("1,250")));
+        QTest::newRow("ID with a thousands comma")
+            << List(QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>1,001</ID>")));
         QTest::newRow("total empty") << List(Record(1, QStringLiteral("A"), QString()));
     }
     void replyThatIsNoOrderListKeepsTheStoredOrders()
