@@ -329,64 +329,58 @@ inline constexpr LRESULT TBERR_RESLOCK = -26;
 inline constexpr LRESULT TBERR_ROWNOTLOADED = -27;
 
 // Table style (low 16 bits of the window style) and the two scroll-bar requests above it.
-enum : std::uint32_t {
-    TBS_VIRTUALMEM = 0x1,
-    TBS_EDIT = 0x4,
-    TBS_RESIZE = 0x8,
-    TBS_NUMBERS = 0x10,
-    TBS_LETTERS = 0x20,
-    TBS_OWNERDEF = 0x30,
-    TBS_HGRID = 0x40,
-    TBS_VGRID = 0x80,
-    TBS_ROWSELECT = 0x100,
-    TBS_MULTIROW = 0x200,
-    TBS_COLSELECT = 0x400,
-    TBS_MULTICOL = 0x800,
-    TBS_LARGEDATA = 0x1000,
-    TBS_ROWBUTTONS = 0x2000,
-    TBS_ROWNUMBERS = 0x4000,
-    TBS_DROPDOWN = 0x8000,
-    TBS_AUTODROPDN = 0x8002,
-    TBS_HSCROLLBARS = 0x00100000,
-    TBS_VSCROLLBARS = 0x00200000,
-};
+inline constexpr std::uint32_t TBS_VIRTUALMEM = 0x1;
+inline constexpr std::uint32_t TBS_EDIT = 0x4;
+inline constexpr std::uint32_t TBS_RESIZE = 0x8;
+inline constexpr std::uint32_t TBS_NUMBERS = 0x10;
+inline constexpr std::uint32_t TBS_LETTERS = 0x20;
+inline constexpr std::uint32_t TBS_OWNERDEF = 0x30;
+inline constexpr std::uint32_t TBS_HGRID = 0x40;
+inline constexpr std::uint32_t TBS_VGRID = 0x80;
+inline constexpr std::uint32_t TBS_ROWSELECT = 0x100;
+inline constexpr std::uint32_t TBS_MULTIROW = 0x200;
+inline constexpr std::uint32_t TBS_COLSELECT = 0x400;
+inline constexpr std::uint32_t TBS_MULTICOL = 0x800;
+inline constexpr std::uint32_t TBS_LARGEDATA = 0x1000;
+inline constexpr std::uint32_t TBS_ROWBUTTONS = 0x2000;
+inline constexpr std::uint32_t TBS_ROWNUMBERS = 0x4000;
+inline constexpr std::uint32_t TBS_DROPDOWN = 0x8000;
+inline constexpr std::uint32_t TBS_AUTODROPDN = 0x8002;
+inline constexpr std::uint32_t TBS_HSCROLLBARS = 0x00100000;
+inline constexpr std::uint32_t TBS_VSCROLLBARS = 0x00200000;
 constexpr std::uint32_t TBS_HEADINGMASK = 0x30;
 constexpr std::uint32_t TBS_SELECTIONMASK = 0xF00;
 
 // Column flag word.
-enum : std::uint16_t {
-    TBCS_LEFT = 0,
-    TBCS_HEADLEFT = 0,
-    TBCS_RESIZE = 0x1,
-    TBCS_FIXED = 0x2,
-    TBCS_EDIT = 0x4,
-    TBCS_PROTECT = 0x8,
-    TBCS_OVERWRITE = 0x10,
-    TBCS_HIDDEN = 0x20,
-    TBCS_CENTER = 0x40,
-    TBCS_RIGHT = 0x80,
-    TBCS_HEADCENTER = 0x100,
-    TBCS_HEADRIGHT = 0x200,
-    TBCS_SORTCASEI = 0x400,
-    TBCS_BOUNDCOL = 0x800,
-    TBCS_SORTKEY2 = 0x1000,
-    TBCS_LOCKED = 0x2000,
-    TBCS_SORTKEY1 = 0x4000,
-    TBCS_SORTKEY3 = 0x5000,
-    TBCS_SORTDES = 0x8000,
-};
+inline constexpr std::uint16_t TBCS_LEFT = 0;
+inline constexpr std::uint16_t TBCS_HEADLEFT = 0;
+inline constexpr std::uint16_t TBCS_RESIZE = 0x1;
+inline constexpr std::uint16_t TBCS_FIXED = 0x2;
+inline constexpr std::uint16_t TBCS_EDIT = 0x4;
+inline constexpr std::uint16_t TBCS_PROTECT = 0x8;
+inline constexpr std::uint16_t TBCS_OVERWRITE = 0x10;
+inline constexpr std::uint16_t TBCS_HIDDEN = 0x20;
+inline constexpr std::uint16_t TBCS_CENTER = 0x40;
+inline constexpr std::uint16_t TBCS_RIGHT = 0x80;
+inline constexpr std::uint16_t TBCS_HEADCENTER = 0x100;
+inline constexpr std::uint16_t TBCS_HEADRIGHT = 0x200;
+inline constexpr std::uint16_t TBCS_SORTCASEI = 0x400;
+inline constexpr std::uint16_t TBCS_BOUNDCOL = 0x800;
+inline constexpr std::uint16_t TBCS_SORTKEY2 = 0x1000;
+inline constexpr std::uint16_t TBCS_LOCKED = 0x2000;
+inline constexpr std::uint16_t TBCS_SORTKEY1 = 0x4000;
+inline constexpr std::uint16_t TBCS_SORTKEY3 = 0x5000;
+inline constexpr std::uint16_t TBCS_SORTDES = 0x8000;
 constexpr std::uint16_t TBCS_SORTKEYMASK = 0x5000;
 
 // Option word bits the frame and storage read.
-enum : std::uint32_t {
-    TBO_WANTTAB = 0x1,
-    TBO_ENDEDITCLICK = 0x20,
-    TBO_PAINTCELL = 0x80,
-    TBO_BLOCKSELECT = 0x40000,
-    TBO_HSPLIT = 0x100000,
-    TBO_VSPLIT = 0x200000,
-    TBO_SELECTIONSORT = 0x400000,
-};
+inline constexpr std::uint32_t TBO_WANTTAB = 0x1;
+inline constexpr std::uint32_t TBO_ENDEDITCLICK = 0x20;
+inline constexpr std::uint32_t TBO_PAINTCELL = 0x80;
+inline constexpr std::uint32_t TBO_BLOCKSELECT = 0x40000;
+inline constexpr std::uint32_t TBO_HSPLIT = 0x100000;
+inline constexpr std::uint32_t TBO_VSPLIT = 0x200000;
+inline constexpr std::uint32_t TBO_SELECTIONSORT = 0x400000;
 
 // Markers of row, column and cell references.
 constexpr std::int32_t kHeadingRow = -4;      // target row: the table / the heading row

@@ -143,23 +143,19 @@ enum : UINT {
 };
 
 // Mouse key state in wParam of the mouse messages.
-enum : std::uint32_t {
-    MK_LBUTTON = 0x0001,
-    MK_RBUTTON = 0x0002,
-    MK_SHIFT = 0x0004,
-    MK_CONTROL = 0x0008,
-    MK_MBUTTON = 0x0010,
-};
+inline constexpr std::uint32_t MK_LBUTTON = 0x0001;
+inline constexpr std::uint32_t MK_RBUTTON = 0x0002;
+inline constexpr std::uint32_t MK_SHIFT = 0x0004;
+inline constexpr std::uint32_t MK_CONTROL = 0x0008;
+inline constexpr std::uint32_t MK_MBUTTON = 0x0010;
 
 // Window style bits the engine reads.
-enum : std::uint32_t {
-    WS_CHILD = 0x40000000,
-    WS_VISIBLE = 0x10000000,
-    WS_BORDER = 0x00800000,
-    WS_VSCROLL = 0x00200000,
-    WS_HSCROLL = 0x00100000,
-    SBS_VERT = 0x0001,
-};
+inline constexpr std::uint32_t WS_CHILD = 0x40000000;
+inline constexpr std::uint32_t WS_VISIBLE = 0x10000000;
+inline constexpr std::uint32_t WS_BORDER = 0x00800000;
+inline constexpr std::uint32_t WS_VSCROLL = 0x00200000;
+inline constexpr std::uint32_t WS_HSCROLL = 0x00100000;
+inline constexpr std::uint32_t SBS_VERT = 0x0001;
 
 // GetWindowLong indices; non-negative indices address the class's extra bytes.
 enum : int {
@@ -180,12 +176,10 @@ enum : std::uint16_t {
 };
 
 // WM_GETDLGCODE answers.
-enum : std::uint32_t {
-    DLGC_WANTARROWS = 0x0001,
-    DLGC_WANTTAB = 0x0002,
-    DLGC_WANTALLKEYS = 0x0004,
-    DLGC_WANTCHARS = 0x0080,
-};
+inline constexpr std::uint32_t DLGC_WANTARROWS = 0x0001;
+inline constexpr std::uint32_t DLGC_WANTTAB = 0x0002;
+inline constexpr std::uint32_t DLGC_WANTALLKEYS = 0x0004;
+inline constexpr std::uint32_t DLGC_WANTCHARS = 0x0080;
 
 // Virtual-key codes.
 enum : std::uint32_t {
@@ -242,31 +236,27 @@ enum : int {
 };
 
 // DrawText flags the engine uses.
-enum : std::uint32_t {
-    DT_LEFT = 0x0000,
-    DT_TOP = 0x0000,
-    DT_CENTER = 0x0001,
-    DT_RIGHT = 0x0002,
-    DT_VCENTER = 0x0004,
-    DT_BOTTOM = 0x0008,
-    DT_WORDBREAK = 0x0010,
-    DT_SINGLELINE = 0x0020,
-    DT_EXPANDTABS = 0x0040,
-    DT_NOCLIP = 0x0100,
-    DT_CALCRECT = 0x0400,
-    DT_NOPREFIX = 0x0800,
-};
+inline constexpr std::uint32_t DT_LEFT = 0x0000;
+inline constexpr std::uint32_t DT_TOP = 0x0000;
+inline constexpr std::uint32_t DT_CENTER = 0x0001;
+inline constexpr std::uint32_t DT_RIGHT = 0x0002;
+inline constexpr std::uint32_t DT_VCENTER = 0x0004;
+inline constexpr std::uint32_t DT_BOTTOM = 0x0008;
+inline constexpr std::uint32_t DT_WORDBREAK = 0x0010;
+inline constexpr std::uint32_t DT_SINGLELINE = 0x0020;
+inline constexpr std::uint32_t DT_EXPANDTABS = 0x0040;
+inline constexpr std::uint32_t DT_NOCLIP = 0x0100;
+inline constexpr std::uint32_t DT_CALCRECT = 0x0400;
+inline constexpr std::uint32_t DT_NOPREFIX = 0x0800;
 
 // Message box flags and answers.
-enum : std::uint32_t {
-    MB_OK = 0x0000,
-    MB_OKCANCEL = 0x0001,
-    MB_YESNO = 0x0004,
-    MB_ICONERROR = 0x0010,
-    MB_ICONQUESTION = 0x0020,
-    MB_ICONWARNING = 0x0030,
-    MB_ICONINFORMATION = 0x0040,
-};
+inline constexpr std::uint32_t MB_OK = 0x0000;
+inline constexpr std::uint32_t MB_OKCANCEL = 0x0001;
+inline constexpr std::uint32_t MB_YESNO = 0x0004;
+inline constexpr std::uint32_t MB_ICONERROR = 0x0010;
+inline constexpr std::uint32_t MB_ICONQUESTION = 0x0020;
+inline constexpr std::uint32_t MB_ICONWARNING = 0x0030;
+inline constexpr std::uint32_t MB_ICONINFORMATION = 0x0040;
 enum : int {
     IDOK = 1,
     IDCANCEL = 2,
