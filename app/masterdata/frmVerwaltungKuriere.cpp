@@ -1,0 +1,146 @@
+#include "app/masterdata/frmVerwaltungKuriere.h"
+
+#include "app/core/modMDI.h"
+#include "app/masterdata/ReihenfolgeCombo.h"
+#include "app/masterdata/StoreFailure.h"
+#include "app/masterdata/modVerwaltungKuriere.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/Keyboard.h"
+#include "platform/forms/Wait.h"
+
+#include "ui_frmVerwaltungKuriere.h"
+
+#include <QShortcut>
+
+frmVerwaltungKuriere::frmVerwaltungKuriere(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::frmVerwaltungKuriere>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(forms::TwipsToPixels(7000, 7000));
+
+    m_dataControl = new forms::DataControl(this);
+    m_dataControl->setObjectName(QStringLiteral("DataControl"));
+    ui->KuriereGrid->SetDataControl(m_dataControl);
+
+    connect(ui->KuriereGrid, &forms::ListGrid::rowDoubleClicked, this,
+            &frmVerwaltungKuriere::KuriereGrid_DblClick);
+    connect(ui->cmdSave, &QPushButton::clicked, this, &frmVerwaltungKuriere::cmdSave_Click);
+    connect(ui->cmdDelete, &QPushButton::clicked, this, &frmVerwaltungKuriere::cmdDelete_Click);
+    connect(ui->cmdClean, &QPushButton::clicked, this, &frmVerwaltungKuriere::CleanMask);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+
+    forms::SelectAllOnFocus({ui->txt_Kurzzeichen, ui->txt_Bezeichnung});
+    auto* enter = new forms::EnterChain(this);
+    enter->Link({ui->txt_Kurzzeichen, ui->txt_Bezeichnung, ui->combo_Reihenfolge, ui->cmdSave});
+
+    masterdata::FillReihenfolge(ui->combo_Reihenfolge, 25);
+    FormatGrid();
+}
+
+frmVerwaltungKuriere::~frmVerwaltungKuriere() = default;
+
+void frmVerwaltungKuriere::FormatGrid()
+{
+    m_dataControl->SetDatabaseFile(core::MainConnection.FilePath());
+    m_dataControl->SetRecordSource(QStringLiteral(
+        "SELECT lng_ID, txt_Kurzzeichen, txt_Bezeichnung, lng_Reihenfolge FROM tbl_Verwaltung_Kuriere "
+        "ORDER BY lng_Reihenfolge"));
+    m_dataControl->Refresh();
+    ui->KuriereGrid->HideColumn(0);
+    ui->KuriereGrid->SetColumn(1, QStringLiteral("Kurzzeichen"), 1500, Qt::AlignLeft);
+    ui->KuriereGrid->SetColumn(2, QStringLiteral("Bezeichnung"), 2500, Qt::AlignLeft);
+    ui->KuriereGrid->SetColumn(3, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
+}
+
+void frmVerwaltungKuriere::CleanMask()
+{
+    KurierID = -1;
+    ui->txt_Kurzzeichen->clear();
+    ui->txt_Bezeichnung->clear();
+    ui->cmdDelete->setEnabled(false);
+}
+
+void frmVerwaltungKuriere::LoadKurier(qint32 id)
+{
+    const std::optional<masterdata::Kurier> kurier = masterdata::LoadKurier(id);
+    if (!kurier) {
+        return;
+    }
+    ui->txt_Kurzzeichen->setText(kurier->txt_Kurzzeichen);
+    ui->txt_Bezeichnung->setText(kurier->txt_Bezeichnung);
+    ui->combo_Reihenfolge->setEditText(QString::number(kurier->lng_Reihenfolge));
+    KurierID = id;
+    ui->cmdDelete->setEnabled(true);
+}
+
+void frmVerwaltungKuriere::KuriereGrid_DblClick(int /*row*/, int id)
+{
+    LoadKurier(id);
+}
+
+void frmVerwaltungKuriere::cmdSave_Click()
+{
+    const QString kurzzeichen = ui->txt_Kurzzeichen->text();
+    if (kurzzeichen.trimmed().isEmpty()) {
+        forms::Message(QStringLiteral("Fehlerhafte Eingabe"),
+                       QStringLiteral("Bitte geben Sie ein Kurzzeichen ein."));
+        return;
+    }
+    if (masterdata::KurierKurzzeichenExists(kurzzeichen, KurierID) >= 0) {
+        forms::Message(QStringLiteral("Fehlende Eingabe"),
+                       QStringLiteral("Dieses Kurzzeichen existiert bereits."));
+        return;
+    }
+    if (ui->txt_Bezeichnung->text().trimmed().isEmpty()) {
+        forms::Message(QStringLiteral("Fehlerhafte Eingabe"),
+                       QStringLiteral("Bitte geben Sie eine Bezeichnung ein."));
+        return;
+    }
+    const std::optional<int> reihenfolge = masterdata::ReihenfolgeOf(ui->combo_Reihenfolge);
+    if (!reihenfolge) {
+        masterdata::RefuseReihenfolge();
+        return;
+    }
+    masterdata::Kurier kurier;
+    kurier.txt_Kurzzeichen = kurzzeichen;
+    kurier.txt_Bezeichnung = ui->txt_Bezeichnung->text();
+    kurier.lng_Reihenfolge = *reihenfolge;
+    try {
+        masterdata::SaveKurier(kurier, KurierID);
+    } catch (const db::Error& error) {
+        masterdata::ReportStoreFailure(QStringLiteral("Speichern Kurier"),
+                                       QStringLiteral("Der Kurier konnte nicht gespeichert werden."),
+                                       error.text());
+        return;
+    }
+    forms::Wait(forms::WaitAfterWriteMs);
+    FormatGrid();
+    CleanMask();
+}
+
+void frmVerwaltungKuriere::cmdDelete_Click()
+{
+    if (masterdata::KurierHasBuchungen(KurierID)) {
+        forms::Message(
+            QStringLiteral("Löschen Kurier"),
+            QStringLiteral("Dieser Kurier kann nicht gelöscht werden, da bereits Buchungen bestehen."));
+        return;
+    }
+    try {
+        masterdata::DeleteKurier(KurierID);
+    } catch (const db::Error& error) {
+        masterdata::ReportStoreFailure(QStringLiteral("Löschen Kurier"),
+                                       QStringLiteral("Der Kurier konnte nicht gelöscht werden."),
+                                       error.text());
+        return;
+    }
+    forms::Wait(forms::WaitAfterWriteMs);
+    FormatGrid();
+    CleanMask();
+}
