@@ -64,7 +64,13 @@ private slots:
 
     void pollWithOrdersImportsThemAndTurnsThePanelToAlert()
     {
-        m_server->setPage(OrderPage, OrderList({501, 502}));
+        // The second order comes with its tags in lower case and in another order.
+        m_server->setPage(
+            OrderPage, OrderList({501}) +
+                           "<record><total>9.90</total><name>Meier</name><firma></firma><id>502</id>"
+                           "<vorname>Jörg</vorname><strasse>Weg 2</strasse><etage></etage><email></email>"
+                           "<plzort>3000 Bern</plzort><telefon>031</telefon><versandzeit>sofort</versandzeit>"
+                           "<versandart>Abholung</versandart><anmerkung></anmerkung></record>");
         WebShopOrderPolling polling(m_panel.get());
 
         polling.Start();
