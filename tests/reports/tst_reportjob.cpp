@@ -10,6 +10,10 @@
 #include "platform/util/ProgramFolder.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QtTest>
 
 using reporttest::InOrder;
@@ -134,6 +138,38 @@ private slots:
         QCOMPARE(m_output->Deliveries().at(2).request.destination, report::ReportDestination::Printer);
         // Device names compare exactly.
         QVERIFY(report::FindPrinter(QStringLiteral("küche")).isNull());
+    }
+
+    // The real output: a modeless preview, maximised, showing every page of the report.
+    void previewOpensMaximisedWithEveryPage()
+    {
+        report::Output::install(nullptr);
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        StageJournal(folder, 120);
+        report::ReportJob job;
+        job.ReportFileName = reporttest::SourceLayout(QStringLiteral("rep_Buchungsjournal.rpt"));
+        job.DataFiles = {folder.StagingFile()};
+        job.CopiesToPrinter = 3;
+        job.Destination = report::ReportDestination::Window;
+        job.WindowState = report::ReportWindowState::Maximized;
+        QVERIFY(job.PrintReport());
+
+        QPrintPreviewDialog* dialog = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(widget))
+                dialog = preview;
+        }
+        QVERIFY(dialog);
+        QVERIFY(dialog->windowState() & Qt::WindowMaximized);
+        QCOMPARE(dialog->printer()->copyCount(), 3);
+        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+        QVERIFY(pages);
+        QTRY_COMPARE(pages->pageCount(), 3);
+        QPointer<QPrintPreviewDialog> closed(dialog);
+        dialog->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(closed.isNull());
     }
 
     void failuresAreShownAndPrintNothing_data()

@@ -468,6 +468,7 @@ private slots:
         QVERIFY(Render(folder, QString::fromLatin1(c.layout), pdf));
         QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
         const QString text = PdfText(pdf);
+        QFile::copy(pdf, QStringLiteral("/tmp/rpt-") + QString::fromLatin1(c.layout) +
         QString missing;
         QVERIFY2(InOrder(text, c.expected, &missing),
                  qPrintable(QStringLiteral("\"%1\" not in order in:\n%2").arg(missing, text)));
@@ -482,6 +483,29 @@ private slots:
         QVERIFY(Render(folder, QStringLiteral("rep_Buchungsjournal.rpt"), pdf));
         QVERIFY(InOrder(PdfText(pdf),
                         {"Buchungsjournal", "Buchungstext", "Anzahl Buchungen: 0", "0.00", "Seite 1 von 1"}));
+    }
+
+    // Every font of the PDF travels with it, so a receipt prints the same on any machine.
+    void embedsItsFonts()
+    {
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        StageReceipt(folder);
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("out.pdf"));
+        QVERIFY(Render(folder, QStringLiteral("rep_report4.rpt"), pdf));
+        QProcess pdffonts;
+        pdffonts.start(QStringLiteral("pdffonts"), {pdf});
+        QVERIFY(pdffonts.waitForFinished(30000));
+        // name, type, encoding, then "emb sub uni object ID"; two heading lines.
+        const QStringList lines =
+            QString::fromUtf8(pdffonts.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY(lines.size() > 2);
+        for (const QString& line : lines.mid(2)) {
+            const QStringList columns = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            QVERIFY2(columns.size() >= 7 && columns.at(columns.size() - 5) == QLatin1String("yes"),
+                     qPrintable(line));
+            QVERIFY2(line.startsWith(QLatin1String("DejaVuSans")), qPrintable(line));
+        }
     }
 
     void longListRepeatsPageHeaderOnEveryPage()
