@@ -155,8 +155,7 @@ void Document::Paginate()
                              : m_layout.pageHeight - m_layout.marginBottom - footerHeight;
     double y = 0;
     bool pageHasBody = false;
-    auto place = [&](int band, int row) {
-        const double height = BandHeight(band, row);
+    auto place = [&](int band, int row, double height) {
         m_pages.last().append(Placed{band, row, y, height});
         y += height;
     };
@@ -167,20 +166,21 @@ void Document::Paginate()
         if (first) {
             for (int b : headers) {
                 if (!Hidden(b, -1))
-                    place(b, -1);
+                    place(b, -1, BandHeight(b, -1));
             }
         }
         for (int b : pageHeaders) {
             if (!Hidden(b, -1))
-                place(b, -1);
+                place(b, -1, BandHeight(b, -1));
         }
     };
     // A band that does not fit goes to a new page, unless the page holds nothing but its headers:
     // then it is printed where it is, so an oversized band cannot start page after page.
     auto placeBody = [&](int band, int row) {
-        if (y + BandHeight(band, row) > limit + 1e-9 && pageHasBody)
+        const double height = BandHeight(band, row);
+        if (y + height > limit + 1e-9 && pageHasBody)
             startPage(false);
-        place(band, row);
+        place(band, row, height);
         pageHasBody = true;
     };
 
