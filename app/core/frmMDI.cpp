@@ -95,7 +95,9 @@ bool IsTextField(const QWidget* widget)
 
 } // namespace
 
-frmMDI::frmMDI(QWidget* parent) : QMainWindow(parent), ui(std::make_unique<Ui::frmMDI>())
+frmMDI::frmMDI(QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::frmMDI>()), m_timerZeit(this), m_timerBeep(this),
+      m_vorbestellungTimer(this)
 {
     ui->setupUi(this);
     g_instance = this;
