@@ -21,7 +21,7 @@ double Number(const QJsonObject& object, const char* key, double fallback)
     if (value.isUndefined())
         return fallback;
     if (!value.isDouble() || value.toDouble() < 0)
-        throw Invalid{QStringLiteral("\"%1\" must be a number of millimetres").arg(QLatin1String(key))};
+        throw Invalid{QStringLiteral("\"%1\" muss eine Zahl in Millimetern sein").arg(QLatin1String(key))};
     return value.toDouble();
 }
 
@@ -31,14 +31,14 @@ FontSpec ReadFont(const QJsonValue& value, const FontSpec& base)
     if (value.isUndefined())
         return font;
     if (!value.isObject())
-        throw Invalid{QStringLiteral("\"font\" must be an object")};
+        throw Invalid{QStringLiteral("\"font\" muss ein Objekt sein")};
     const QJsonObject object = value.toObject();
     font.family = object.value(QLatin1String("family")).toString(font.family);
     font.size = object.value(QLatin1String("size")).toDouble(font.size);
     font.bold = object.value(QLatin1String("bold")).toBool(font.bold);
     font.italic = object.value(QLatin1String("italic")).toBool(font.italic);
     if (font.size <= 0)
-        throw Invalid{QStringLiteral("a font size must be above 0")};
+        throw Invalid{QStringLiteral("die Schriftgrösse muss grösser als 0 sein")};
     return font;
 }
 
@@ -54,7 +54,7 @@ ItemType ReadItemType(const QString& type)
         return ItemType::Count;
     if (type == QLatin1String("line"))
         return ItemType::Line;
-    throw Invalid{QStringLiteral("unknown item type \"%1\"").arg(type)};
+    throw Invalid{QStringLiteral("unbekannte Elementart \"%1\"").arg(type)};
 }
 
 BandKind ReadBandKind(const QString& kind)
@@ -69,7 +69,7 @@ BandKind ReadBandKind(const QString& kind)
         return BandKind::Summary;
     if (kind == QLatin1String("pageFooter"))
         return BandKind::PageFooter;
-    throw Invalid{QStringLiteral("unknown band kind \"%1\"").arg(kind)};
+    throw Invalid{QStringLiteral("unbekannte Bandart \"%1\"").arg(kind)};
 }
 
 Align ReadAlign(const QString& align)
@@ -80,7 +80,7 @@ Align ReadAlign(const QString& align)
         return Align::Center;
     if (align == QLatin1String("right"))
         return Align::Right;
-    throw Invalid{QStringLiteral("unknown alignment \"%1\"").arg(align)};
+    throw Invalid{QStringLiteral("unbekannte Ausrichtung \"%1\"").arg(align)};
 }
 
 Item ReadItem(const QJsonObject& object, const FontSpec& baseFont)
@@ -102,9 +102,9 @@ Item ReadItem(const QJsonObject& object, const FontSpec& baseFont)
     item.thickness = Number(object, "thickness", item.thickness);
     item.hideIfZero = object.value(QLatin1String("hideIfZero")).toString();
     if ((item.type == ItemType::Field || item.type == ItemType::Sum) && item.field.isEmpty())
-        throw Invalid{QStringLiteral("a field or sum item needs \"field\"")};
+        throw Invalid{QStringLiteral("ein Feld- oder Summenelement braucht \"field\"")};
     if (item.type != ItemType::Line && item.width <= 0)
-        throw Invalid{QStringLiteral("a text item needs a width")};
+        throw Invalid{QStringLiteral("ein Textelement braucht eine Breite (\"width\")")};
     return item;
 }
 
@@ -113,7 +113,7 @@ void ReadPage(const QJsonObject& page, Layout& layout)
     const QString size = page.value(QLatin1String("size")).toString();
     if (!size.isEmpty()) {
         if (size != QLatin1String("A4"))
-            throw Invalid{QStringLiteral("unknown page size \"%1\"").arg(size)};
+            throw Invalid{QStringLiteral("unbekanntes Papierformat \"%1\"").arg(size)};
         const QSizeF a4 = QPageSize::size(QPageSize::A4, QPageSize::Millimeter);
         layout.a4 = true;
         layout.pageWidth = a4.width();
@@ -123,7 +123,7 @@ void ReadPage(const QJsonObject& page, Layout& layout)
             layout.landscape = true;
             std::swap(layout.pageWidth, layout.pageHeight);
         } else if (!orientation.isEmpty() && orientation != QLatin1String("portrait"))
-            throw Invalid{QStringLiteral("unknown orientation \"%1\"").arg(orientation)};
+            throw Invalid{QStringLiteral("unbekannte Lage der Seite \"%1\"").arg(orientation)};
     } else {
         layout.pageWidth = Number(page, "width", 0);
         const QJsonValue height = page.value(QLatin1String("height"));
@@ -132,7 +132,8 @@ void ReadPage(const QJsonObject& page, Layout& layout)
         else
             layout.pageHeight = Number(page, "height", 0);
         if (layout.pageWidth <= 0 || (!layout.heightFromContent && layout.pageHeight <= 0))
-            throw Invalid{QStringLiteral("the page needs a size, or a width and a height")};
+            throw Invalid{
+                QStringLiteral("die Seite braucht ein Papierformat oder eine Breite und eine Höhe")};
     }
     const QJsonObject margins = page.value(QLatin1String("margins")).toObject();
     layout.marginLeft = Number(margins, "left", layout.marginLeft);
@@ -140,7 +141,7 @@ void ReadPage(const QJsonObject& page, Layout& layout)
     layout.marginRight = Number(margins, "right", layout.marginRight);
     layout.marginBottom = Number(margins, "bottom", layout.marginBottom);
     if (layout.ContentWidth() <= 0)
-        throw Invalid{QStringLiteral("the margins leave no room on the page")};
+        throw Invalid{QStringLiteral("die Ränder lassen keinen Platz auf der Seite")};
 }
 
 } // namespace
@@ -167,20 +168,20 @@ std::optional<Layout> ParseLayout(const QByteArray& json, QString& error)
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     if (document.isNull()) {
-        error = parseError.errorString() + QStringLiteral(" at offset %1").arg(parseError.offset);
+        error = parseError.errorString() + QStringLiteral(" bei Zeichen %1").arg(parseError.offset);
         return std::nullopt;
     }
     if (!document.isObject()) {
-        error = QStringLiteral("the layout is not a JSON object");
+        error = QStringLiteral("die Vorlage ist kein JSON-Objekt");
         return std::nullopt;
     }
     const QJsonObject root = document.object();
     Layout layout;
-    QString where = QStringLiteral("page");
+    QString where = QStringLiteral("Seite");
     try {
         layout.name = root.value(QLatin1String("name")).toString();
         ReadPage(root.value(QLatin1String("page")).toObject(), layout);
-        where = QStringLiteral("font");
+        where = QStringLiteral("Schrift");
         const FontSpec baseFont =
             ReadFont(root.value(QLatin1String("font")), FontSpec{QStringLiteral("DejaVu Sans")});
         layout.detailTable = root.value(QLatin1String("detail")).toString();
@@ -188,7 +189,7 @@ std::optional<Layout> ParseLayout(const QByteArray& json, QString& error)
             layout.singleRowTables << table.toString();
         const QJsonArray bands = root.value(QLatin1String("bands")).toArray();
         for (qsizetype b = 0; b < bands.size(); ++b) {
-            where = QStringLiteral("band %1").arg(b + 1);
+            where = QStringLiteral("Band %1").arg(b + 1);
             const QJsonObject object = bands.at(b).toObject();
             Band band;
             band.kind = ReadBandKind(object.value(QLatin1String("kind")).toString());
@@ -196,11 +197,11 @@ std::optional<Layout> ParseLayout(const QByteArray& json, QString& error)
             band.hideIfZero = object.value(QLatin1String("hideIfZero")).toString();
             const QJsonArray items = object.value(QLatin1String("items")).toArray();
             for (qsizetype i = 0; i < items.size(); ++i) {
-                where = QStringLiteral("band %1, item %2").arg(b + 1).arg(i + 1);
+                where = QStringLiteral("Band %1, Element %2").arg(b + 1).arg(i + 1);
                 band.items << ReadItem(items.at(i).toObject(), baseFont);
             }
             if (band.kind == BandKind::Detail && layout.detailTable.isEmpty())
-                throw Invalid{QStringLiteral("a detail band needs the \"detail\" table")};
+                throw Invalid{QStringLiteral("ein Detailband braucht die Tabelle \"detail\"")};
             layout.bands << band;
         }
     } catch (const Invalid& invalid) {

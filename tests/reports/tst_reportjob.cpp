@@ -184,7 +184,7 @@ private slots:
                                   << "ist fehlerhaft";
         QTest::newRow("unknown band") << QByteArray("{" + page + R"(, "bands": [ { "kind": "kopf" } ] })")
                                       << "Fehlerhafte Berichtsvorlage"
-                                      << "band 1: unknown band kind";
+                                      << "Band 1: unbekannte Bandart";
         QTest::newRow("missing column")
             << QByteArray("{" + page +
                           R"(, "bands": [ { "kind": "detail", "height": 5, "items": [
