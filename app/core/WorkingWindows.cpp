@@ -1,6 +1,7 @@
 #include "app/core/WorkingWindows.h"
 
 #include "app/core/frmEinstellungenBenutzer.h"
+#include "app/masterdata/MasterDataWindows.h"
 #include "platform/forms/FormRegistry.h"
 
 #include <QDialog>
@@ -45,6 +46,7 @@ void RegisterWorkingWindows()
     // the program; a window that is not listed keeps its menu entries disabled.
     RegisterWorkingWindow(QStringLiteral("frmEinstellungenBenutzer"),
                           [] { return forms::Instance<frmEinstellungenBenutzer>(); });
+    masterdata::RegisterWorkingWindows();
 }
 
 QWidget* ShowWorkingWindow(const QString& formName, WindowShow how)

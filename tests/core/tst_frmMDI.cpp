@@ -185,6 +185,10 @@ void TestFrmMDI::startsOnTheDemoRestaurant()
     QCOMPARE(f.endCalls, 0);
     QVERIFY2(f.dialogs->AsScripted(), qPrintable(f.dialogs->Problems()));
     QCOMPARE(core::SystemEinstellungen.txt_Currency, QStringLiteral("CHF"));
+    // The customer count of the demo restaurant.
+    const int customers = f.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kunden")).toInt();
+    QVERIFY(customers > 0);
+    QCOMPARE(mdi->MDIKundenTotal()->text(), QString::number(customers));
     // The status area and the toolbar with their captions.
     for (const char* label :
          {"DatumLabel", "VorbestellungLabel", "AuftragsNrLabel", "KundenLabel", "MDIZeitAnzeige",
@@ -777,12 +781,10 @@ void TestFrmMDI::preOrderCheckFollowsItsSetting()
           {automatic});
     int calls = 0;
     core::Neighbours().CheckVorbestellungen = [&calls] { ++calls; };
-    core::Neighbours().GetTotalKunden = [] { return 42L; };
     f.program = std::make_unique<core::Program>();
 
     QVERIFY(f.program->Start());
     QCOMPARE(calls, checks); // once during start-up
-    QCOMPARE(f.program->MainWindow()->MDIKundenTotal()->text(), QStringLiteral("42"));
     f.program->MainWindow()->VorbestellungTimer_Timer();
     QCOMPARE(calls, 2 * checks);
 }
