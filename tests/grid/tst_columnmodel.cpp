@@ -58,6 +58,8 @@ class TestColumnModel : public QObject {
     Q_OBJECT
 
 private slots:
+    void dataTypeTable_data();
+    void dataTypeTable();
     void textLimits_data();
     void textLimits();
     void textsAreUtf8AndCutAtCharacters();
@@ -78,6 +80,37 @@ private slots:
     void findAndSearch();
     void widthsInWidthUnits();
 };
+
+void TestColumnModel::dataTypeTable_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("columnLength"); // the data length a column of the type gets
+    QTest::newRow("new column's type") << "2 Byte Integer" << 0x82 << 2 << 2;
+    QTest::newRow("C date-time") << "C DateTime" << 0x8a << 36 << 36;
+    QTest::newRow("text") << "ZString" << 0x87 << 0 << 0;
+    QTest::newRow("SQL VarChar") << "SQL VarChar" << 0x27 << 0 << 0;
+    QTest::newRow("SQL Money") << "SQL Money" << 0x3c << 8 << 8;
+    QTest::newRow("SQL Bit") << "SQL Bit" << 0x32 << 1 << 1;
+    QTest::newRow("Std CheckBox") << "Std CheckBox" << 0x99 << 4 << 4;
+}
+
+void TestColumnModel::dataTypeTable()
+{
+    QFETCH(QString, name);
+    QFETCH(int, code);
+    QFETCH(int, length);
+    QFETCH(int, columnLength);
+    QCOMPARE(DataTypeTable().size(), std::size_t{28});
+    const DataTypeInfo* info = FindDataType(static_cast<std::uint32_t>(code));
+    QVERIFY(info);
+    QCOMPARE(FindDataTypeByName(name.toStdString()), info);
+    QCOMPARE(int(info->length), length);
+    Table t({{TBT_INT2, 0}});
+    QCOMPARE(Send(t.grid, TBM_SETDATATYPE, 0, code), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETDATALEN, 0), LRESULT{columnLength});
+}
 
 void TestColumnModel::textLimits_data()
 {

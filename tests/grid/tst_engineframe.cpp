@@ -303,6 +303,23 @@ void TestEngineFrame::attachMessage()
     Send(b, TBM_NOTIFY, TBN_CHANGE);
     QCOMPARE(attached, TBERR_LOCK);
     QCOMPARE(Send(b, TBM_GETCOLCOUNT), LRESULT{5});
+
+    // Attaching to a grid whose own block is in use by the message under way: the block is freed, the
+    // message finishes on it, and the grid goes on with the attached one.
+    const HWND c = MakeGrid(owner.hwnd());
+    owner.onNotify = [&](const Notification& n) {
+        if (n.code == TBN_BEFOREDELETEROW && n.grid == c) {
+            const LRESULT handle = Send(b, attach, 1);
+            attached = Send(c, attach, 2, handle);
+        }
+    };
+    Send(c, TBM_SETCOLCOUNT, 1);
+    Send(c, TBM_SETROWCOUNT, 0, 2);
+    Send(c, TBM_SETTARGET, 0, 0);
+    QCOMPARE(Send(c, TBM_REMOVEROW, 0), LRESULT{0});
+    QCOMPARE(attached, LRESULT{0});
+    QCOMPARE(Send(c, TBM_GETCOLCOUNT), LRESULT{5});
+    QCOMPARE(NestingDepth(), 0);
 }
 
 void TestEngineFrame::usedUpWindowAndUnknownHandle()

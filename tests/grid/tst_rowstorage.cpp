@@ -69,6 +69,9 @@ private slots:
     void moveAndCopyRows();
     void cellTargetWalks_data();
     void cellTargetWalks();
+    void rowTargetWalks_data();
+    void rowTargetWalks();
+    void resetRowsAndTable();
     void rowDataIsRecordSizeMinusHeader();
     void typedValues_data();
     void typedValues();
@@ -244,6 +247,59 @@ void TestRowStorage::cellTargetWalks()
     QCOMPARE(read, cells);
     QCOMPARE(Send(t.grid, TBM_GETTARGETROW), LRESULT{-3});
     QCOMPARE(Send(t.grid, TBM_GETTARGETCOL), LRESULT{0xFFFD});
+}
+
+void TestRowStorage::rowTargetWalks_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("forward") << 0 << 0x4 << QList<int>{100, 101, 102};
+    QTest::newRow("backward") << 2 << 0x8 << QList<int>{102, 101, 100};
+}
+
+void TestRowStorage::rowTargetWalks()
+{
+    QFETCH(int, start);
+    QFETCH(int, mode);
+    QFETCH(QList<int>, rows);
+    Rows t(3);
+    Send(t.grid, TBM_SETTARGET, 0, start);
+    QList<int> read;
+    std::int32_t values[2];
+    while (Send(t.grid, TBM_GETROWDATA, static_cast<WPARAM>(mode), Ptr(values)) == 0) {
+        read << values[0];
+    }
+    QCOMPARE(read, rows);
+    QCOMPARE(Send(t.grid, TBM_GETTARGETROW), LRESULT{-3});
+    QCOMPARE(Send(t.grid, TBM_GETROWDATA, 0, Ptr(values)), TBERR_BADROW);
+}
+
+void TestRowStorage::resetRowsAndTable()
+{
+    Rows t(3);
+    Send(t.grid, TBM_SETTARGET, 1, 2);
+    Send(t.grid, TBM_SETNULLFLAG, 0, 1);
+    Send(t.grid, TBM_SETNULLSTRING, 0, Ptr("leer"));
+    Send(t.grid, TBM_SETCOLFLAGS, 0, TBCS_SORTKEY1);
+    QCOMPARE(Send(t.grid, TBM_RESETROWS), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETROWCOUNT), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETCOLCOUNT), LRESULT{2});
+    QCOMPARE(Send(t.grid, TBM_GETTARGETROW), LRESULT{0});
+    QCOMPARE(t.Store().rows.LiveCount(), 0u);
+    QCOMPARE(Send(t.grid, TBM_RESETTABLE), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETCOLCOUNT), LRESULT{0});
+    char buffer[kTextBufferSize];
+    Send(t.grid, TBM_GETNULLSTRING, 0, Ptr(buffer));
+    QCOMPARE(QString(buffer), QString("[NULL]"));
+    // The new columns start without a sort key; the row record is the header alone until they have lengths.
+    Send(t.grid, TBM_SETCOLCOUNT, 1);
+    QCOMPARE(Send(t.grid, TBM_GETCOLFLAGS, 0), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETCOLOFFSET, 0), LRESULT{0});
+    // Notifications are on after the reset.
+    Send(t.grid, TBM_SETTARGET, 0, -2);
+    Send(t.grid, TBM_INSERTROW, 0, 0);
+    QCOMPARE(t.owner.Count(TBN_INSERTEDROW), 1);
 }
 
 void TestRowStorage::rowDataIsRecordSizeMinusHeader()
