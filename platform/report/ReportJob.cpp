@@ -78,6 +78,13 @@ QString LayoutPath(const QString& layoutName)
     return util::ProgramPath(QStringLiteral("Reports/") + layoutName);
 }
 
+QString ReceiptLayoutName(int vorlage)
+{
+    if (vorlage < 0 || vorlage > 3)
+        return QString();
+    return QStringLiteral("rep_report%1.rpt").arg(vorlage + 1);
+}
+
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile)
 {
     const PrinterInfo current = CurrentPrinter();

@@ -41,6 +41,10 @@ public:
 // Reports/<layoutName> under the program folder.
 QString LayoutPath(const QString& layoutName);
 
+// The receipt layout of the setting lng_VorlageBestellung: 0 to 3 give "rep_report1.rpt" to
+// "rep_report4.rpt"; any other value gives the empty text (the caller keeps the report file it had).
+QString ReceiptLayoutName(int vorlage);
+
 // The print of a list or report window, after its staging tables are filled: the printer dialog,
 // preset with the current printer; on confirmation the layout opens maximised in the preview on the
 // chosen printer with the chosen copies, from where the user prints. False when the user cancelled

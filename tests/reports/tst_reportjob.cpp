@@ -279,6 +279,24 @@ private slots:
         QCOMPARE(document.PageSize(), QSizeF(50, 100));
     }
 
+    void namesTheReceiptLayoutOfTheSetting_data()
+    {
+        QTest::addColumn<int>("vorlage");
+        QTest::addColumn<QString>("layout");
+        QTest::newRow("0") << 0 << "rep_report1.rpt";
+        QTest::newRow("3") << 3 << "rep_report4.rpt";
+        QTest::newRow("-1") << -1 << "";
+        QTest::newRow("4") << 4 << "";
+    }
+    void namesTheReceiptLayoutOfTheSetting()
+    {
+        QFETCH(int, vorlage);
+        QFETCH(QString, layout);
+        QCOMPARE(report::ReceiptLayoutName(vorlage), layout);
+        if (!layout.isEmpty())
+            QVERIFY(QFile::exists(reporttest::SourceLayout(layout)));
+    }
+
     void formatsValues_data()
     {
         QTest::addColumn<QVariant>("value");
