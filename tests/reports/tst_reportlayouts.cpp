@@ -490,11 +490,12 @@ private slots:
                  qPrintable(QStringLiteral("\"%1\" not in order in:\n%2").arg(missing, text)));
     }
 
-    // Nothing staged: the report still prints its headings and zero totals.
+    // Nothing staged, not even the headings row: the report still prints its headings and zero totals.
     void printsEmptyStagingTables()
     {
         StagingFolder folder;
         QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        folder.Staging().Execute(QStringLiteral("DELETE FROM PrintSettings"));
         const QString pdf = QDir(folder.path()).filePath(QStringLiteral("out.pdf"));
         QVERIFY(Render(folder, QStringLiteral("rep_Buchungsjournal.rpt"), pdf));
         QVERIFY(InOrder(PdfText(pdf),
