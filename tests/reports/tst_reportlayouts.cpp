@@ -484,7 +484,6 @@ private slots:
         QVERIFY(Render(folder, QString::fromLatin1(c.layout), pdf));
         QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
         const QString text = PdfText(pdf);
-        QFile::copy(pdf, QStringLiteral("/tmp/rpt-") + QString::fromLatin1(c.layout) +
         QString missing;
         QVERIFY2(InOrder(text, c.expected, &missing),
                  qPrintable(QStringLiteral("\"%1\" not in order in:\n%2").arg(missing, text)));
