@@ -22,6 +22,12 @@ void Refuse(const QString& title, const QString& text, forms::Icon icon = forms:
     forms::Dialogs::instance().MsgBox(text, forms::Buttons::Ok, icon, title);
 }
 
+// A write that the database refused: nothing was stored, and the user learns why.
+void ReportFailure(const QString& title, const QString& text, const db::Error& error)
+{
+    forms::Message(title, text + QStringLiteral("\n\n") + error.text(), forms::Icon::Critical);
+}
+
 } // namespace
 
 frmEinstellungenBenutzer::frmEinstellungenBenutzer(QWidget* parent)
@@ -179,7 +185,13 @@ void frmEinstellungenBenutzer::cmdSave_Click()
     if (!ui->txt_PWD->text().isEmpty()) {
         passwort = ui->txt_PWD->text();
     }
-    core::SaveBenutzer(benutzer, BenutzerID, passwort);
+    try {
+        core::SaveBenutzer(benutzer, BenutzerID, passwort);
+    } catch (const db::Error& error) {
+        ReportFailure(QStringLiteral("Speichern Benutzer"),
+                      QStringLiteral("Der Benutzer konnte nicht gespeichert werden."), error);
+        return;
+    }
     forms::Wait(forms::WaitAfterWriteMs);
     FormatGrid();
     CleanMask();
@@ -192,7 +204,13 @@ void frmEinstellungenBenutzer::cmdDelete_Click()
                QStringLiteral("Der letzte Administrator kann nicht gelöscht werden."));
         return;
     }
-    core::DeleteBenutzer(BenutzerID);
+    try {
+        core::DeleteBenutzer(BenutzerID);
+    } catch (const db::Error& error) {
+        ReportFailure(QStringLiteral("Löschen Benutzer"),
+                      QStringLiteral("Der Benutzer konnte nicht gelöscht werden."), error);
+        return;
+    }
     forms::Wait(forms::WaitAfterWriteMs);
     FormatGrid();
     CleanMask();

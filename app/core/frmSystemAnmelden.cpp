@@ -3,6 +3,7 @@
 #include "app/core/ProgramEnd.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modBenutzer.h"
+#include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 
@@ -34,7 +35,17 @@ void frmSystemAnmelden::ShowModal()
 
 void frmSystemAnmelden::cmdAnmelden_Click()
 {
-    if (core::CheckAnmeldung(ui->txt_Benutzernamen->text(), ui->txt_Passwort->text())) {
+    bool accepted = false;
+    try {
+        accepted = core::CheckAnmeldung(ui->txt_Benutzernamen->text(), ui->txt_Passwort->text());
+    } catch (const db::Error& error) {
+        // Not an attempt of the user's: the counter stays.
+        forms::Message(QStringLiteral("Anmeldung"),
+                       QStringLiteral("Die Anmeldung konnte nicht geprüft werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+        return;
+    }
+    if (accepted) {
         CloseChildWindows();
         accept();
         return;

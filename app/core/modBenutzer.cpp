@@ -19,6 +19,18 @@ const char* const kRechteSpalten[kBenutzerRechteAnzahl] = {
 
 const QString kSelectById = QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE lng_ID = ?");
 
+// Closes the shared recordset when the procedure leaves, also when a database failure passes through.
+class Closing {
+public:
+    explicit Closing(db::Recordset& recordset) : m_recordset(recordset) {}
+    ~Closing() { m_recordset.Close(); }
+    Closing(const Closing&) = delete;
+    Closing& operator=(const Closing&) = delete;
+
+private:
+    db::Recordset& m_recordset;
+};
+
 void EnsureSodium()
 {
     if (sodium_init() < 0) {
@@ -74,6 +86,7 @@ std::optional<Benutzer> LoadBenutzer(qint32 id)
 {
     std::optional<Benutzer> result;
     MainRecordset.Open(kSelectById, MainConnection, {id});
+    Closing closing(MainRecordset);
     if (!MainRecordset.Eof()) {
         Benutzer benutzer;
         benutzer.lng_ID = id;
@@ -89,16 +102,18 @@ std::optional<Benutzer> LoadBenutzer(qint32 id)
 
 qint32 SaveBenutzer(const Benutzer& benutzer, qint32 id, const std::optional<QString>& passwort)
 {
-    // Hash before the recordset opens: hashing takes a moment and must not hold it open on failure.
+    // The hash is made before the recordset opens: hashing takes a moment.
+    const bool isNew =
+        MainConnection
+            .Scalar(QStringLiteral("SELECT 1 FROM tbl_Einstellungen_Benutzer WHERE lng_ID = ?"), {id})
+            .isNull();
     std::optional<QString> hash;
-    MainRecordset.Open(kSelectById, MainConnection, {id});
-    const bool isNew = MainRecordset.Eof();
-    MainRecordset.Close();
     if (passwort || isNew) {
         hash = HashPasswort(passwort.value_or(QString()));
     }
 
     MainRecordset.Open(kSelectById, MainConnection, {id});
+    Closing closing(MainRecordset);
     if (MainRecordset.Eof()) {
         MainRecordset.AddNew();
     }
@@ -126,6 +141,7 @@ bool BenutzerExists(const QString& name)
     MainRecordset.Open(
         QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE txt_Username = ? COLLATE DE_NOCASE"),
         MainConnection, {name});
+    Closing closing(MainRecordset);
     const bool exists = !MainRecordset.Eof();
     MainRecordset.Close();
     return exists;
@@ -136,6 +152,7 @@ bool IsLetzterAdministrator(qint32 id)
     MainRecordset.Open(
         QStringLiteral("SELECT lng_ID FROM tbl_Einstellungen_Benutzer WHERE lng_Administrator <> 0"),
         MainConnection);
+    Closing closing(MainRecordset);
     bool isAdministrator = false;
     int administrators = 0;
     while (!MainRecordset.Eof()) {
@@ -154,6 +171,7 @@ bool CheckAnmeldung(const QString& name, const QString& passwort)
         QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE txt_Username = ? COLLATE DE_NOCASE "
                        "ORDER BY lng_ID"),
         MainConnection, {name});
+    Closing closing(MainRecordset);
     bool found = false;
     while (!found && !MainRecordset.Eof()) {
         if (VerifyPasswort(MainRecordset.Field(QStringLiteral("txt_Passwort")).toString(), passwort)) {

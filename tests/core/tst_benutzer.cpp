@@ -81,6 +81,7 @@ private slots:
     void lastAdministratorIsKeptWhileLoginRequired_data();
     void lastAdministratorIsKeptWhileLoginRequired();
     void loginSwitchIsStoredAtOnce();
+    void refusedWriteIsReportedAndKeepsTheMask();
 };
 
 void TestBenutzer::initTestCase()
@@ -417,6 +418,29 @@ void TestBenutzer::loginSwitchIsStoredAtOnce()
     QCOMPARE(f.Scalar(QStringLiteral("SELECT lng_AnmeldungBenutzer FROM tbl_Einstellungen_System")).toInt(),
              0);
     QCOMPARE(core::SystemEinstellungen.lng_AnmeldungBenutzer, 0);
+}
+
+void TestBenutzer::refusedWriteIsReportedAndKeepsTheMask()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    f.Sql(QStringLiteral("CREATE TRIGGER keine_benutzer BEFORE INSERT ON tbl_Einstellungen_Benutzer "
+                         "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    QVERIFY(core::OpenDatabases());
+    frmEinstellungenBenutzer window;
+    f.dialogs->QueueInput(QStringLiteral("Neu"));
+    window.findChild<QPushButton*>(QStringLiteral("cmdNewUser"))->click();
+
+    window.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+
+    QCOMPARE(f.dialogs->Last().title, QStringLiteral("Speichern Benutzer"));
+    QVERIFY(
+        f.dialogs->Last().text.startsWith(QLatin1String("Der Benutzer konnte nicht gespeichert werden.")));
+    QVERIFY(f.dialogs->Last().text.contains(QLatin1String("gesperrt")));
+    QCOMPARE(f.dialogs->Last().icon, forms::Icon::Critical);
+    QCOMPARE(window.findChild<QLineEdit*>(QStringLiteral("txt_Username"))->text(), QStringLiteral("Neu"));
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Einstellungen_Benutzer")).toInt(), 0);
+    QVERIFY(!core::MainRecordset.IsOpen());
 }
 
 QTEST_MAIN(TestBenutzer)
