@@ -135,12 +135,15 @@ bool KundeTelefonExists(double number)
     return GetKundenIDByTelefon(number) != -1;
 }
 
+QString KundenIDByTelefonStatement()
+{
+    return QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE dbl_Telefon = ? OR dbl_Natel = ?");
+}
+
 qint32 GetKundenIDByTelefon(double number)
 {
     // Both columns are indexed, so the lookup stays fast however many customers there are.
-    const QVariant id = core::MainConnection.Scalar(
-        QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE dbl_Telefon = ? OR dbl_Natel = ?"),
-        {number, number});
+    const QVariant id = core::MainConnection.Scalar(KundenIDByTelefonStatement(), {number, number});
     return id.isNull() ? -1 : id.toInt();
 }
 

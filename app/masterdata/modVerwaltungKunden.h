@@ -61,6 +61,8 @@ bool KundeTelefonExists(double number);
 
 // The lng_ID of the first customer with this number as telephone or mobile number, -1 when none.
 qint32 GetKundenIDByTelefon(double number);
+// Its statement (two bound numbers), for checking that it runs on the indexes of both columns.
+QString KundenIDByTelefonStatement();
 
 // The telephone number as stored when it is not blank, else the mobile number; "" for an unknown id.
 QString GetKundeTelefon(qint32 id);
