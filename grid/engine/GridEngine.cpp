@@ -92,8 +92,10 @@ LRESULT OnKillFocus(WPARAM wParam)
     }
     Services(context.window).ReleaseCapture();
     pending::CancelMouseModes();
-    (void)wParam;
-    if ((context.style & TBS_AUTODROPDN) == TBS_AUTODROPDN && !g.frame.noUpdate && !pending::IsEditing()) {
+    // Focus going to the grid's own editor keeps an automatic drop-down open.
+    const HWND editor = pending::EditorWindow();
+    if ((context.style & TBS_AUTODROPDN) == TBS_AUTODROPDN && !g.frame.noUpdate &&
+        !(editor != 0 && static_cast<HWND>(wParam) == editor)) {
         pending::CloseDropDown();
     }
     if (!pending::IsEditing()) {
@@ -477,6 +479,11 @@ LRESULT GridWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+bool HostedInItself(HWND hwnd)
+{
+    return GetClassName(hwnd).substr(0, 40).find("TabulonVBX") != std::string::npos;
+}
+
 LRESULT NotifyOwner(std::uint16_t code)
 {
     GridInstance* g = context.instance;
@@ -485,7 +492,7 @@ LRESULT NotifyOwner(std::uint16_t code)
     }
     const HWND hwnd = context.window;
     HWND target = 0;
-    if (GetClassName(hwnd).find("TabulonVBX") != std::string::npos) {
+    if (HostedInItself(hwnd)) {
         target = hwnd;
     } else {
         target = GetParent(hwnd);

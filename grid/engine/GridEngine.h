@@ -74,6 +74,9 @@ bool LockInstance();
 void UnlockInstance();
 int NestingDepth();
 
+// A grid whose class name (its first 40 characters) contains "TabulonVBX" is its own owner.
+bool HostedInItself(HWND hwnd);
+
 // Sends a notification to the owner and returns its reply (1 when the owner destroyed the grid meanwhile).
 LRESULT NotifyOwner(std::uint16_t code);
 

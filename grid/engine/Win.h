@@ -108,7 +108,7 @@ enum : UINT {
     WM_MOUSEACTIVATE = 0x0021,
     WM_WINDOWPOSCHANGING = 0x0046,
     WM_STYLECHANGED = 0x007D,
-    WM_SETFONT = 0x0030,
+    WM_SETFONT = 0x0030, // wParam: pointer to a LOGFONT (null: none); fonts cross as records
     WM_GETFONT = 0x0031,
     WM_NCCREATE = 0x0081,
     WM_NCDESTROY = 0x0082,

@@ -151,7 +151,7 @@ LRESULT GridOnCreate(HWND hwnd, LPARAM lParam)
     g.window.thirdField = 0;
     g.window.creationHeight = cs ? cs->cy : 0;
 
-    if (GetClassName(hwnd).find("TabulonVBX") != std::string::npos) {
+    if (HostedInItself(hwnd)) {
         g.frame.hostedInSelf = true;
         g.frame.owner = hwnd;
     } else {
@@ -194,7 +194,7 @@ LRESULT GridOnNcDestroy(HWND hwnd)
         NotifyOwner(TBN_DESTROY);
         UnlockInstance();
     } else {
-        HWND target = GetClassName(hwnd).find("TabulonVBX") != std::string::npos ? hwnd : GetParent(hwnd);
+        HWND target = HostedInItself(hwnd) ? hwnd : GetParent(hwnd);
         if (target != 0) {
             SendMessage(target, WM_COMMAND,
                         MAKELONG(static_cast<std::uint16_t>(GetDlgCtrlID(hwnd)), TBN_DESTROY),
