@@ -179,23 +179,22 @@ void TestEngineFrame::intlSettings()
 void TestEngineFrame::notificationRouting()
 {
     EngineKit kit;
-    if (!IsClassRegistered("TabulonVBX")) {
-        RegisterClass(WindowClass{"TabulonVBX", GridWndProc, 4, 0});
-    }
-    TestOwner owner;
-
-    // A grid of a class named "TabulonVBX" is its own owner: its notifications come to itself.
+    // A grid of a class named "TabulonVBX" is its own owner: its notifications, TBN_CREATE first, come to
+    // itself.
     std::vector<std::uint16_t> selfCodes;
+    RegisterClass(WindowClass{"TabulonVBX",
+                              [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+                                  if (m == WM_COMMAND && static_cast<HWND>(l) == h) {
+                                      selfCodes.push_back(HIWORD(w));
+                                  }
+                                  return GridWndProc(h, m, w, l);
+                              },
+                              4, 0});
+    TestOwner owner;
     const HWND hosted = MakeGrid(owner.hwnd(), 0, "", 3, "TabulonVBX");
-    const WindowProc engine = SetWindowProc(hosted, [&](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
-        if (m == WM_COMMAND && static_cast<HWND>(l) == h) {
-            selfCodes.push_back(HIWORD(w));
-        }
-        return CallWindowProc(engine, h, m, w, l);
-    });
     QCOMPARE(Send(hosted, TBM_NOTIFY, TBN_CHANGE), LRESULT{0});
-    QCOMPARE(selfCodes, std::vector<std::uint16_t>{TBN_CHANGE});
-    QCOMPARE(owner.Count(TBN_CHANGE), 0);
+    QCOMPARE(selfCodes, (std::vector<std::uint16_t>{TBN_CREATE, TBN_CHANGE}));
+    QVERIFY(owner.received.empty());
 
     // Any other grid reports to its parent, with the control id in the low word.
     const HWND child = MakeGrid(owner.hwnd(), 0, "", 42);
