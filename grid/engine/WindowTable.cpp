@@ -146,11 +146,12 @@ HWND CreateWindowEx(std::string_view className, std::string_view text, std::uint
     cs.cx = rect.right - rect.left;
     cs.cy = rect.bottom - rect.top;
     cs.style = style;
-    cs.lpszName = rec->text.c_str();
-    cs.lpszClass = rec->className.c_str();
+    // Copies: the record's own strings may change while the window is being created.
+    const std::string name = rec->text;
+    const std::string classNameCopy = rec->className;
+    cs.lpszName = name.c_str();
+    cs.lpszClass = classNameCopy.c_str();
     const HWND hwnd = rec->hwnd;
-    const std::string nameCopy = rec->text;
-    cs.lpszName = nameCopy.c_str();
     if (SendMessage(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&cs)) == 0) {
         DestroyWindow(hwnd);
         return 0;
