@@ -332,6 +332,22 @@ void TestEngineFrame::usedUpWindowAndUnknownHandle()
     QVERIFY(!DestroyWindow(grid));
     QCOMPARE(FreeInstance(12345), TBERR_LOCK);
     QCOMPARE(FreeInstance(0), TBERR_OK);
+
+    // An owner that destroys the grid again, or sends to it, while it is being destroyed.
+    const HWND again = MakeGrid(owner.hwnd());
+    bool destroyedAgain = true;
+    LRESULT countInside = -1;
+    owner.onNotify = [&](const Notification& n) {
+        if (n.code == TBN_DESTROY) {
+            destroyedAgain = DestroyWindow(n.grid);
+            countInside = Send(n.grid, TBM_GETCOLCOUNT);
+        }
+    };
+    QVERIFY(DestroyWindow(again));
+    QVERIFY(!destroyedAgain);
+    QCOMPARE(countInside, LRESULT{0});
+    QCOMPARE(owner.Count(TBN_DESTROY), 2);
+    QCOMPARE(LiveInstanceBlocks(), std::size_t{0});
 }
 
 void TestEngineFrame::nonApiMessagesFallThroughToTheDefault()
