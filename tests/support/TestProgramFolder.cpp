@@ -29,6 +29,14 @@ TestProgramFolder::TestProgramFolder(Content content)
             return;
         }
     }
+    // The report layouts, as the build copies them into a real program folder.
+    const QDir layouts(QStringLiteral(TELLARO_SOURCE_DIR "/resources/reports"));
+    for (const QString& name : layouts.entryList({QStringLiteral("*.rpt")}, QDir::Files)) {
+        if (!QFile::copy(layouts.filePath(name), root.filePath(QStringLiteral("Reports/") + name))) {
+            m_error = QStringLiteral("cannot copy the layout %1").arg(name);
+            return;
+        }
+    }
     util::SetProgramFolder(m_dir.path());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
 
