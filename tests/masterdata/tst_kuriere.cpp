@@ -294,6 +294,28 @@ private slots:
         QVERIFY(!Button(window, "cmdDelete")->isEnabled());
     }
 
+    // Enter walks code, description, position, save button; the save needs its own press.
+    void enterChain()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        auto* window = forms::Instance<frmVerwaltungKuriere>();
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        Field(window, "txt_Kurzzeichen")->setFocus();
+        for (const char* next : {"txt_Bezeichnung", "combo_Reihenfolge", "cmdSave"}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QWidget* focus = QApplication::focusWidget();
+            QVERIFY(focus);
+            QVERIFY2(
+                focus->objectName() == QLatin1String(next) ||
+                    (focus->parentWidget() && focus->parentWidget()->objectName() == QLatin1String(next)),
+                qPrintable(focus->objectName()));
+        }
+        QVERIFY(dialogs->Questions().isEmpty());
+        QCOMPARE(mdtest::Count(QStringLiteral("tbl_Verwaltung_Kuriere")), 0);
+    }
+
 private:
     static QLineEdit* Field(QWidget* window, const char* name)
     {

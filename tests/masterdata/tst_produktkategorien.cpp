@@ -68,6 +68,23 @@ private slots:
         QVERIFY(!forms::Existing<frmProdukteKategorien>());
     }
 
+    // The main window's "Produkte" opens frmProdukte through the registry, gated by the check.
+    void productsMenuEntryThroughTheRegistry()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        QWidget produkte;
+        core::RegisterWorkingWindow(
+            QStringLiteral("frmProdukte"), [&produkte] { return &produkte; },
+            [] { return masterdata::CheckProduktKategorienVorhanden(); });
+        QCOMPARE(core::ShowWorkingWindow(QStringLiteral("frmProdukte"), core::WindowShow::Modal), nullptr);
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QVERIFY(forms::Existing<frmProdukteKategorien>());
+
+        AddKategorie(QStringLiteral("Pizza"));
+        QCOMPARE(core::ShowWorkingWindow(QStringLiteral("frmProdukte"), core::WindowShow::Modal), &produkte);
+        QCOMPARE(dialogs->Questions().size(), 1);
+    }
+
     void saveAndLoad()
     {
         const qint32 id = AddKategorie(QStringLiteral("Pasta"), 7, false);
