@@ -329,6 +329,15 @@ void TestColumnModel::addColumnWithDefinition()
     QCOMPARE(t.owner.received.back().code, std::uint16_t{TBN_COLADDED});
     QCOMPARE(t.owner.received.back().column, std::uint16_t{1});
 
+    // Texts are read only inside the record's size.
+    ColumnDefinition cut = def;
+    cut.size = static_cast<std::int16_t>(20 + 5 + 6 + 3);
+    std::memcpy(record.data(), &cut, sizeof cut);
+    Send(t.grid, TBM_SETTARGET, 0xFFFE, 0);
+    QCOMPARE(Send(t.grid, TBM_ADDCOL, 0, Ptr(record.data())), LRESULT{0});
+    QCOMPARE(t.Text(TBM_GETCOLNAME, 2), std::string("Anz"));
+    QCOMPARE(t.Text(TBM_GETHEADING, 2), std::string()); // the table shows no headings of its own
+
     // A fixed-size type keeps its own size whatever length the record names.
     def.size = 20;
     def.dataType = TBT_INT4;
@@ -346,6 +355,7 @@ void TestColumnModel::addColumnWithDefinition()
     QCOMPARE(Send(t.grid, TBM_GETCOLWIDTH, 1), LRESULT{40});
     QCOMPARE(t.owner.received.size(), before);
     QCOMPARE(t.Text(TBM_GETCOLNAME, 3), std::string("Anzahl"));
+    QCOMPARE(t.Text(TBM_GETCOLNAME, 4), std::string("Anz"));
 }
 
 void TestColumnModel::insertColumnFromLongDefinition()
