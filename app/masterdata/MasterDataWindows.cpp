@@ -2,6 +2,7 @@
 
 #include "app/core/NeighbourServices.h"
 #include "app/core/WorkingWindows.h"
+#include "app/masterdata/MaskWindows.h"
 #include "app/masterdata/frmProdukteKategorien.h"
 #include "app/masterdata/frmVerwaltungKuriere.h"
 #include "app/masterdata/modVerwaltungKunden.h"
@@ -15,6 +16,7 @@ void RegisterWorkingWindows()
                                 [] { return forms::Instance<frmVerwaltungKuriere>(); });
     core::RegisterWorkingWindow(QStringLiteral("frmProdukteKategorien"),
                                 [] { return forms::Instance<frmProdukteKategorien>(); });
+    RegisterMaskWindows();
     core::Neighbours().GetTotalKunden = [] { return GetTotalKunden(); };
 }
 

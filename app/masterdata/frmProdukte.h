@@ -1,0 +1,57 @@
+#pragma once
+
+#include "app/masterdata/modProdukte.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class frmProdukte;
+}
+namespace forms {
+class DataControl;
+}
+namespace masterdata {
+class PreisMaske;
+}
+
+// "Produkte": the products of one category in one price group above (active or inactive), the mask of
+// one product below with its ten prices, its extras and its two web-shop pictures.
+class frmProdukte : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmProdukte(QWidget* parent = nullptr);
+    ~frmProdukte() override;
+
+    // The lng_ID of the product in the mask: 0 when the window opens, -1 after the mask was cleared.
+    // A value that no product has means a new product.
+    qint32 ProduktID = 0;
+
+    void FormatGrid();
+    void CleanMask();
+    // Fills the mask with the product whose lng_ID is id; an unknown id changes nothing.
+    void LoadProdukt(qint32 id);
+
+private:
+    // One of the two pictures: what the editing did to it since the product was loaded.
+    struct Bild {
+        bool changed = false; // chosen or removed since the product was loaded
+        QString name;         // the stored file name, or the staging name of a chosen picture
+    };
+
+    void FillExtras();
+    void ProdukteGrid_DblClick(int row, int id);
+    void cmdSave_Click();
+    void cmdDelete_Click();
+    void DruckerCommand_Click();
+    void ChooseBild(masterdata::BildGroesse groesse);
+    void RemoveBild(masterdata::BildGroesse groesse);
+    masterdata::BildAenderung AenderungOf(const Bild& bild) const;
+
+    std::unique_ptr<Ui::frmProdukte> ui;
+    std::unique_ptr<masterdata::PreisMaske> m_preise;
+    forms::DataControl* m_dataControl = nullptr;
+    Bild m_bildKlein;
+    Bild m_bildGross;
+};
