@@ -592,6 +592,7 @@ void TestFrmMDI::openingTwiceGivesOneWindowInFront()
 {
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    // Stand-ins for windows that master data does not provide yet; start-up registers the real ones.
     RegisterStandIn(QStringLiteral("frmVerwaltungKunden"));
     RegisterStandIn(QStringLiteral("frmVerwaltungKuriere"));
     f.program = std::make_unique<core::Program>();
@@ -621,15 +622,15 @@ void TestFrmMDI::ctrlXCutsInATextFieldAndEndsElsewhere()
 {
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
-    RegisterStandIn(QStringLiteral("frmVerwaltungKunden"));
+    RegisterStandIn(QStringLiteral("frmTestTextField"));
     f.program = std::make_unique<core::Program>();
     QVERIFY(f.program->Start());
     frmMDI* mdi = f.program->MainWindow();
     QApplication::setActiveWindow(mdi);
     QVERIFY(QTest::qWaitForWindowActive(mdi));
-    QWidget* kunden =
-        core::ShowWorkingWindow(QStringLiteral("frmVerwaltungKunden"), core::WindowShow::ModelessToFront);
-    auto* text = kunden->findChild<QLineEdit*>(QStringLiteral("txt_Test"));
+    QWidget* window =
+        core::ShowWorkingWindow(QStringLiteral("frmTestTextField"), core::WindowShow::ModelessToFront);
+    auto* text = window->findChild<QLineEdit*>(QStringLiteral("txt_Test"));
     text->setText(QStringLiteral("Margherita"));
     text->setFocus();
     text->selectAll();
