@@ -313,6 +313,9 @@ private slots:
                 qPrintable(focus->objectName()));
         }
         QVERIFY(dialogs->Questions().isEmpty());
+        // The further press on the save button saves (here: refuses the empty mask).
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(dialogs->Last().text, QStringLiteral("Bitte geben Sie ein Kurzzeichen ein."));
         QCOMPARE(mdtest::Count(QStringLiteral("tbl_Verwaltung_Kuriere")), 0);
     }
 
