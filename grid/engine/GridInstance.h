@@ -120,7 +120,11 @@ struct ViewState {
     std::int32_t leftPaneWidth = 32000;
     std::int32_t topPaneHeight = 32000;
     bool hasLeftPane = false;
-    std::int32_t defRowHeight = 0;
+    std::int32_t defRowHeight = 0;         // the row height setting, 0 = from the font
+    std::int32_t defaultRowHeight = 0;     // the default row height in pixels (layout)
+    std::int32_t headingHeight = 0;        // the heading height in pixels (layout)
+    std::int32_t headingHeightSetting = 0; // 0 = from the font
+    std::uint16_t headingResize = 0;       // 0 as the table says, 1 resizable, 2 not
     std::uint32_t vertAlign = 0;
     std::int32_t numListItems = 0;
     bool editing = false;
@@ -134,6 +138,14 @@ struct TableAttributes {
     ColourRecord tableColours;
     bool tableColoursSet = false;
     std::uint32_t currentCellColours = 0; // column colour table index
+    // Further single references into the column colour and font tables (0 = not set).
+    std::uint32_t allHeadingColours = 0;
+    std::uint32_t allLabelColours = 0;
+    std::uint32_t cornerColours = 0;
+    std::uint32_t currentCellFont = 0;
+    std::uint32_t allHeadingFont = 0;
+    std::uint32_t allLabelFont = 0;
+    std::uint32_t cornerFont = 0;
     AttributeStore store;
 };
 

@@ -83,6 +83,9 @@ void DropSelectionForStyle(std::uint32_t, std::uint32_t)
 void ResetSelectionState()
 {
 }
+void FollowBlockSelectOption()
+{
+}
 
 std::int32_t SortedPosition(const std::uint8_t*)
 {

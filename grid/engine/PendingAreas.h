@@ -40,6 +40,9 @@ std::int32_t FirstSelectedColumn();
 std::int32_t NextSelectedColumn(std::uint16_t after);
 void DropSelectionForStyle(std::uint32_t oldStyle, std::uint32_t newStyle);
 void ResetSelectionState();
+// The option word's block-selection bit changed or was set again: off, no block is active; on, a block of
+// the current cell alone becomes active when none is.
+void FollowBlockSelectOption();
 
 // Sorting: where a row's values belong in sort order, and re-sorting one changed row (its new index).
 std::int32_t SortedPosition(const std::uint8_t* values);
