@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/AttributeStore.h"
+#include "engine/LayoutState.h"
 #include "engine/Platform.h"
 #include "engine/Win.h"
 
@@ -156,6 +157,7 @@ struct GridInstance {
     RowState rows;
     ViewState view;
     TableAttributes attrs;
+    LayoutState layout;
 };
 
 // The registry of instance blocks. Ids are never reused, so a freed handle stays invalid; a block that is
