@@ -3,9 +3,9 @@
 // The master-data windows and procedures that the main window and start-up reach by name.
 namespace masterdata {
 
-// Registers the courier window "frmVerwaltungKuriere" and the category window "frmProdukteKategorien"
-// as working windows, and sets master data's entries of core::Neighbours() (GetTotalKunden).
-// Start-up calls it from core::RegisterWorkingWindows().
+// Registers the master-data working windows (the courier window "frmVerwaltungKuriere", the category
+// window "frmProdukteKategorien" and those of RegisterMaskWindows) and sets master data's entries of
+// core::Neighbours() (GetTotalKunden). Start-up calls it from core::RegisterWorkingWindows().
 void RegisterWorkingWindows();
 
 } // namespace masterdata
