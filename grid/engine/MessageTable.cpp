@@ -5,6 +5,7 @@
 #include "engine/Messages.h"
 #include "engine/RowStorage.h"
 #include "engine/TableReset.h"
+#include "engine/ValueParse.h"
 #include "engine/WindowLife.h"
 
 #include <array>
@@ -242,8 +243,8 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETEDITSTATE, "TBM_GETEDITSTATE", msg::GetEditState},
     {TBM_RESOLVECOLREF, "TBM_RESOLVECOLREF", msg::ResolveColRef},
     {TBM_NOTIFY, "TBM_NOTIFY", msg::Notify},
-    {TBM_GETROWCELLATTRS, "TBM_GETROWCELLATTRS", nullptr},
-    {TBM_SETROWCELLATTRS, "TBM_SETROWCELLATTRS", nullptr},
+    {TBM_GETROWCELLATTRS, "TBM_GETROWCELLATTRS", msg::GetRowCellAttrs},
+    {TBM_SETROWCELLATTRS, "TBM_SETROWCELLATTRS", msg::SetRowCellAttrs},
     {TBM_CLEARNOUPDATE, "TBM_CLEARNOUPDATE", msg::ClearNoUpdate},
     {TBM_SETNOUPDATE, "TBM_SETNOUPDATE", msg::SetNoUpdate},
     {TBM_DBADDFIELD, "TBM_DBADDFIELD", nullptr},

@@ -138,10 +138,6 @@ void ClipboardMessage(UINT)
 {
 }
 
-void ParseDefaultValue(std::uint16_t, std::uint8_t*)
-{
-}
-
 LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid)
 {
     if (grid == 0 || module == 0) {
@@ -160,6 +156,9 @@ void VmKeepLastRowInView()
 {
 }
 void VmFollowVisibleRowCount()
+{
+}
+void WriteRowToBinding(std::int32_t)
 {
 }
 

@@ -63,9 +63,6 @@ void MouseAutoScroll();
 void CancelMouseModes();
 void ClipboardMessage(UINT message);
 
-// Values: the column's DefVal text parsed into the stored value of a new row.
-void ParseDefaultValue(std::uint16_t column, std::uint8_t* value);
-
 // Table configuration resource: looked up by name; applying it comes with the table definition area.
 LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid);
 
@@ -73,5 +70,7 @@ LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid
 void VmFetchVisibleRows();
 void VmKeepLastRowInView();
 void VmFollowVisibleRowCount();
+// Data binding: a row whose cell flag words were set is written back through the binding.
+void WriteRowToBinding(std::int32_t row);
 
 } // namespace tabulon::pending

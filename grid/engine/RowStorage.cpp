@@ -4,6 +4,7 @@
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
 #include "engine/PendingAreas.h"
+#include "engine/ValueParse.h"
 #include "engine/WindowTable.h"
 
 #include <cstring>
@@ -35,7 +36,7 @@ void FillDefaults(std::uint8_t* record)
         const ColumnDescriptor& c = cols[i];
         if (!c.defVal.empty() && c.dataType != TBT_UNKNOWN && c.dataType != TBT_DBBITMAP &&
             c.dataType != TBT_DBMEMO) {
-            pending::ParseDefaultValue(static_cast<std::uint16_t>(i), record + c.valueOffset);
+            ParseDefaultValue(static_cast<std::uint16_t>(i), record + c.valueOffset);
         }
     }
 }

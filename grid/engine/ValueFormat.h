@@ -50,6 +50,9 @@ std::string DefaultValueText(const std::uint8_t* value, std::uint16_t type, std:
                              const IntlSettings& intl);
 std::string DefaultValueText(const std::uint8_t* value, std::uint16_t type, std::uint16_t length);
 
+// The text without a character whose bytes are cut off at its end.
+std::string_view WholeCharacters(std::string_view text);
+
 // Calendar: Julian day numbers (day 2415020 is 31 December 1899) and the weekday, 1 = Sunday.
 struct CalendarDate {
     std::int32_t year = 0;
@@ -59,5 +62,7 @@ struct CalendarDate {
 std::int32_t JulianDay(std::int32_t year, std::int32_t month, std::int32_t day);
 CalendarDate JulianToDate(std::int32_t julianDay);
 std::int32_t WeekdayOf(std::int32_t julianDay);
+// The Julian day of day 0 of an SQL DateTime value, 1 January 1900.
+constexpr std::int32_t kSqlDateTimeDayZero = 2415021;
 
 } // namespace tabulon
