@@ -1,8 +1,10 @@
 #include "control/CTabulonCtrl.h"
 
 #include "control/ColumnAccess.h"
+#include "control/Dispatch.h"
 #include "control/GridModule.h"
 #include "control/GridWindow.h"
+#include "control/Registration.h"
 #include "engine/GridEngine.h"
 #include "engine/Platform.h"
 
@@ -185,6 +187,7 @@ private:
 
 CTabulonCtrl::CTabulonCtrl(QWidget* parent, const PropertyBag* state) : QWidget(parent)
 {
+    AddModuleObject();
     if (state) {
         PropertyBag copy = *state;
         exchange(copy, false);
@@ -203,6 +206,7 @@ CTabulonCtrl::~CTabulonCtrl()
         DestroyWindow(owner_);
         owner_ = 0;
     }
+    ReleaseModuleObject();
 }
 
 GridWindow* CTabulonCtrl::gridWindow() const
@@ -616,11 +620,9 @@ void CTabulonCtrl::changed(qint32 dispId, bool repaint)
     setModified();
 }
 
-std::int32_t CTabulonCtrl::takeError()
+void CTabulonCtrl::raiseError(std::int32_t scode)
 {
-    const std::int32_t e = error_;
-    error_ = 0;
-    return e;
+    RaiseDispatchError(scode);
 }
 
 void CTabulonCtrl::onStyleBitChanged(std::uint32_t bit, bool value, qint32 dispId, bool repaint)

@@ -96,8 +96,6 @@ public:
 
     bool isModified() const { return modified_; }
     void setModified(bool modified = true) { modified_ = modified; }
-    // An error raised by the last property access (0 when none); reading clears it.
-    std::int32_t takeError();
 
     // Property accessors.
     qint32 gridLineColor() const { return props_.gridLineColor; }
@@ -255,7 +253,7 @@ private:
     void changed(qint32 dispId, bool repaint);
     void invalidateControl();
     bool isInPlaceActive() const;
-    void raiseError(std::int32_t scode) { error_ = scode; }
+    void raiseError(std::int32_t scode);
 
     void onStyleBitChanged(std::uint32_t bit, bool value, qint32 dispId, bool repaint);
     void onOptionBitChanged(std::uint32_t bit, bool value, qint32 dispId, bool repaint);
@@ -282,7 +280,6 @@ private:
     bool userMode_ = true;
     QString scaleUnits_ = QStringLiteral("Twip");
     bool modified_ = false;
-    std::int32_t error_ = 0;
     // Files of schema 3.1 and older: their blobs may carry a block after the leading sum.
     bool oldFormat_ = false;
     std::int16_t oldFormatSkip_ = 0;
