@@ -265,6 +265,18 @@ private slots:
         QCOMPARE(Field("txt_Telefon")->text(), telefon);
     }
 
+    void saveWithMobileNumberOnly()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        Field("txt_Name")->setText(QStringLiteral("Nur Natel"));
+        Field("txt_Natel")->setText(QStringLiteral("0791234567"));
+        Button("cmdSave")->click();
+        QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
+        QCOMPARE(Names(), QStringList{"Nur Natel"});
+        QCOMPARE(masterdata::GetKundenIDByTelefon(791234567), Grid()->IdAt(0));
+    }
+
     // A new customer typed in through the Enter chain; the list then shows that customer alone. A
     // click loads it again, and saving it changes the same row.
     void saveShowsTheSavedCustomerAlone()
