@@ -236,6 +236,34 @@ private slots:
         QVERIFY(!Label("imgDisplayBildGross")->pixmap().isNull());
     }
 
+    // A small picture of 150 x 150 is taken; removing it later stores no picture and marks it for upload.
+    void smallPictureChosenThenRemoved()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        QTemporaryDir pictures;
+        Combo("combo_ProduktGruppe")->setCurrentIndex(0);
+        Field("txt_Kurzzeichen")->setText(QStringLiteral("LAS"));
+        Field("txt_Produkt")->setText(QStringLiteral("Lasagne"));
+        dialogs->QueueFile(WritePicture(pictures, QStringLiteral("klein.jpg"), 150, 150));
+        Button("cmdHintergrundBildKlein")->click();
+        Button("cmdSave")->click();
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        const qint32 id = Grid()->IdAt(0);
+        QCOMPARE(masterdata::LoadProdukt(id)->txt_BildKlein, QStringLiteral("%1.jpg").arg(id));
+
+        emit Grid()->rowDoubleClicked(0, id);
+        QVERIFY(!Label("imgDisplayBildKlein")->pixmap().isNull());
+        Button("cmdBildLöschenKlein")->click();
+        QVERIFY(Label("imgDisplayBildKlein")->pixmap().isNull());
+        Button("cmdSave")->click();
+        QVERIFY2(dialogs->Questions().size() == 1, qPrintable(dialogs->Last().text));
+        const std::optional<Produkt> saved = masterdata::LoadProdukt(id);
+        QVERIFY(saved->txt_BildKlein.isEmpty());
+        QVERIFY(saved->flag_UpdatedPicSmall);
+        QVERIFY(!saved->flag_UpdatedPicLarge);
+    }
+
     void saveRefusals_data()
     {
         QTest::addColumn<int>("kategorie");
