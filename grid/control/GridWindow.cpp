@@ -12,8 +12,11 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QTimerEvent>
+
+#include <algorithm>
 
 namespace tabulon {
 
@@ -56,6 +59,7 @@ GridWindow::GridWindow(QWidget* parent, HWND owner, std::uint32_t style, const Q
     setMouseTracking(true);
     setAttribute(Qt::WA_InputMethodEnabled);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    measure_ = std::make_unique<QFontMeasureContext>(this);
     const RECT rect{0, 0, width(), height()};
     hwnd_ = CreateWindowEx(className ? className : kGridClassName, text.toStdString(), style, rect, owner,
                            controlId, this);
@@ -188,9 +192,25 @@ void GridWindow::inputMethodEvent(QInputMethodEvent* event)
     event->accept();
 }
 
-void GridWindow::resizeEvent(QResizeEvent* event)
+void GridWindow::resizeEvent(QResizeEvent*)
 {
-    const QSize s = event->size();
+    updateFrame();
+}
+
+QRect GridWindow::clientArea() const
+{
+    return rect().adjusted(margin_, margin_, -margin_, -margin_);
+}
+
+void GridWindow::updateFrame()
+{
+    if (hwnd_ == 0) {
+        return;
+    }
+    RECT area{0, 0, width(), height()};
+    SendMessage(hwnd_, WM_NCCALCSIZE, 0, reinterpret_cast<LPARAM>(&area));
+    margin_ = std::max(0, static_cast<int>(area.left));
+    const QSize s = clientArea().size().expandedTo(QSize(0, 0));
     sendTranslated(WM_SIZE, 0,
                    static_cast<LPARAM>(MAKELONG(static_cast<std::uint16_t>(s.width()),
                                                 static_cast<std::uint16_t>(s.height()))));
@@ -202,16 +222,35 @@ void GridWindow::paintEvent(QPaintEvent* event)
         return;
     }
     QPainter painter(this);
+    // The frame around the client area first: the widget's background, then the border style over it.
+    const QRect client = clientArea();
+    painter.translate(margin_, margin_);
+    if (margin_ > 0 && !client.contains(event->rect())) {
+        const QRegion frame = QRegion(rect()).subtracted(QRegion(client)).translated(-margin_, -margin_);
+        for (const QRect& r : frame) {
+            painter.fillRect(r, palette().color(backgroundRole()));
+        }
+        QPainterDeviceContext frameContext(painter);
+        SendMessage(hwnd_, WM_NCPAINT, reinterpret_cast<WPARAM>(&frameContext), 0);
+        if (hwnd_ == 0) {
+            return;
+        }
+    }
+    const QRect area = event->rect().intersected(client).translated(-margin_, -margin_);
+    if (area.isEmpty()) {
+        return;
+    }
+    painter.setClipRect(area);
     QPainterDeviceContext dc(painter);
     paintContext_ = &dc;
-    paintRect_ = event->rect();
+    paintRect_ = area;
     SendMessage(hwnd_, WM_PAINT, 0, 0);
     paintContext_ = nullptr;
 }
 
 void GridWindow::sendMouse(UINT message, QMouseEvent* event)
 {
-    const QPoint p = event->position().toPoint();
+    const QPoint p = event->position().toPoint() - QPoint(margin_, margin_);
     if (message == WM_MOUSEMOVE) {
         sendTranslated(WM_SETCURSOR, hwnd_,
                        static_cast<LPARAM>(MAKELONG(1, static_cast<std::uint16_t>(message))));
@@ -275,7 +314,7 @@ void GridWindow::timerEvent(QTimerEvent* event)
 void GridWindow::InvalidateRect(HWND, const RECT* rect, bool)
 {
     if (rect) {
-        update(ToQRect(*rect));
+        update(ToQRect(*rect).translated(margin_, margin_));
     } else {
         update();
     }
@@ -298,11 +337,7 @@ void GridWindow::RedrawWindow(HWND)
 
 void GridWindow::ScrollWindow(HWND, int dx, int dy, const RECT* rect)
 {
-    if (rect) {
-        scroll(dx, dy, ToQRect(*rect));
-    } else {
-        scroll(dx, dy);
-    }
+    scroll(dx, dy, rect ? ToQRect(*rect).translated(margin_, margin_).intersected(clientArea()) : clientArea());
 }
 
 DeviceContext* GridWindow::BeginPaint(HWND, RECT* invalid)
@@ -326,9 +361,21 @@ void GridWindow::ReleaseDC(HWND, DeviceContext*)
 {
 }
 
+DeviceContext* GridWindow::GetMeasureDC(HWND)
+{
+    return measure_.get();
+}
+
+void GridWindow::FrameChanged(HWND)
+{
+    updateFrame();
+    update();
+}
+
 RECT GridWindow::GetClientRect(HWND)
 {
-    return RECT{0, 0, width(), height()};
+    const QRect client = clientArea();
+    return RECT{0, 0, std::max(0, client.width()), std::max(0, client.height())};
 }
 
 void GridWindow::MoveWindow(HWND, const RECT& rect)
@@ -348,14 +395,14 @@ bool GridWindow::IsWindowVisible(HWND)
 
 POINT GridWindow::ClientToScreen(HWND, POINT pt)
 {
-    const QPoint p = mapToGlobal(QPoint(pt.x, pt.y));
+    const QPoint p = mapToGlobal(QPoint(pt.x + margin_, pt.y + margin_));
     return POINT{p.x(), p.y()};
 }
 
 POINT GridWindow::ScreenToClient(HWND, POINT pt)
 {
     const QPoint p = mapFromGlobal(QPoint(pt.x, pt.y));
-    return POINT{p.x(), p.y()};
+    return POINT{p.x() - margin_, p.y() - margin_};
 }
 
 void GridWindow::SetTimer(HWND, UINT id, UINT intervalMs)

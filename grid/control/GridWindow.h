@@ -8,9 +8,11 @@
 #include <QWidget>
 
 #include <map>
+#include <memory>
 
 namespace tabulon {
 
+class QFontMeasureContext;
 class QPainterDeviceContext;
 
 class GridWindow : public QWidget, public WindowServices {
@@ -41,6 +43,8 @@ public:
     // instead.
     DeviceContext* GetDC(HWND hwnd) override;
     void ReleaseDC(HWND hwnd, DeviceContext* dc) override;
+    DeviceContext* GetMeasureDC(HWND hwnd) override;
+    void FrameChanged(HWND hwnd) override;
     RECT GetClientRect(HWND hwnd) override;
     void MoveWindow(HWND hwnd, const RECT& rect) override;
     void ShowWindow(HWND hwnd, bool show) override;
@@ -83,12 +87,18 @@ private:
     // Sends a message translated from an event; true when the engine fell through to the default handling.
     bool sendTranslated(UINT message, WPARAM wParam, LPARAM lParam);
     void sendMouse(UINT message, QMouseEvent* event);
+    // Asks the engine for the client area inside the widget (WM_NCCALCSIZE) and reports its size (WM_SIZE).
+    void updateFrame();
+    // The client area in widget coordinates: the widget less the frame margin of the border style.
+    QRect clientArea() const;
 
     HWND hwnd_ = 0;
     bool destroying_ = false;
     bool defaulted_ = false;
     QPainterDeviceContext* paintContext_ = nullptr;
     QRect paintRect_;
+    int margin_ = 0;
+    std::unique_ptr<QFontMeasureContext> measure_;
     std::map<int, UINT> timers_; // Qt timer id -> engine timer id
 };
 

@@ -14,6 +14,17 @@ QString Q(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The text with its line breaks (CR LF, CR or LF) as Qt's line feeds.
+QString LinesOf(std::string_view text)
+{
+    QString s = Q(text);
+    if (s.contains(QLatin1Char('\r'))) {
+        s.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        s.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
+    return s;
+}
+
 } // namespace
 
 QColor ToQColor(COLORREF c)
@@ -25,6 +36,41 @@ QColor ToQColor(COLORREF c)
 QRect ToQRect(const RECT& r)
 {
     return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top);
+}
+
+QFont ToQFont(const LOGFONT& lf)
+{
+    QFont font(QString::fromUtf8(lf.lfFaceName,
+                                 static_cast<qsizetype>(strnlen(lf.lfFaceName, sizeof lf.lfFaceName))));
+    if (lf.lfHeight != 0) {
+        font.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
+    }
+    font.setWeight(lf.lfWeight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(lf.lfItalic != 0);
+    font.setUnderline(lf.lfUnderline != 0);
+    font.setStrikeOut(lf.lfStrikeOut != 0);
+    return font;
+}
+
+int ToQtTextFlags(std::uint32_t flags)
+{
+    int align = (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
+    if (flags & DT_SINGLELINE) {
+        align |= Qt::TextSingleLine;
+        align |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+    } else {
+        align |= Qt::AlignTop;
+    }
+    if (flags & DT_WORDBREAK) {
+        align |= Qt::TextWordWrap;
+    }
+    if (flags & DT_EXPANDTABS) {
+        align |= Qt::TextExpandTabs;
+    }
+    if (flags & DT_NOCLIP) {
+        align |= Qt::TextDontClip;
+    }
+    return align;
 }
 
 QPainterDeviceContext::QPainterDeviceContext(QPainter& painter) : painter_(painter)
@@ -92,16 +138,7 @@ void QPainterDeviceContext::DrawFocusRect(const RECT& rect)
 
 void QPainterDeviceContext::SelectFont(const LOGFONT& lf)
 {
-    QFont font(QString::fromUtf8(lf.lfFaceName,
-                                 static_cast<qsizetype>(strnlen(lf.lfFaceName, sizeof lf.lfFaceName))));
-    if (lf.lfHeight != 0) {
-        font.setPixelSize(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight);
-    }
-    font.setWeight(lf.lfWeight >= 700 ? QFont::Bold : QFont::Normal);
-    font.setItalic(lf.lfItalic != 0);
-    font.setUnderline(lf.lfUnderline != 0);
-    font.setStrikeOut(lf.lfStrikeOut != 0);
-    painter_.setFont(font);
+    painter_.setFont(ToQFont(lf));
 }
 
 void QPainterDeviceContext::SetTextColor(COLORREF colour)
@@ -121,29 +158,15 @@ void QPainterDeviceContext::SetBkMode(int mode)
 
 int QPainterDeviceContext::DrawText(std::string_view text, RECT& rect, std::uint32_t flags)
 {
-    int align = 0;
-    align |= (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
-    align |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
-    if (flags & DT_WORDBREAK) {
-        align |= Qt::TextWordWrap;
-    }
-    if (flags & DT_SINGLELINE) {
-        align |= Qt::TextSingleLine;
-    }
-    if (flags & DT_EXPANDTABS) {
-        align |= Qt::TextExpandTabs;
-    }
-    const QString s = Q(text);
+    const int align = ToQtTextFlags(flags);
+    const QString s = LinesOf(text);
     if (flags & DT_CALCRECT) {
-        const QRect r = painter_.fontMetrics().boundingRect(ToQRect(rect), align, s);
+        const QRect r = painter_.fontMetrics().boundingRect(ToQRect(rect), align & ~Qt::TextDontClip, s);
         rect.right = rect.left + r.width();
         rect.bottom = rect.top + r.height();
         return r.height();
     }
-    painter_.save();
-    if (!(flags & DT_NOCLIP)) {
-        painter_.setClipRect(ToQRect(rect), Qt::IntersectClip);
-    }
+    // drawText clips to the rectangle unless told not to.
     QRect bounds;
     if (opaque_) {
         bounds = painter_.fontMetrics().boundingRect(ToQRect(rect), align, s);
@@ -151,7 +174,6 @@ int QPainterDeviceContext::DrawText(std::string_view text, RECT& rect, std::uint
     }
     painter_.setPen(textColour_);
     painter_.drawText(ToQRect(rect), align, s, &bounds);
-    painter_.restore();
     return bounds.height();
 }
 
@@ -208,6 +230,64 @@ void QPainterDeviceContext::ExcludeClipRect(const RECT& rect)
 void QPainterDeviceContext::DrawPicture(HBITMAP, const RECT&, int, int)
 {
     // The library's pictures come with the painting of the cells.
+}
+
+} // namespace tabulon
+
+namespace tabulon {
+
+QFontMeasureContext::QFontMeasureContext(const QWidget* widget) : widget_(widget), font_(widget->font())
+{
+}
+
+QFontMetrics QFontMeasureContext::metrics() const
+{
+    return QFontMetrics(font_, const_cast<QWidget*>(widget_));
+}
+
+void QFontMeasureContext::SelectFont(const LOGFONT& font)
+{
+    font_ = ToQFont(font);
+}
+
+int QFontMeasureContext::DrawText(std::string_view text, RECT& rect, std::uint32_t flags)
+{
+    const QRect r = metrics().boundingRect(ToQRect(rect), ToQtTextFlags(flags) & ~Qt::TextDontClip, LinesOf(text));
+    if (flags & DT_CALCRECT) {
+        rect.right = rect.left + r.width();
+        rect.bottom = rect.top + r.height();
+    }
+    return r.height();
+}
+
+POINT QFontMeasureContext::GetTextExtent(std::string_view text)
+{
+    const QFontMetrics fm = metrics();
+    return POINT{fm.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))),
+                 fm.height()};
+}
+
+int QFontMeasureContext::GetTextHeight()
+{
+    return metrics().height();
+}
+
+int QFontMeasureContext::GetAverageCharWidth()
+{
+    return metrics().averageCharWidth();
+}
+
+void QFontMeasureContext::SaveState()
+{
+    saved_.push_back(font_);
+}
+
+void QFontMeasureContext::RestoreState()
+{
+    if (!saved_.empty()) {
+        font_ = saved_.back();
+        saved_.pop_back();
+    }
 }
 
 } // namespace tabulon

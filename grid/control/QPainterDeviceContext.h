@@ -5,12 +5,21 @@
 #include "engine/Platform.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
+#include <QWidget>
+
+#include <vector>
 
 namespace tabulon {
 
 QColor ToQColor(COLORREF colour);
 QRect ToQRect(const RECT& rect);
+QFont ToQFont(const LOGFONT& font);
+// Qt alignment and text flags of DrawText flags. As with the window system's DrawText, vertical centring and
+// bottom alignment apply to single-line text only.
+int ToQtTextFlags(std::uint32_t flags);
 
 class QPainterDeviceContext final : public DeviceContext {
 public:
@@ -44,6 +53,44 @@ private:
     QColor textColour_ = Qt::black;
     QColor backColour_ = Qt::white;
     bool opaque_ = true;
+};
+
+} // namespace tabulon
+
+namespace tabulon {
+
+// Measures text with a widget's fonts at any time, also outside a paint pass; drawing into it does nothing.
+class QFontMeasureContext final : public DeviceContext {
+public:
+    explicit QFontMeasureContext(const QWidget* widget);
+
+    void FillRect(const RECT&, COLORREF) override {}
+    void SetPen(int, int, COLORREF) override {}
+    void MoveTo(int, int) override {}
+    void LineTo(int, int) override {}
+    void Rectangle(const RECT&, bool, COLORREF) override {}
+    void InvertRect(const RECT&) override {}
+    void DrawFocusRect(const RECT&) override {}
+    void SelectFont(const LOGFONT& font) override;
+    void SetTextColor(COLORREF) override {}
+    void SetBkColor(COLORREF) override {}
+    void SetBkMode(int) override {}
+    int DrawText(std::string_view text, RECT& rect, std::uint32_t flags) override;
+    void TextOut(int, int, std::string_view) override {}
+    POINT GetTextExtent(std::string_view text) override;
+    int GetTextHeight() override;
+    int GetAverageCharWidth() override;
+    void SaveState() override;
+    void RestoreState() override;
+    void IntersectClipRect(const RECT&) override {}
+    void ExcludeClipRect(const RECT&) override {}
+    void DrawPicture(HBITMAP, const RECT&, int, int) override {}
+
+private:
+    QFontMetrics metrics() const;
+    const QWidget* widget_;
+    QFont font_;
+    std::vector<QFont> saved_;
 };
 
 } // namespace tabulon

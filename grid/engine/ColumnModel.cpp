@@ -3,6 +3,8 @@
 #include "engine/ColumnDefinition.h"
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
+#include "engine/Layout.h"
+#include "engine/Painting.h"
 #include "engine/PendingAreas.h"
 #include "engine/RowStorage.h"
 #include "engine/Utf8.h"
@@ -94,10 +96,10 @@ LRESULT SetText(std::uint16_t column, Text which, std::string_view text)
         c.heading = std::string(text);
         if (linesChanged) {
             RecomputeHeadingLines();
-            pending::ComputeLayout();
-            pending::InvalidateGridArea();
+            ComputeLayout();
+            InvalidateGridArea();
         } else {
-            pending::InvalidateColumn(column);
+            tabulon::InvalidateColumn(column);
         }
         return TBERR_OK;
     }
@@ -106,7 +108,7 @@ LRESULT SetText(std::uint16_t column, Text which, std::string_view text)
         Inst().frame.notify.column = column;
         NotifyOwner(TBN_COLNAMECHANGED);
     } else {
-        pending::InvalidateColumn(column);
+        tabulon::InvalidateColumn(column);
     }
     return TBERR_OK;
 }
@@ -399,7 +401,7 @@ LRESULT InsertColumnAt(std::int32_t position)
             ++level;
         }
     }
-    pending::ComputeLayout();
+    ComputeLayout();
     pending::UpdateScrollBars();
     return p;
 }
@@ -413,7 +415,7 @@ LRESULT RemoveColumnAt(std::uint16_t column)
     SetColumnDataType(column, 0);
     const bool current = g.view.currentColumn == column;
     if (current) {
-        pending::HideFocusFrame();
+        HideFocusFrame();
     }
     ColumnDescriptor& c = g.cols.columns[column];
     g.attrs.store.columnColours.Free(c.attributes[0]);
@@ -437,10 +439,10 @@ LRESULT RemoveColumnAt(std::uint16_t column)
     if (g.view.currentColumn > column) {
         --g.view.currentColumn;
     }
-    pending::ComputeLayout();
-    pending::InvalidateGridArea();
+    ComputeLayout();
+    InvalidateGridArea();
     if (current) {
-        pending::ShowFocusFrame();
+        ShowFocusFrame();
     }
     return TBERR_OK;
 }
@@ -493,7 +495,7 @@ LRESULT SetColumnDataLen(std::uint16_t column, std::uint32_t length, bool fromMe
     }
     g.cols.columns = std::move(relaid);
     g.cols.recordSize = newSize;
-    pending::InvalidateColumn(column);
+    tabulon::InvalidateColumn(column);
     return TBERR_OK;
 }
 
@@ -512,8 +514,8 @@ LRESULT SetColumnWidth(std::uint16_t column, std::int32_t units, bool fromMessag
             return TBERR_OK;
         }
         g.cols.rowLabelWidth = pixels;
-        pending::ComputeLayout();
-        pending::InvalidateGridArea();
+        ComputeLayout();
+        InvalidateGridArea();
         return TBERR_OK;
     }
     if (column >= ColumnCount()) {
@@ -523,11 +525,11 @@ LRESULT SetColumnWidth(std::uint16_t column, std::int32_t units, bool fromMessag
     if (c.width == pixels) {
         return TBERR_OK;
     }
-    pending::HideFocusFrame();
+    HideFocusFrame();
     c.width = pixels;
-    pending::InvalidateColumn(column);
-    pending::ComputeLayout();
-    pending::ShowFocusFrame();
+    tabulon::InvalidateColumn(column);
+    ComputeLayout();
+    ShowFocusFrame();
     if (fromMessage) {
         g.frame.notify.column = column;
         NotifyOwner(TBN_COLSIZE);
@@ -575,14 +577,14 @@ LRESULT SetColumnFlags(std::uint16_t column, std::uint16_t flags)
     c.flags = flags;
     const bool widthChanged = EffectiveWidth(c) != oldWidth;
     if (widthChanged) {
-        pending::InvalidateGridArea();
+        InvalidateGridArea();
         if (g.view.currentColumn == column) {
             pending::MoveCurrentCellToVisibleColumn();
         }
     }
     if (lockedChanged || widthChanged) {
-        pending::ComputeLayout();
-        pending::InvalidateGridArea();
+        ComputeLayout();
+        InvalidateGridArea();
     }
     return TBERR_OK;
 }
@@ -609,7 +611,7 @@ LRESULT SetColCount(WPARAM wParam, LPARAM)
             return r;
         }
     }
-    pending::InvalidateGridArea();
+    InvalidateGridArea();
     return TBERR_OK;
 }
 
@@ -850,13 +852,13 @@ LRESULT AddCol(WPARAM wParam, LPARAM lParam)
     if (lParam == 0) {
         SetColumnDataType(column, TBT_INT2);
         SetColumnWidth(column, 40, false);
-        pending::InvalidateGridArea();
+        InvalidateGridArea();
         return TBERR_OK;
     }
     ColumnDefinition def;
     std::memcpy(&def, reinterpret_cast<const void*>(lParam), sizeof def);
     ApplyShortDefinition(column, def, reinterpret_cast<const char*>(lParam) + kColumnDefinitionFixedSize);
-    pending::InvalidateColumn(column);
+    tabulon::InvalidateColumn(column);
     RememberColumnRef(column, wParam, false);
     Inst().frame.notify.column = column;
     NotifyOwner(TBN_COLADDED);
@@ -907,7 +909,7 @@ LRESULT InsertCol(WPARAM wParam, LPARAM lParam)
     if ((def.flags & (TBCS_SORTKEY1 | TBCS_SORTDES)) && IsTableSorted()) {
         pending::SortTable();
     } else {
-        pending::InvalidateColumn(column);
+        tabulon::InvalidateColumn(column);
     }
     RememberColumnRef(column, wParam, false);
     Inst().frame.notify.column = column;
@@ -1007,7 +1009,7 @@ LRESULT CopyCol(WPARAM wParam, LPARAM lParam)
     const std::uint16_t from = fresh <= source ? static_cast<std::uint16_t>(source + 1) : source;
     CopyDefinition(from, fresh);
     RememberColumnRef(fresh, wParam, false);
-    pending::InvalidateGridArea();
+    InvalidateGridArea();
     return CopyValues(from, fresh);
 }
 
@@ -1064,7 +1066,7 @@ LRESULT SetColData(WPARAM wParam, LPARAM lParam)
     if (Inst().cols.sortLevels[0] == column + 1 && IsTableSorted()) {
         return pending::SortTable();
     }
-    pending::InvalidateColumn(column);
+    tabulon::InvalidateColumn(column);
     return TBERR_OK;
 }
 

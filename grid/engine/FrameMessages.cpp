@@ -1,6 +1,7 @@
 #include "engine/FrameMessages.h"
 
 #include "engine/GridEngine.h"
+#include "engine/Layout.h"
 #include "engine/PendingAreas.h"
 #include "engine/Utf8.h"
 
@@ -96,7 +97,7 @@ LRESULT SetNullString(WPARAM, LPARAM lParam)
     std::string& text = Inst().frame.nullText;
     text = std::string(Utf8Prefix(TextIn(reinterpret_cast<const char*>(lParam)), kNullTextCapacity));
     if (!text.empty()) {
-        pending::InvalidateGridArea();
+        InvalidateGridArea();
     }
     return TBERR_OK;
 }

@@ -1,6 +1,8 @@
 #include "engine/GridEngine.h"
 
+#include "engine/Layout.h"
 #include "engine/MessageTable.h"
+#include "engine/Painting.h"
 #include "engine/PendingAreas.h"
 #include "engine/Utf8.h"
 #include "engine/WindowLife.h"
@@ -79,7 +81,7 @@ LRESULT OnSetFocus()
         pending::DropDown();
     }
     if (!g.frame.focusShown) {
-        pending::ShowFocusFrame();
+        ShowFocusFrame();
     }
     return 0;
 }
@@ -88,7 +90,7 @@ LRESULT OnKillFocus(WPARAM wParam)
 {
     GridInstance& g = Inst();
     if (g.frame.focusShown) {
-        pending::HideFocusFrame();
+        HideFocusFrame();
     }
     Services(context.window).ReleaseCapture();
     pending::CancelMouseModes();
@@ -128,7 +130,7 @@ LRESULT OnPaint()
 {
     GridInstance& g = Inst();
     if (g.frame.redraw) {
-        pending::PaintGrid();
+        PaintWindow();
     } else {
         Services(context.window).ValidateRect(context.window, nullptr);
         g.frame.paintMissed = true;
@@ -143,12 +145,12 @@ LRESULT OnSetFont(WPARAM wParam, LPARAM lParam)
     w.fontOwned = false;
     w.hasTableFont = font != nullptr;
     w.tableFont = font ? *font : LOGFONT{};
-    pending::ComputeLayout();
+    ComputeLayout();
     if (context.style & TBS_VIRTUALMEM) {
         pending::VmFollowVisibleRowCount();
     }
     if (lParam != 0) {
-        pending::InvalidateGridArea();
+        InvalidateGridArea();
     }
     return 0;
 }
@@ -185,7 +187,7 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         if (!g.frame.redraw) {
             return 0;
         }
-        pending::FillOutsideCells();
+        FillOutsideCells(reinterpret_cast<DeviceContext*>(wParam));
         return 1;
     case WM_SYSCOLORCHANGE:
         FreeSharedResources();
@@ -193,7 +195,7 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SHOWWINDOW:
         if (wParam == 0 && g.window.borderStyle != 0) {
-            pending::InvalidateParentUnderGrid();
+            InvalidateParentUnderGrid();
         }
         return 0;
     case WM_CANCELMODE:
@@ -207,9 +209,11 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return OnSetFont(wParam, lParam);
     case WM_GETFONT:
         return g.window.hasTableFont ? reinterpret_cast<LRESULT>(&g.window.tableFont) : 0;
+    case WM_NCCALCSIZE:
+        return NcCalcSize(lParam);
     case WM_NCPAINT:
         DefWindowProc(hwnd, message, wParam, lParam);
-        pending::DrawBorder();
+        DrawWindowBorder(reinterpret_cast<DeviceContext*>(wParam));
         return 0;
     case WM_GETDLGCODE: {
         const bool ctrlDown = (Services(hwnd).GetKeyState(VK_CONTROL) & 0x8000) != 0;

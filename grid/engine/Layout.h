@@ -106,6 +106,10 @@ struct CellAtPointRecord {
     std::uint16_t* column = nullptr;
 };
 
+// The rectangle of a pane scroll bar by its id (0 and 1 the vertical bars of row panes 0 and 1, 2 and 3 the
+// horizontal bars of column panes 2 and 3); false while the bar is not enabled and shown.
+bool ScrollBarRect(int id, RECT& rect);
+
 // Column helpers shared with the editor and the painter.
 bool IsColumnEditable(std::uint16_t column);
 std::uint16_t CountLockedColumns();
@@ -131,6 +135,7 @@ LRESULT InvalidatePaneColumns(int columnPane, bool erase = true);
 DeviceContext* MeasuringContext();
 
 namespace msg {
+LRESULT GetCellRect(WPARAM, LPARAM);
 LRESULT GetCellAtPoint(WPARAM, LPARAM);
 LRESULT InvalidateRow(WPARAM, LPARAM);
 LRESULT InvalidateCol(WPARAM, LPARAM);

@@ -1,48 +1,26 @@
 #include "engine/PendingAreas.h"
 
+#include "engine/Layout.h"
 #include "engine/Messages.h"
+#include "engine/Painting.h"
 #include "engine/Platform.h"
 
 namespace tabulon::pending {
 
-void ComputeLayout()
-{
-}
 void UpdateScrollBars()
 {
 }
-void InvalidateGridArea()
+void InvalidateRow(std::int32_t row)
 {
-}
-void InvalidateColumn(std::uint16_t)
-{
-}
-void InvalidateRow(std::int32_t)
-{
-}
-void InvalidateCell(std::int32_t, std::uint16_t)
-{
-}
-void RedrawCellNow(std::int32_t, std::uint16_t)
-{
-}
-void PaintGrid()
-{
-}
-void FillOutsideCells()
-{
-}
-void DrawBorder()
-{
+    tabulon::InvalidateRow(row);
 }
 void ShowFocusFrame()
 {
+    tabulon::ShowFocusFrame();
 }
 void HideFocusFrame()
 {
-}
-void InvalidateParentUnderGrid()
-{
+    tabulon::HideFocusFrame();
 }
 
 void SetDropDownState(std::int32_t)

@@ -11,20 +11,11 @@
 
 namespace tabulon::pending {
 
-// Layout and painting.
-void ComputeLayout();
+// Layout and painting: forwarders to the layout and painting areas for callers that still name them here.
 void UpdateScrollBars();
-void InvalidateGridArea();
-void InvalidateColumn(std::uint16_t column);
 void InvalidateRow(std::int32_t row);
-void InvalidateCell(std::int32_t row, std::uint16_t column);
-void RedrawCellNow(std::int32_t row, std::uint16_t column);
-void PaintGrid();
-void FillOutsideCells();
-void DrawBorder();
 void ShowFocusFrame();
 void HideFocusFrame();
-void InvalidateParentUnderGrid();
 
 // Scrolling, current cell and drop-down.
 void SetDropDownState(std::int32_t state);

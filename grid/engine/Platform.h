@@ -67,6 +67,12 @@ public:
     virtual void EndPaint(HWND hwnd) = 0;
     virtual DeviceContext* GetDC(HWND hwnd) = 0;
     virtual void ReleaseDC(HWND hwnd, DeviceContext* dc) = 0;
+    // A context that measures text with the window's fonts at any time, also outside a paint pass; what is
+    // drawn into it is dropped. Null when the host has none (layout then takes the dialog base unit).
+    virtual DeviceContext* GetMeasureDC(HWND) { return nullptr; }
+    // The frame around the client area changed (border style): the host asks WM_NCCALCSIZE for the new
+    // client area, sends WM_SIZE when it changed, and repaints the frame.
+    virtual void FrameChanged(HWND) {}
 
     virtual RECT GetClientRect(HWND hwnd) = 0;
     virtual void MoveWindow(HWND hwnd, const RECT& rect) = 0;

@@ -3,6 +3,8 @@
 #include "engine/ColumnModel.h"
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
+#include "engine/Layout.h"
+#include "engine/Painting.h"
 #include "engine/PendingAreas.h"
 #include "engine/ValueParse.h"
 #include "engine/WindowTable.h"
@@ -303,7 +305,7 @@ LRESULT InsertRowRecord(std::int32_t position, const std::uint8_t* values)
     } else {
         FillDefaults(record);
     }
-    pending::InvalidateGridArea();
+    InvalidateGridArea();
     pending::UpdateScrollBars();
     g.frame.notify.row = position;
     NotifyOwner(TBN_INSERTEDROW);
@@ -329,7 +331,7 @@ LRESULT DeleteRowRecord(std::int32_t row)
     if (g.view.currentRow > row) {
         --g.view.currentRow;
     }
-    pending::InvalidateGridArea();
+    InvalidateGridArea();
     pending::UpdateScrollBars();
     g.frame.notify.row = row;
     NotifyOwner(TBN_DELETEDROW);
@@ -393,7 +395,7 @@ LRESULT SetRowCount(WPARAM, LPARAM lParam)
         }
     }
     pending::UpdateScrollBars();
-    pending::InvalidateGridArea();
+    InvalidateGridArea();
     return result;
 }
 
@@ -436,7 +438,7 @@ LRESULT SetRowData(WPARAM wParam, LPARAM lParam)
     if (IsTableSorted()) {
         return pending::ResortChangedRow(row);
     }
-    pending::InvalidateRow(row);
+    tabulon::InvalidateRow(row);
     return TBERR_OK;
 }
 
@@ -510,7 +512,7 @@ LRESULT MoveRow(WPARAM wParam, LPARAM lParam)
     r = RemoveRowSpace(source);
     const std::int32_t moved = destination > source ? destination - 1 : destination;
     RememberRowRef(moved, wParam, false);
-    pending::InvalidateGridArea();
+    InvalidateGridArea();
     return r;
 }
 
@@ -539,7 +541,7 @@ LRESULT CopyRow(WPARAM wParam, LPARAM lParam)
     std::uint32_t& copyRef = RowAttributeRef(RowRecord(destination));
     copyRef = Inst().attrs.store.DuplicateRowEntry(copyRef);
     RememberRowRef(destination, wParam, false);
-    pending::InvalidateGridArea();
+    InvalidateGridArea();
     return TBERR_OK;
 }
 
@@ -575,12 +577,12 @@ LRESULT SetValue(WPARAM wParam, LPARAM lParam)
         std::memset(value, 0, c.dataLen);
     }
     if (row == Inst().view.currentRow && column == Inst().view.currentColumn) {
-        pending::RedrawCellNow(row, column);
+        RedrawCellNow(row, column);
     }
     if (IsTableSorted() && IsSortKeyColumn(column)) {
         return pending::ResortChangedRow(row);
     }
-    pending::InvalidateCell(row, column);
+    tabulon::InvalidateCell(row, column);
     return row;
 }
 
@@ -689,7 +691,7 @@ LRESULT SetNullFlag(WPARAM wParam, LPARAM lParam)
         Inst().attrs.store.SetCellFlagWord(RowAttributeRef(RowRecord(row)), static_cast<std::int16_t>(column),
                                            static_cast<std::uint16_t>(lParam));
     if (s == TBERR_OK) {
-        pending::InvalidateCell(row, column);
+        tabulon::InvalidateCell(row, column);
     }
     return s;
 }

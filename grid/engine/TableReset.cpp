@@ -1,6 +1,8 @@
 #include "engine/TableReset.h"
 
 #include "engine/GridEngine.h"
+#include "engine/Layout.h"
+#include "engine/Painting.h"
 #include "engine/PendingAreas.h"
 #include "engine/WindowTable.h"
 
@@ -10,7 +12,7 @@ LRESULT ResetRows()
 {
     GridInstance& g = Inst();
     if (g.frame.focusShown) {
-        pending::HideFocusFrame();
+        HideFocusFrame();
     }
     SendMessage(Ctx().window, TBM_EDITCOMMAND, 3, 0);
     if (!CurrentWindowAlive()) {
@@ -26,12 +28,13 @@ LRESULT ResetRows()
     g.view.editState = 0;
     g.rows.targetRow = 0;
     g.cols.targetColumn = 0;
+    g.rows.rectKind = 2; // the target pane
     g.rows.rowRemembered = false;
     g.cols.columnRemembered = false;
     g.view.currentPane = 2;
     g.view.currentColumn = 0;
-    pending::ComputeLayout();
-    pending::InvalidateGridArea();
+    ComputeLayout();
+    InvalidateGridArea();
     return TBERR_OK;
 }
 
@@ -63,8 +66,8 @@ LRESULT ResetTable()
     g.frame.nullText = "[NULL]";
     g.cols.recordSize = kRowHeaderSize;
     g.cols.rowLabelWidth = 0;
-    pending::ComputeLayout();
-    pending::InvalidateGridArea();
+    ComputeLayout();
+    InvalidateGridArea();
     return TBERR_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/WindowLife.h"
 
 #include "engine/GridEngine.h"
+#include "engine/Layout.h"
 #include "engine/PendingAreas.h"
 #include "engine/Utf8.h"
 #include "engine/WindowTable.h"
@@ -92,9 +93,9 @@ void ApplyStyle(std::uint32_t style, bool definition)
     SetWindowLong(Ctx().window, GWL_STYLE, static_cast<std::int32_t>(style));
     SetScrollBarChildren(definition);
     ApplyDropDown();
-    pending::ComputeLayout();
+    ComputeLayout();
     if (!definition) {
-        pending::InvalidateGridArea();
+        InvalidateGridArea();
     }
 }
 
@@ -225,7 +226,7 @@ LRESULT GridOnSize(std::int32_t width, std::int32_t height)
     }
     g.frame.clientWidth = width;
     g.frame.clientHeight = height;
-    pending::ComputeLayout();
+    ComputeLayout();
     if (!g.frame.redraw) {
         g.frame.paintMissed = true;
         return 0;

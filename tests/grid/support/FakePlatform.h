@@ -144,6 +144,8 @@ public:
     void EndPaint(HWND) override {}
     DeviceContext* GetDC(HWND) override { return nullptr; }
     void ReleaseDC(HWND, DeviceContext*) override {}
+    DeviceContext* measure = nullptr; // the context the layout measures the fonts with
+    DeviceContext* GetMeasureDC(HWND) override { return measure; }
     RECT GetClientRect(HWND) override { return {0, 0, 300, 200}; }
     void MoveWindow(HWND, const RECT&) override {}
     void ShowWindow(HWND, bool) override {}
@@ -194,7 +196,8 @@ public:
         calls.push_back("TextOut " + std::string(text));
     }
     POINT GetTextExtent(std::string_view text) override { return {static_cast<int>(text.size()) * 7, 16}; }
-    int GetTextHeight() override { return 16; }
+    int textHeight = 16;
+    int GetTextHeight() override { return textHeight; }
     int GetAverageCharWidth() override { return 7; }
     void SaveState() override {}
     void RestoreState() override {}
