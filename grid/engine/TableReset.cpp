@@ -47,6 +47,9 @@ LRESULT ResetTable()
     GridInstance& g = Inst();
     g.attrs.store.columnColours.Free(g.attrs.currentCellColours);
     g.attrs.currentCellColours = 0;
+    // The column tables go below; every single reference into them goes with them.
+    g.attrs.allHeadingColours = g.attrs.allLabelColours = g.attrs.cornerColours = 0;
+    g.attrs.currentCellFont = g.attrs.allHeadingFont = g.attrs.allLabelFont = g.attrs.cornerFont = 0;
     g.attrs.store.ClearColumns();
     g.cols.columns.clear();
     g.cols.columns.shrink_to_fit();
@@ -59,6 +62,7 @@ LRESULT ResetTable()
     g.frame.notificationsEnabled = true;
     g.view.editKeys = {VK_F2, VK_RETURN, VK_ESCAPE};
     g.view.defRowHeight = 0;
+    g.view.headingHeightSetting = 0;
     g.view.vertAlign = 0;
     g.view.currentPane = 2;
     g.view.currentColumn = 0;

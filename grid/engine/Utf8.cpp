@@ -34,7 +34,10 @@ void CopyTextOut(std::string_view text, std::span<char> buffer)
         return;
     }
     const std::string_view fit = Utf8Prefix(text, buffer.size() - 1);
-    std::memcpy(buffer.data(), fit.data(), fit.size());
+    // An empty view may have no data at all, and memcpy takes no null source.
+    if (!fit.empty()) {
+        std::memcpy(buffer.data(), fit.data(), fit.size());
+    }
     buffer[fit.size()] = '\0';
 }
 

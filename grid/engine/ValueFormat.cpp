@@ -207,7 +207,8 @@ std::string RoundDecimals(std::string s, int d)
             for (; i >= 0; --i) {
                 if (digits[static_cast<std::size_t>(i)] == '9') {
                     digits[static_cast<std::size_t>(i)] = '0';
-                } else if (digits[static_cast<std::size_t>(i)] >= '0' && digits[static_cast<std::size_t>(i)] < '9') {
+                } else if (digits[static_cast<std::size_t>(i)] >= '0' &&
+                           digits[static_cast<std::size_t>(i)] < '9') {
                     ++digits[static_cast<std::size_t>(i)];
                     break;
                 }
@@ -232,8 +233,9 @@ std::string RoundDecimals(std::string s, int d)
 std::string MoneyText(std::int64_t count)
 {
     const bool negative = count < 0;
-    const std::uint64_t magnitude =
-        negative ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(count) : static_cast<std::uint64_t>(count);
+    const std::uint64_t magnitude = negative
+                                        ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(count)
+                                        : static_cast<std::uint64_t>(count);
     std::string digits = std::to_string(magnitude);
     if (digits.size() < 5) {
         digits.insert(0, 5 - digits.size(), '0');
@@ -300,9 +302,9 @@ DateTimeParts PartsOf(const std::uint8_t* value, std::uint16_t type, std::uint16
 
 constexpr std::array<const char*, 7> kDayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",
                                                "Thursday", "Friday", "Saturday"};
-constexpr std::array<const char*, 12> kMonthNames{"January", "February", "March",     "April",
-                                                  "May",     "June",     "July",      "August",
-                                                  "September", "October", "November", "December"};
+constexpr std::array<const char*, 12> kMonthNames{"January",   "February", "March",    "April",
+                                                  "May",       "June",     "July",     "August",
+                                                  "September", "October",  "November", "December"};
 
 std::size_t RunLength(std::string_view pic, std::size_t pos, std::size_t limit)
 {
@@ -321,8 +323,8 @@ void AppendNumber(std::string& out, std::int64_t v, bool twoDigits)
     out += std::to_string(v);
 }
 
-Output FormatDateTime(std::string_view pic, const std::uint8_t* value, std::uint16_t type, std::uint16_t length,
-                      const IntlSettings& intl)
+Output FormatDateTime(std::string_view pic, const std::uint8_t* value, std::uint16_t type,
+                      std::uint16_t length, const IntlSettings& intl)
 {
     Output out;
     const DateTimeParts p = PartsOf(value, type, length);
@@ -419,7 +421,8 @@ Output FormatDateTime(std::string_view pic, const std::uint8_t* value, std::uint
     return out;
 }
 
-Output FormatBoolean(std::string_view pic, const std::uint8_t* value, std::uint16_t type, std::uint16_t length)
+Output FormatBoolean(std::string_view pic, const std::uint8_t* value, std::uint16_t type,
+                     std::uint16_t length)
 {
     bool truth = false;
     if (value && length > 0) {
@@ -648,7 +651,7 @@ Output FormatNumber(std::string_view pic, const std::uint8_t* value, std::uint16
     const std::size_t p = wholePlaces.size();
     const std::size_t i = digits.whole.size();
     const std::size_t empty = p > i ? p - i : 0; // leading placeholders without a digit
-    std::size_t remaining = i;                  // integer digits still to be written, for grouping
+    std::size_t remaining = i;                   // integer digits still to be written, for grouping
     for (std::size_t k = 0; k < empty; ++k) {
         remaining += wholePlaces[k] == '0' ? 1 : 0;
     }
@@ -823,7 +826,8 @@ std::string DefaultValueText(const std::uint8_t* value, std::uint16_t type, std:
             return {};
         }
         const std::size_t count = std::min<std::size_t>(value[0], length - 1u);
-        return std::string(WholeCharacters(std::string_view(reinterpret_cast<const char*>(value + 1), count)));
+        return std::string(
+            WholeCharacters(std::string_view(reinterpret_cast<const char*>(value + 1), count)));
     }
     case TBT_SQLCHAR:
     case TBT_ZSTRING:
@@ -924,8 +928,8 @@ std::int32_t JulianDay(std::int32_t year, std::int32_t month, std::int32_t day)
     if (y < 1) {
         yearDays -= 0.75;
     }
-    std::int32_t jd = static_cast<std::int32_t>(yearDays) + static_cast<std::int32_t>(30.6001 * (m + 1)) + day +
-                      1720994 + 1;
+    std::int32_t jd = static_cast<std::int32_t>(yearDays) + static_cast<std::int32_t>(30.6001 * (m + 1)) +
+                      day + 1720994 + 1;
     if (year * 10000 + month * 100 + day >= 15821015) {
         jd += 2 - y / 100 + y / 400;
     }

@@ -81,7 +81,8 @@ std::int64_t ReadDecimal(std::string_view s, bool isUnsigned)
         const auto v = static_cast<std::uint32_t>(magnitude);
         return negative ? static_cast<std::uint32_t>(0u - v) : v;
     }
-    const std::int64_t v = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+    const std::int64_t v =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     return std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
                                     std::numeric_limits<std::int32_t>::max());
 }
@@ -229,8 +230,9 @@ std::int64_t ReadMoney(std::string_view text, const IntlSettings& intl)
     for (int d = std::max(decimals, 0); d < 4; ++d) {
         keep(0);
     }
-    const std::uint64_t limit = negative ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1
-                                         : static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    const std::uint64_t limit = negative
+                                    ? static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1
+                                    : static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
     if (overflow || count > limit) {
         count = limit;
     }
@@ -359,8 +361,9 @@ ParsedDateTime ParseDateTimeText(std::string_view text, const IntlSettings& intl
     const ParsedDateTime failed;
     std::size_t pos = 0;
 
-    const bool hasDateSeparator = s.find('/') != std::string_view::npos || s.find('-') != std::string_view::npos ||
-                                  (!intl.dateSeparator.empty() && s.find(intl.dateSeparator) != std::string_view::npos);
+    const bool hasDateSeparator =
+        s.find('/') != std::string_view::npos || s.find('-') != std::string_view::npos ||
+        (!intl.dateSeparator.empty() && s.find(intl.dateSeparator) != std::string_view::npos);
     if (hasDateSeparator) {
         SkipBlanks(s, pos);
         const std::int32_t first = ReadNumber(s, pos);
@@ -491,10 +494,10 @@ void StoreDateTime(std::uint8_t* value, std::uint16_t type, const ParsedDateTime
     switch (type) {
     case TBT_SQLDATETIME: {
         const std::int32_t days = JulianDay(date.year, date.month, date.day) - kSqlDateTimeDayZero;
-        const auto ticks = static_cast<std::uint32_t>(
-            (static_cast<std::int64_t>(time.millisecond) + 1000ll * time.second + 60000ll * time.minute +
-             3600000ll * time.hour) *
-            3 / 10);
+        const auto ticks =
+            static_cast<std::uint32_t>((static_cast<std::int64_t>(time.millisecond) + 1000ll * time.second +
+                                        60000ll * time.minute + 3600000ll * time.hour) *
+                                       3 / 10);
         std::memcpy(value, &days, 4);
         std::memcpy(value + 4, &ticks, 4);
         break;
@@ -502,14 +505,15 @@ void StoreDateTime(std::uint8_t* value, std::uint16_t type, const ParsedDateTime
     case TBT_FILEDATE:
         // A year the 7-bit field cannot hold would turn into another year; such a date is not stored.
         if (parsed.hasDate && parsed.year >= 1980 && parsed.year <= 1980 + 127) {
-            const auto v = static_cast<std::uint16_t>(((parsed.year - 1980) << 9) | (parsed.month << 5) | parsed.day);
+            const auto v =
+                static_cast<std::uint16_t>(((parsed.year - 1980) << 9) | (parsed.month << 5) | parsed.day);
             std::memcpy(value, &v, 2);
         }
         break;
     case TBT_FILETIME:
         if (parsed.hasTime) {
-            const auto v = static_cast<std::uint16_t>(((parsed.hour & 0x1F) << 11) | ((parsed.minute & 0x3F) << 5) |
-                                                      ((parsed.second / 2) & 0x1F));
+            const auto v = static_cast<std::uint16_t>(
+                ((parsed.hour & 0x1F) << 11) | ((parsed.minute & 0x3F) << 5) | ((parsed.second / 2) & 0x1F));
             std::memcpy(value, &v, 2);
         }
         break;
@@ -734,7 +738,8 @@ LRESULT SetRowCellAttrs(WPARAM wParam, LPARAM lParam)
     AttributeStore& store = Inst().attrs.store;
     const std::size_t count = Inst().cols.columns.size();
     for (std::size_t column = 0; column < count; ++column) {
-        const LRESULT s = store.SetCellFlagWord(RowAttributeRef(record), static_cast<std::int16_t>(column), words[column]);
+        const LRESULT s =
+            store.SetCellFlagWord(RowAttributeRef(record), static_cast<std::int16_t>(column), words[column]);
         if (s != TBERR_OK) {
             return s;
         }
