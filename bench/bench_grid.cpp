@@ -1,0 +1,273 @@
+// The grid against Qt's own table: 100,000 rows x 10 columns filled through TBM_SETVALUE, read back through
+// TBM_GETVALUE, and the visible part of the table painted into a 1920 x 1080 image; the same work with a
+// QTableView over a QStandardItemModel. After the runs it prints each pair of times and their ratio
+// (grid / Qt; below 1.0 the grid is faster).
+
+#include "control/GridModule.h"
+#include "control/GridWindow.h"
+#include "control/QPainterDeviceContext.h"
+#include "engine/DataTypes.h"
+#include "engine/Messages.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QImage>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QTableView>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace tabulon;
+
+constexpr int kRows = 100000;
+constexpr int kColumns = 10;
+constexpr int kTextColumns = 5; // columns 5..9 hold texts, 0..4 whole numbers
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+std::map<std::string, double> g_seconds; // mean seconds per iteration of each benchmark
+
+void Record(const std::string& name, std::chrono::steady_clock::duration total, benchmark::State& state)
+{
+    g_seconds[name] = std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
+}
+
+void Text(char* out, int row, int column)
+{
+    std::snprintf(out, 16, "R%dC%d", row, column);
+}
+
+std::unique_ptr<GridWindow> MakeGrid()
+{
+    auto grid =
+        std::make_unique<GridWindow>(nullptr, 0, TBS_NUMBERS | TBS_ROWNUMBERS | TBS_HGRID | TBS_VGRID);
+    grid->resize(kWidth, kHeight);
+    // A hidden widget gets its resize event only when shown: the engine is told its size directly.
+    grid->send(WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(kWidth, kHeight)));
+    grid->send(TBM_SETCOLCOUNT, kColumns);
+    for (int c = 0; c < kColumns; ++c) {
+        const bool text = c >= kColumns - kTextColumns;
+        grid->send(TBM_SETDATATYPE, static_cast<WPARAM>(c), text ? TBT_ZSTRING : TBT_INT4);
+        if (text) {
+            grid->send(TBM_SETDATALEN, static_cast<WPARAM>(c), 16);
+        }
+        grid->send(TBM_SETCOLWIDTH, static_cast<WPARAM>(c), 80);
+        const std::string heading = "Spalte " + std::to_string(c + 1);
+        grid->send(TBM_SETHEADING, static_cast<WPARAM>(c), reinterpret_cast<LPARAM>(heading.c_str()));
+    }
+    return grid;
+}
+
+void FillGrid(GridWindow& grid)
+{
+    grid.send(WM_SETREDRAW, 0);
+    grid.send(TBM_SETROWCOUNT, 0, kRows);
+    char text[16] = {};
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            grid.send(TBM_SETTARGET, static_cast<WPARAM>(c), r);
+            if (c >= kColumns - kTextColumns) {
+                std::memset(text, 0, sizeof text);
+                Text(text, r, c);
+                grid.send(TBM_SETVALUE, 0, reinterpret_cast<LPARAM>(text));
+            } else {
+                std::int32_t v = r * kColumns + c;
+                grid.send(TBM_SETVALUE, 0, reinterpret_cast<LPARAM>(&v));
+            }
+        }
+    }
+    grid.send(WM_SETREDRAW, 1);
+}
+
+std::unique_ptr<QStandardItemModel> MakeModel()
+{
+    auto model = std::make_unique<QStandardItemModel>(0, kColumns);
+    for (int c = 0; c < kColumns; ++c) {
+        model->setHeaderData(c, Qt::Horizontal, QStringLiteral("Spalte %1").arg(c + 1));
+    }
+    return model;
+}
+
+void FillModel(QStandardItemModel& model)
+{
+    model.setRowCount(kRows);
+    char text[16] = {};
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const QModelIndex index = model.index(r, c);
+            if (c >= kColumns - kTextColumns) {
+                Text(text, r, c);
+                model.setData(index, QString::fromLatin1(text));
+            } else {
+                model.setData(index, r * kColumns + c);
+            }
+        }
+    }
+}
+
+void BM_GridFill(benchmark::State& state)
+{
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = MakeGrid();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        FillGrid(*grid);
+        total += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    Record("fill grid", total, state);
+}
+
+void BM_QtFill(benchmark::State& state)
+{
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = MakeModel();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        FillModel(*model);
+        total += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    Record("fill qt", total, state);
+}
+
+void BM_GridRead(benchmark::State& state)
+{
+    auto grid = MakeGrid();
+    FillGrid(*grid);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t sum = 0;
+        char text[16];
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                grid->send(TBM_SETTARGET, static_cast<WPARAM>(c), r);
+                if (c >= kColumns - kTextColumns) {
+                    grid->send(TBM_GETVALUE, 0, reinterpret_cast<LPARAM>(text));
+                    sum += text[1];
+                } else {
+                    std::int32_t v = 0;
+                    grid->send(TBM_GETVALUE, 0, reinterpret_cast<LPARAM>(&v));
+                    sum += v;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record("read grid", total, state);
+}
+
+void BM_QtRead(benchmark::State& state)
+{
+    auto model = MakeModel();
+    FillModel(*model);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t sum = 0;
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                const QVariant v = model->data(model->index(r, c));
+                if (c >= kColumns - kTextColumns) {
+                    sum += v.toString().at(1).unicode();
+                } else {
+                    sum += v.toInt();
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record("read qt", total, state);
+}
+
+void BM_GridPaint(benchmark::State& state)
+{
+    auto grid = MakeGrid();
+    FillGrid(*grid);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter painter(&image);
+        QPainterDeviceContext dc(painter);
+        RECT all{0, 0, kWidth, kHeight};
+        grid->send(TBM_DRAW, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&all));
+        painter.end();
+
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record("paint grid", total, state);
+}
+
+void BM_QtPaint(benchmark::State& state)
+{
+    auto model = MakeModel();
+    FillModel(*model);
+    QTableView view;
+    view.setModel(model.get());
+    view.resize(kWidth, kHeight);
+    for (int c = 0; c < kColumns; ++c) {
+        view.setColumnWidth(c, 80 * 8 / 4);
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QPainter painter(&image);
+        view.render(&painter);
+        painter.end();
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record("paint qt", total, state);
+}
+
+BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GridRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QtRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    QApplication app(argc, argv);
+    if (!StartGridEngine()) {
+        std::fprintf(stderr, "the grid engine did not start\n");
+        return 1;
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::printf("\n%-6s %12s %12s %8s\n", "work", "grid ms", "Qt ms", "ratio");
+    for (const char* work : {"fill", "read", "paint"}) {
+        const double grid = g_seconds[std::string(work) + " grid"] * 1000.0;
+        const double qt = g_seconds[std::string(work) + " qt"] * 1000.0;
+        std::printf("%-6s %12.2f %12.2f %8.2f\n", work, grid, qt, qt > 0 ? grid / qt : 0.0);
+    }
+    StopGridEngine();
+    return 0;
+}
