@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace tabulon {
 
@@ -261,7 +262,9 @@ DateTimeParts PartsOf(const std::uint8_t* value, std::uint16_t type, std::uint16
     DateTimeParts p;
     switch (type) {
     case TBT_SQLDATETIME: {
-        const CalendarDate d = JulianToDate(f.As<std::int32_t>() + kSqlDateTimeDayZero);
+        const CalendarDate d = JulianToDate(static_cast<std::int32_t>(
+            std::min<std::int64_t>(std::int64_t{f.As<std::int32_t>()} + kSqlDateTimeDayZero,
+                                   std::numeric_limits<std::int32_t>::max())));
         p.year = d.year;
         p.month = d.month;
         p.day = d.day;
@@ -291,8 +294,9 @@ DateTimeParts PartsOf(const std::uint8_t* value, std::uint16_t type, std::uint16
         p.minute = f.As<std::int32_t>(4);
         p.hour = f.As<std::int32_t>(8);
         p.day = f.As<std::int32_t>(12);
-        p.month = f.As<std::int32_t>(16) + 1;
-        p.year = f.As<std::int32_t>(20) + 1900;
+        // Wrapped rather than overflowed: stored fields may hold any value.
+        p.month = static_cast<std::int32_t>(std::int64_t{f.As<std::int32_t>(16)} + 1);
+        p.year = static_cast<std::int32_t>(std::int64_t{f.As<std::int32_t>(20)} + 1900);
         break;
     default:
         break;
@@ -918,46 +922,49 @@ std::string FormatColumnValue(const ColumnDescriptor& column, const std::uint8_t
 
 std::int32_t JulianDay(std::int32_t year, std::int32_t month, std::int32_t day)
 {
-    std::int32_t y = year;
-    std::int32_t m = month;
+    // 64-bit steps: stored date fields may hold any value, and a day number beyond 32 bits is held at the
+    // end of the range.
+    std::int64_t y = year;
+    std::int64_t m = month;
     if (m <= 2) {
         --y;
         m += 12;
     }
-    double yearDays = 365.25 * y;
+    double yearDays = 365.25 * static_cast<double>(y);
     if (y < 1) {
         yearDays -= 0.75;
     }
-    std::int32_t jd = static_cast<std::int32_t>(yearDays) + static_cast<std::int32_t>(30.6001 * (m + 1)) +
-                      day + 1720994 + 1;
-    if (year * 10000 + month * 100 + day >= 15821015) {
+    std::int64_t jd = static_cast<std::int64_t>(yearDays) +
+                      static_cast<std::int64_t>(30.6001 * static_cast<double>(m + 1)) + day + 1720994 + 1;
+    if (static_cast<std::int64_t>(year) * 10000 + static_cast<std::int64_t>(month) * 100 + day >= 15821015) {
         jd += 2 - y / 100 + y / 400;
     }
-    return jd;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(jd, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
 }
 
 CalendarDate JulianToDate(std::int32_t julianDay)
 {
-    std::int32_t a = julianDay;
+    std::int64_t a = julianDay;
     if (julianDay > 2299160) {
-        const auto alpha = static_cast<std::int32_t>((julianDay - 1867216.25) / 36524.25);
+        const auto alpha = static_cast<std::int64_t>((julianDay - 1867216.25) / 36524.25);
         a = julianDay + 1 + alpha - alpha / 4;
     }
-    const std::int32_t b = a + 1524;
-    const auto c = static_cast<std::int32_t>((b - 122.1) / 365.25);
-    const auto d = static_cast<std::int32_t>(365.25 * c);
-    const auto e = static_cast<std::int32_t>((b - d) / 30.6001);
+    const std::int64_t b = a + 1524;
+    const auto c = static_cast<std::int64_t>((static_cast<double>(b) - 122.1) / 365.25);
+    const auto d = static_cast<std::int64_t>(365.25 * static_cast<double>(c));
+    const auto e = static_cast<std::int64_t>(static_cast<double>(b - d) / 30.6001);
     CalendarDate date;
-    date.day = b - d - static_cast<std::int32_t>(30.6001 * e);
-    date.month = e < 14 ? e - 1 : e - 13;
-    date.year = date.month > 2 ? c - 4716 : c - 4715;
+    date.day = static_cast<std::int32_t>(b - d - static_cast<std::int64_t>(30.6001 * static_cast<double>(e)));
+    date.month = static_cast<std::int32_t>(e < 14 ? e - 1 : e - 13);
+    date.year = static_cast<std::int32_t>(date.month > 2 ? c - 4716 : c - 4715);
     return date;
 }
 
 std::int32_t WeekdayOf(std::int32_t julianDay)
 {
     // Day 2415020 (31 December 1899) was a Sunday.
-    return ((julianDay + 1) % 7 + 7) % 7 + 1;
+    return static_cast<std::int32_t>(((std::int64_t{julianDay} + 1) % 7 + 7) % 7 + 1);
 }
 
 } // namespace tabulon
