@@ -2,6 +2,8 @@
 
 #include "engine/Messages.h"
 
+#include <cstring>
+
 namespace tabulon {
 
 std::uint32_t AttributeStore::FindCell(std::uint32_t rowEntry, std::int16_t column) const
@@ -101,6 +103,7 @@ void AttributeStore::FreeRowEntry(std::uint32_t rowEntry)
     if (!row) {
         return;
     }
+    SetLabel(rowEntry, {});
     rowColours.Free(row->colours);
     rowFonts.Free(row->font);
     for (std::uint32_t c = row->firstCell; c != 0;) {
@@ -147,6 +150,14 @@ std::uint32_t AttributeStore::DuplicateRowEntry(std::uint32_t rowEntry)
     copy.colours = copyColours(copy.colours);
     copy.font = copyFont(copy.font);
     copy.firstCell = 0;
+    // The label pool is kept compact (a changed or removed label moves the texts behind it), so every row
+    // owns its own text.
+    if (copy.labelPlus1 != 0 && copy.labelPlus1 <= labelPool.size()) {
+        const std::string text(labelPool.c_str() + (copy.labelPlus1 - 1));
+        copy.labelPlus1 = static_cast<std::uint32_t>(labelPool.size()) + 1;
+        labelPool += text;
+        labelPool.push_back('\0');
+    }
     const std::uint32_t fresh = rows.Allocate();
     *rows.Get(fresh) = copy;
     for (std::uint32_t c = rows.Get(rowEntry)->firstCell; c != 0;) {
@@ -165,6 +176,50 @@ std::uint32_t AttributeStore::DuplicateRowEntry(std::uint32_t rowEntry)
         c = next;
     }
     return fresh;
+}
+
+std::string_view AttributeStore::Label(std::uint32_t rowEntry) const
+{
+    const RowEntry* row = rows.Get(rowEntry);
+    if (!row || row->labelPlus1 == 0 || row->labelPlus1 > labelPool.size()) {
+        return {};
+    }
+    const std::size_t offset = row->labelPlus1 - 1;
+    return std::string_view(labelPool.c_str() + offset, strnlen(labelPool.c_str() + offset, labelPool.size() - offset));
+}
+
+void AttributeStore::SetLabel(std::uint32_t rowEntry, std::string_view text)
+{
+    RowEntry* row = rows.Get(rowEntry);
+    if (!row) {
+        return;
+    }
+    text = text.substr(0, text.find('\0'));
+    if (row->labelPlus1 == 0) {
+        if (!text.empty()) {
+            row->labelPlus1 = static_cast<std::uint32_t>(labelPool.size()) + 1;
+            labelPool.append(text);
+            labelPool.push_back('\0');
+        }
+        return;
+    }
+    const std::size_t offset = row->labelPlus1 - 1;
+    const std::size_t oldSize = Label(rowEntry).size() + 1;
+    const std::size_t newSize = text.empty() ? 0 : text.size() + 1;
+    labelPool.replace(offset, oldSize, text.empty() ? std::string() : std::string(text) + '\0');
+    if (text.empty()) {
+        row->labelPlus1 = 0;
+    }
+    if (newSize == oldSize) {
+        return;
+    }
+    const auto delta = static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize);
+    for (std::uint32_t i = 1; i <= rows.Size(); ++i) {
+        RowEntry* other = rows.Get(i);
+        if (other && other->labelPlus1 > offset + 1) {
+            other->labelPlus1 = static_cast<std::uint32_t>(other->labelPlus1 + delta);
+        }
+    }
 }
 
 void AttributeStore::RemoveColumnCells(std::uint32_t& rowRef, std::int16_t column)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tabulon {
@@ -112,14 +113,19 @@ public:
 
     // Frees a cell entry of the chain when it holds nothing, then the row entry when that is empty.
     void DropIfEmpty(std::uint32_t& rowRef, std::uint32_t cell);
-    // Frees the row entry with its colours, font and whole cell chain.
+    // Frees the row entry with its colours, font, label text and whole cell chain.
     void FreeRowEntry(std::uint32_t rowEntry);
-    // A copy of a row entry with copies of its colours, font and cell chain (the label text is shared, the
-    // pool never frees); 0 for none.
+    // A copy of a row entry with copies of its colours, font, label text and cell chain; 0 for none.
     std::uint32_t DuplicateRowEntry(std::uint32_t rowEntry);
     // Frees the cell entry of a column (the column is being removed); rowRef becomes 0 when the row's entry
     // is left empty.
     void RemoveColumnCells(std::uint32_t& rowRef, std::int16_t column);
+    // The label text of a row entry; empty for none.
+    std::string_view Label(std::uint32_t rowEntry) const;
+    // Replaces the label text of a row entry in the compact pool: the texts behind it move by the change in
+    // length and the entries that point behind it follow. An empty text removes the label.
+    void SetLabel(std::uint32_t rowEntry, std::string_view text);
+
     // Moves every cell entry at or after the position (the label's -5 excepted) by delta columns.
     void ShiftColumns(std::int16_t position, int delta);
 

@@ -45,47 +45,6 @@ void DropEntryIfEmpty(std::uint8_t* record)
     Store().DropIfEmpty(RowAttributeRef(record), 0);
 }
 
-std::string_view LabelAt(std::uint32_t labelPlus1)
-{
-    const std::string& pool = Store().labelPool;
-    if (labelPlus1 == 0 || labelPlus1 > pool.size()) {
-        return {};
-    }
-    const char* text = pool.data() + (labelPlus1 - 1);
-    return std::string_view(text, strnlen(text, pool.size() - (labelPlus1 - 1)));
-}
-
-// Replaces the label text of a row entry inside the compact pool: the texts after it move by the change in
-// length, and the rows that point behind it follow. An empty text removes the label.
-void ReplaceLabel(RowEntry& entry, std::string_view text)
-{
-    AttributeStore& store = Store();
-    std::string& pool = store.labelPool;
-    if (entry.labelPlus1 == 0) {
-        if (!text.empty()) {
-            entry.labelPlus1 = static_cast<std::uint32_t>(pool.size()) + 1;
-            pool.append(text);
-            pool.push_back('\0');
-        }
-        return;
-    }
-    const std::size_t offset = entry.labelPlus1 - 1;
-    const std::size_t oldSize = LabelAt(entry.labelPlus1).size() + 1;
-    const std::size_t newSize = text.empty() ? 0 : text.size() + 1;
-    pool.replace(offset, oldSize, text.empty() ? std::string() : std::string(text) + '\0');
-    const auto delta = static_cast<std::int64_t>(newSize) - static_cast<std::int64_t>(oldSize);
-    entry.labelPlus1 = text.empty() ? 0 : entry.labelPlus1;
-    if (delta == 0) {
-        return;
-    }
-    for (std::uint32_t i = 1; i <= store.rows.Size(); ++i) {
-        RowEntry* other = store.rows.Get(i);
-        if (other && other->labelPlus1 > offset + 1) {
-            other->labelPlus1 = static_cast<std::uint32_t>(other->labelPlus1 + delta);
-        }
-    }
-}
-
 // Moves the rows below a row whose height changed from oldHeight to newHeight: the band below the row in
 // every row pane that shows it scrolls by the difference, and the row repaints.
 void MoveRowsBelow(std::int32_t row, std::int32_t oldHeight, std::int32_t newHeight)
@@ -209,8 +168,8 @@ bool RowMayResize(std::int32_t row)
 
 std::string_view RowLabelText(std::int32_t row)
 {
-    const RowEntry* e = EntryOfRow(row);
-    return e ? LabelAt(e->labelPlus1) : std::string_view();
+    std::uint8_t* record = RowRecord(row);
+    return record ? Store().Label(RowAttributeRef(record)) : std::string_view();
 }
 
 std::uint32_t GetRowKey(std::uint32_t rowEntry)
@@ -272,13 +231,12 @@ LRESULT SetRowLabel(WPARAM wParam, LPARAM lParam)
     }
     const std::string_view text = TextIn(reinterpret_cast<const char*>(lParam));
     if (!text.empty()) {
-        RowEntry* e = MakeEntry(record);
-        if (!e) {
+        if (!MakeEntry(record)) {
             return TBERR_NOMEM;
         }
-        ReplaceLabel(*e, text);
-    } else if (RowEntry* e = Store().rows.Get(RowAttributeRef(record))) {
-        ReplaceLabel(*e, {});
+        Store().SetLabel(RowAttributeRef(record), text);
+    } else if (Store().rows.Get(RowAttributeRef(record))) {
+        Store().SetLabel(RowAttributeRef(record), {});
         DropEntryIfEmpty(record);
     }
     InvalidateCell(row, kLabelColumn);

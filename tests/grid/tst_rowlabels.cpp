@@ -72,6 +72,7 @@ private slots:
     void resizeAttributeDecidesTheHitTest_data();
     void resizeAttributeDecidesTheHitTest();
     void labelsKeepTheirPoolCompact();
+    void copiedAndRemovedRowsKeepLabelsApart();
     void refusedArguments();
 };
 
@@ -197,6 +198,27 @@ void TestRowLabels::labelsKeepTheirPoolCompact()
     QCOMPARE(g.At(2, TBM_SETROWLABEL, Ptr("")), 0);
     QCOMPARE(g.Store().rows.LiveCount(), 1u);
     QCOMPARE(g.Label(1), std::string("Ćevapčići mit Ajvar"));
+}
+
+void TestRowLabels::copiedAndRemovedRowsKeepLabelsApart()
+{
+    Grid g;
+    g.At(0, TBM_SETROWLABEL, Ptr("null"));
+    g.At(1, TBM_SETROWLABEL, Ptr("eins"));
+    g.At(2, TBM_SETROWLABEL, Ptr("zwei"));
+    // Row 1 copied to the end (row 8): the copy's label is its own.
+    QCOMPARE(g.At(1, TBM_COPYROW, -2), 0);
+    QCOMPARE(g.Label(8), std::string("eins"));
+    QCOMPARE(g.At(1, TBM_SETROWLABEL, Ptr("die Eins")), 0);
+    QCOMPARE(g.Label(8), std::string("eins"));
+    QCOMPARE(g.At(8, TBM_SETROWLABEL, 0), 0);
+    QCOMPARE(g.Label(1), std::string("die Eins"));
+    QCOMPARE(g.Label(2), std::string("zwei"));
+    // A removed row takes its label out of the pool.
+    QCOMPARE(g.At(0, TBM_REMOVEROW), 0);
+    QCOMPARE(g.Label(0), std::string("die Eins"));
+    QCOMPARE(g.Label(1), std::string("zwei"));
+    QCOMPARE(g.Store().labelPool, std::string("die Eins\0zwei\0", 14));
 }
 
 void TestRowLabels::refusedArguments()
