@@ -185,7 +185,8 @@ std::string_view AttributeStore::Label(std::uint32_t rowEntry) const
         return {};
     }
     const std::size_t offset = row->labelPlus1 - 1;
-    return std::string_view(labelPool.c_str() + offset, strnlen(labelPool.c_str() + offset, labelPool.size() - offset));
+    const char* text = labelPool.c_str() + offset;
+    return std::string_view(text, strnlen(text, labelPool.size() - offset));
 }
 
 void AttributeStore::SetLabel(std::uint32_t rowEntry, std::string_view text)
