@@ -1,7 +1,10 @@
 #include "control/ColumnRecord.h"
 
+#include <QStringList>
+
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace tabulon {
 
@@ -137,6 +140,197 @@ std::optional<std::vector<ColumnRecord>> ReadColumnBlob(const QByteArray& blob, 
         at += size;
     }
     return records;
+}
+
+std::optional<std::vector<ColumnRecord>> ReadWholeColumnBlob(const QByteArray& blob)
+{
+    if (blob.size() < 4) {
+        return std::nullopt;
+    }
+    std::vector<ColumnRecord> records;
+    qsizetype at = 4;
+    while (at < blob.size()) {
+        const auto one = ReadColumnBlob(blob.left(4) + blob.mid(at), 1);
+        if (!one) {
+            return std::nullopt;
+        }
+        at += one->front().size();
+        records.push_back(one->front());
+    }
+    if (WriteColumnBlob(records) != blob) {
+        return std::nullopt;
+    }
+    return records;
+}
+
+namespace {
+
+struct NumberField {
+    const char* name;
+    std::int32_t ColumnRecord::*member32;
+    std::int16_t ColumnRecord::*member16;
+};
+
+const NumberField kNumberFields[] = {
+    {"DataEdit", nullptr, &ColumnRecord::dataEdit},
+    {"DataAlign", nullptr, &ColumnRecord::dataAlign},
+    {"DataLen", nullptr, &ColumnRecord::dataLen},
+    {"HeadAlign", nullptr, &ColumnRecord::headAlign},
+    {"DataType", nullptr, &ColumnRecord::dataType},
+    {"Resize", nullptr, &ColumnRecord::resize},
+    {"Hidden", &ColumnRecord::hidden, nullptr},
+    {"Locked", &ColumnRecord::locked, nullptr},
+    {"Overwrite", &ColumnRecord::overwrite, nullptr},
+    {"EditAutoHScroll", &ColumnRecord::editAutoHScroll, nullptr},
+    {"EditAutoVScroll", &ColumnRecord::editAutoVScroll, nullptr},
+    {"EditLowercase", &ColumnRecord::editLowercase, nullptr},
+    {"EditUppercase", &ColumnRecord::editUppercase, nullptr},
+    {"EditMultiLine", &ColumnRecord::editMultiLine, nullptr},
+    {"EditWantReturn", &ColumnRecord::editWantReturn, nullptr},
+    {"Bound", &ColumnRecord::bound, nullptr},
+};
+
+struct TextField {
+    const char* name;
+    std::string ColumnRecord::*member;
+};
+
+const TextField kTextFields[] = {
+    {"Heading", &ColumnRecord::heading}, {"List", &ColumnRecord::list},     {"Name", &ColumnRecord::name},
+    {"Format", &ColumnRecord::format},   {"DefVal", &ColumnRecord::defVal},
+};
+
+QString Quoted(const std::string& utf8)
+{
+    QString out = QStringLiteral("\"");
+    for (QChar c : QString::fromStdString(utf8)) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            out += QLatin1Char('\\');
+        }
+        if (c == QLatin1Char('\n')) {
+            out += QStringLiteral("\\n");
+            continue;
+        }
+        if (c == QLatin1Char('\r')) {
+            out += QStringLiteral("\\r");
+            continue;
+        }
+        out += c;
+    }
+    return out + QLatin1Char('"');
+}
+
+} // namespace
+
+QString ColumnRecordText(const ColumnRecord& r)
+{
+    QStringList parts;
+    for (const NumberField& f : kNumberFields) {
+        const std::int32_t v = f.member32 ? r.*f.member32 : r.*f.member16;
+        parts << QStringLiteral("%1 %2").arg(QLatin1String(f.name)).arg(v);
+        if (f.member16 == &ColumnRecord::dataType) {
+            parts << QStringLiteral("Width %1").arg(static_cast<double>(r.width), 0, 'g', 9);
+        }
+    }
+    if (r.hasTexts) {
+        for (const TextField& f : kTextFields) {
+            parts << QLatin1String(f.name) + QLatin1Char(' ') + Quoted(r.*f.member);
+        }
+    }
+    return QStringLiteral("column(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+std::optional<ColumnRecord> ColumnRecordFromText(const QString& text)
+{
+    if (!text.startsWith(QLatin1String("column(")) || !text.endsWith(QLatin1Char(')'))) {
+        return std::nullopt;
+    }
+    ColumnRecord r;
+    int texts = 0;
+    int numbers = 0;
+    bool width = false;
+    const qsizetype end = text.size() - 1;
+    qsizetype at = 7;
+    while (at < end) {
+        while (at < end && (text[at] == QLatin1Char(' ') || text[at] == QLatin1Char(','))) {
+            ++at;
+        }
+        const qsizetype keyStart = at;
+        while (at < end && text[at].isLetter()) {
+            ++at;
+        }
+        const QString key = text.mid(keyStart, at - keyStart);
+        if (key.isEmpty() || at >= end || text[at] != QLatin1Char(' ')) {
+            return std::nullopt;
+        }
+        ++at;
+        if (at < end && text[at] == QLatin1Char('"')) {
+            QString value;
+            for (++at;; ++at) {
+                if (at >= end) {
+                    return std::nullopt;
+                }
+                if (text[at] == QLatin1Char('"')) {
+                    ++at;
+                    break;
+                }
+                if (text[at] == QLatin1Char('\\')) {
+                    if (++at >= end) {
+                        return std::nullopt;
+                    }
+                    value += text[at] == QLatin1Char('n')   ? QChar(QLatin1Char('\n'))
+                             : text[at] == QLatin1Char('r') ? QChar(QLatin1Char('\r'))
+                                                            : text[at];
+                    continue;
+                }
+                value += text[at];
+            }
+            const TextField* field = nullptr;
+            for (const TextField& f : kTextFields) {
+                field = key == QLatin1String(f.name) ? &f : field;
+            }
+            if (!field) {
+                return std::nullopt;
+            }
+            r.*field->member = value.toStdString();
+            ++texts;
+            continue;
+        }
+        const qsizetype valueStart = at;
+        while (at < end && text[at] != QLatin1Char(',')) {
+            ++at;
+        }
+        const QString value = text.mid(valueStart, at - valueStart).trimmed();
+        bool ok = false;
+        if (key == QLatin1String("Width")) {
+            r.width = value.toFloat(&ok);
+            width = ok;
+            if (!ok) {
+                return std::nullopt;
+            }
+            continue;
+        }
+        const std::int32_t v = value.toInt(&ok);
+        const NumberField* field = nullptr;
+        for (const NumberField& f : kNumberFields) {
+            field = key == QLatin1String(f.name) ? &f : field;
+        }
+        if (!ok || !field) {
+            return std::nullopt;
+        }
+        if (field->member32) {
+            r.*field->member32 = v;
+        } else {
+            r.*field->member16 = static_cast<std::int16_t>(v);
+        }
+        ++numbers;
+    }
+    // Every number is given; the texts are given all five or none.
+    if (numbers != static_cast<int>(std::size(kNumberFields)) || !width || (texts != 0 && texts != 5)) {
+        return std::nullopt;
+    }
+    r.hasTexts = texts == 5;
+    return r;
 }
 
 void ApplyColumnRecord(const ColumnAccess& column, const ColumnRecord& r, const WidthUnits& units)

@@ -10,6 +10,7 @@
 #include "control/ColumnAccess.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 #include <functional>
@@ -61,6 +62,15 @@ QByteArray WriteColumnBlob(const std::vector<ColumnRecord>& records);
 // record is shorter than its fixed part, longer than what remains of the blob, or holds texts that are not
 // all terminated inside it.
 std::optional<std::vector<ColumnRecord>> ReadColumnBlob(const QByteArray& blob, int count, int skip = 0);
+
+// Every record of a blob, when the blob is exactly the records that follow its sum as this library writes
+// them (so that writing them again gives the same bytes); nullopt otherwise.
+std::optional<std::vector<ColumnRecord>> ReadWholeColumnBlob(const QByteArray& blob);
+
+// Readable form of one record, as the text form of the property bag writes it:
+// column(DataEdit 0, ..., Bound 0, Heading "...", List "...", Name "...", Format "...", DefVal "...").
+QString ColumnRecordText(const ColumnRecord& record);
+std::optional<ColumnRecord> ColumnRecordFromText(const QString& text);
 
 // Container units of widths: conversions the control supplies.
 struct WidthUnits {

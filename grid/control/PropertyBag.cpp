@@ -1,5 +1,7 @@
 #include "control/PropertyBag.h"
 
+#include "control/ColumnRecord.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QStringList>
@@ -227,6 +229,17 @@ QString PropertyBag::toText() const
 {
     QString out;
     for (const auto& [key, entry] : values_) {
+        // A column blob is written as its records, one line each, when that form gives its bytes back.
+        const auto* bytes = std::get_if<QByteArray>(&entry.second);
+        const auto records = bytes ? ReadWholeColumnBlob(*bytes) : std::nullopt;
+        if (records) {
+            out += entry.first + QStringLiteral(" = columns(%1)\n").arg(records->size());
+            for (std::size_t i = 0; i < records->size(); ++i) {
+                out += entry.first + QStringLiteral(".%1 = ").arg(i) + ColumnRecordText((*records)[i]) +
+                       QLatin1Char('\n');
+            }
+            continue;
+        }
         out += entry.first + QStringLiteral(" = ") + ValueText(entry.second) + QLatin1Char('\n');
     }
     return out;
@@ -235,6 +248,8 @@ QString PropertyBag::toText() const
 std::optional<PropertyBag> PropertyBag::fromText(const QString& text, QString* error)
 {
     PropertyBag bag;
+    std::map<QString, int> blobs;            // name -> record count
+    std::map<QString, ColumnRecord> records; // folded "name.i" -> record
     const QStringList lines = text.split(QLatin1Char('\n'));
     for (qsizetype n = 0; n < lines.size(); ++n) {
         const QString line = lines[n].trimmed();
@@ -243,14 +258,52 @@ std::optional<PropertyBag> PropertyBag::fromText(const QString& text, QString* e
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq > 0 ? line.left(eq).trimmed() : QString();
-        const auto value = eq > 0 ? ParseValue(line.mid(eq + 1).trimmed()) : std::nullopt;
-        if (name.isEmpty() || !value) {
+        const QString valueText = eq > 0 ? line.mid(eq + 1).trimmed() : QString();
+        bool read = false;
+        if (valueText.startsWith(QLatin1String("columns(")) && valueText.endsWith(QLatin1Char(')'))) {
+            bool ok = false;
+            const int count = valueText.mid(8, valueText.size() - 9).toInt(&ok);
+            if (ok && count >= 0 && !name.isEmpty()) {
+                blobs[name] = count;
+                read = true;
+            }
+        } else if (valueText.startsWith(QLatin1String("column("))) {
+            if (const auto record = ColumnRecordFromText(valueText); record && !name.isEmpty()) {
+                records[name.toCaseFolded()] = *record;
+                read = true;
+            }
+        } else if (const auto value = ParseValue(valueText); value && !name.isEmpty()) {
+            bag.write(name, *value);
+            read = true;
+        }
+        if (!read) {
             if (error) {
                 *error = QStringLiteral("line %1: %2").arg(n + 1).arg(line);
             }
             return std::nullopt;
         }
-        bag.write(name, *value);
+    }
+    // Each column blob takes its records name.0, name.1, ...; a missing or left-over record is an error.
+    for (const auto& [name, count] : blobs) {
+        std::vector<ColumnRecord> columns;
+        for (int i = 0; i < count; ++i) {
+            const auto it = records.find(QStringLiteral("%1.%2").arg(name).arg(i).toCaseFolded());
+            if (it == records.end()) {
+                if (error) {
+                    *error = QStringLiteral("%1.%2 is missing").arg(name).arg(i);
+                }
+                return std::nullopt;
+            }
+            columns.push_back(it->second);
+            records.erase(it);
+        }
+        bag.write(name, WriteColumnBlob(columns));
+    }
+    if (!records.empty()) {
+        if (error) {
+            *error = QStringLiteral("%1 belongs to no column list").arg(records.begin()->first);
+        }
+        return std::nullopt;
     }
     return bag;
 }

@@ -36,7 +36,8 @@ public:
     void remove(const QString& name);
     int size() const { return static_cast<int>(values_.size()); }
 
-    // Readable text: one "Name = value" line per entry in name order; "#" lines are comments.
+    // Readable text: one "Name = value" line per entry in name order; "#" lines are comments. A column blob
+    // is written as "Name = columns(n)" with one "Name.i = column(...)" line per record.
     QString toText() const;
     // nullopt (with the reason) when a line cannot be read.
     static std::optional<PropertyBag> fromText(const QString& text, QString* error = nullptr);

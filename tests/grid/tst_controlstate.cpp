@@ -167,8 +167,13 @@ void TestControlState::saveAndLoadKeepTheState()
         saved = first.saveState();
         QVERIFY(!first.isModified());
     }
-    // Through the readable text form, as a grid definition is kept.
-    const auto reread = PropertyBag::fromText(saved.toText());
+    // Through the readable text form, as a grid definition is kept: the columns one line each.
+    const QString text = saved.toText();
+    QVERIFY(text.contains(QLatin1String("\nCol = columns(2)\n")));
+    QVERIFY(text.contains(QLatin1String("\nCol.0 = column(DataEdit 2, DataAlign 1, DataLen 20, HeadAlign 2, "
+                                        "DataType 135, Width 1200.18896, Resize 1, Hidden 1")));
+    QVERIFY(text.contains(QStringLiteral("Heading \"Crème brûlée\", List \"a|b\", Name \"Bezeichnung\"")));
+    const auto reread = PropertyBag::fromText(text);
     QVERIFY(reread);
     QCOMPARE(*reread, saved);
 
@@ -312,6 +317,10 @@ void TestControlState::textAndBinaryForms()
     QVERIFY(!PropertyBag::fromText(QStringLiteral("RowCount = 3\nNullString = \"open\n"), &error));
     QVERIFY(error.startsWith(QLatin1String("line 2")));
     QVERIFY(!PropertyBag::fromText(QStringLiteral("Col = bytes:0g")));
+    // A column list needs each of its records, and a record needs its list.
+    QVERIFY(!PropertyBag::fromText(QStringLiteral("Col = columns(1)\n")));
+    QVERIFY(!PropertyBag::fromText(ColumnRecordText(ColumnRecord{}).prepend(QLatin1String("Col.0 = "))));
+    QVERIFY(!PropertyBag::fromText(QStringLiteral("Col = columns(1)\nCol.0 = column(DataEdit 0)\n")));
     const QByteArray binary = bag.toBinary();
     for (qsizetype cut : {qsizetype{0}, qsizetype{5}, qsizetype{12}, binary.size() / 2, binary.size() - 1}) {
         QVERIFY(!PropertyBag::fromBinary(binary.left(cut)));
