@@ -7,6 +7,8 @@
 #include "engine/Painting.h"
 #include "engine/PendingAreas.h"
 #include "engine/RowStorage.h"
+#include "engine/Scrolling.h"
+#include "engine/Selection.h"
 #include "engine/Utf8.h"
 
 #include <cstring>
@@ -314,7 +316,7 @@ LRESULT ResolveColumnRef(WPARAM wParam, ColumnRefUse use, std::uint16_t& column,
         column = Inst().view.currentColumn;
         return TBERR_OK;
     case 2: {
-        const std::int32_t c = pending::FirstSelectedColumn();
+        const std::int32_t c = FirstSelectedColumn();
         if (c < 0) {
             return c;
         }
@@ -325,7 +327,7 @@ LRESULT ResolveColumnRef(WPARAM wParam, ColumnRefUse use, std::uint16_t& column,
         if (!cs.columnRemembered) {
             return TBERR_FAIL;
         }
-        const std::int32_t c = pending::NextSelectedColumn(cs.rememberedColumn);
+        const std::int32_t c = NextSelectedColumn(cs.rememberedColumn);
         if (c < 0) {
             return c;
         }
@@ -402,7 +404,7 @@ LRESULT InsertColumnAt(std::int32_t position)
         }
     }
     ComputeLayout();
-    pending::UpdateScrollBars();
+    UpdateAllScrollBars();
     return p;
 }
 
@@ -579,7 +581,7 @@ LRESULT SetColumnFlags(std::uint16_t column, std::uint16_t flags)
     if (widthChanged) {
         InvalidateGridArea();
         if (g.view.currentColumn == column) {
-            pending::MoveCurrentCellToVisibleColumn();
+            MoveCurrentCellToVisibleColumn();
         }
     }
     if (lockedChanged || widthChanged) {

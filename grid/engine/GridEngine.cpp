@@ -1,9 +1,11 @@
 #include "engine/GridEngine.h"
 
+#include "engine/Clipboard.h"
 #include "engine/Layout.h"
 #include "engine/MessageTable.h"
 #include "engine/Painting.h"
 #include "engine/PendingAreas.h"
+#include "engine/Scrolling.h"
 #include "engine/Utf8.h"
 #include "engine/WindowLife.h"
 #include "engine/WindowTable.h"
@@ -78,7 +80,7 @@ LRESULT OnSetFocus()
         return 0;
     }
     if ((context.style & TBS_AUTODROPDN) == TBS_AUTODROPDN && !g.frame.noUpdate) {
-        pending::DropDown();
+        SetDroppedState(true);
     }
     if (!g.frame.focusShown) {
         ShowFocusFrame();
@@ -98,7 +100,7 @@ LRESULT OnKillFocus(WPARAM wParam)
     const HWND editor = pending::EditorWindow();
     if ((context.style & TBS_AUTODROPDN) == TBS_AUTODROPDN && !g.frame.noUpdate &&
         !(editor != 0 && static_cast<HWND>(wParam) == editor)) {
-        pending::CloseDropDown();
+        SetDroppedState(false);
     }
     if (!pending::IsEditing()) {
         NotifyOwner(TBN_EDITKILLFOCUS);
@@ -115,7 +117,7 @@ LRESULT OnSetRedraw(WPARAM wParam)
         if (g.frame.paintMissed) {
             Services(hwnd).InvalidateRect(hwnd, nullptr, true);
         }
-        pending::UpdateScrollBars();
+        UpdateAllScrollBars();
     } else {
         if (g.frame.redraw) {
             Services(hwnd).UpdateWindow(hwnd);
@@ -252,7 +254,7 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_CUT:
     case WM_COPY:
     case WM_PASTE:
-        pending::ClipboardMessage(message);
+        ClipboardMessage(message);
         return 0;
     default:
         break;

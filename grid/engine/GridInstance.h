@@ -76,7 +76,7 @@ struct ColumnDescriptor {
     std::uint16_t dataLen = 0;
     std::uint16_t valueOffset = 0;
     std::int32_t width = 0; // pixels
-    std::int32_t field6 = 0;
+    std::int32_t field6 = 0; // non-zero: the column is selected (multiple-column selection)
     std::string format;
     std::string heading;
     std::string name;
@@ -150,6 +150,21 @@ struct TableAttributes {
     AttributeStore store;
 };
 
+// Selection: the flags of single-row and single-column selection (the selected row or column is the current
+// one), the anchors of multiple selection and the block. The marks of multiple selection live in the row
+// headers (byte 0) and the column descriptors.
+struct SelectionState {
+    bool rowSelected = false;
+    bool columnSelected = false;
+    std::int32_t rowAnchor = -1;    // -1 = none
+    std::int32_t columnAnchor = -1; // -1 = none
+    bool blockActive = false;
+    std::int32_t blockTop = 0;
+    std::uint16_t blockLeft = 0;
+    std::int32_t blockBottom = 0;
+    std::uint16_t blockRight = 0;
+};
+
 struct GridInstance {
     FrameState frame;
     WindowState window;
@@ -157,6 +172,7 @@ struct GridInstance {
     RowState rows;
     ViewState view;
     TableAttributes attrs;
+    SelectionState sel;
     LayoutState layout;
 };
 

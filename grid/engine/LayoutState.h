@@ -48,10 +48,11 @@ struct LayoutState {
     RECT focusRect{};           // empty: recomputed on demand
     std::array<ColumnPaneGeometry, 4> columnPanes{};
     std::array<RowPaneGeometry, 2> rowPanes{};
-    std::int32_t splitX = 0; // left edge of the 6-pixel vertical split bar
-    std::int32_t splitY = 0; // top edge of the 6-pixel horizontal split bar
-    RECT gridRect{};         // the client area less the scroll bars
-    bool collapsed = false;  // the drop-down grid shows only its heading and one row
+    std::int32_t splitX = 0;        // left edge of the 6-pixel vertical split bar
+    std::int32_t splitY = 0;        // top edge of the 6-pixel horizontal split bar
+    RECT gridRect{};                // the client area less the scroll bars
+    bool collapsed = false;         // the drop-down grid shows only its heading and one row
+    std::int32_t savedFirstRow = 0; // the first visible row of the dropped grid, kept while collapsed
 };
 
 } // namespace tabulon

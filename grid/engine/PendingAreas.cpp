@@ -4,11 +4,13 @@
 #include "engine/Messages.h"
 #include "engine/Painting.h"
 #include "engine/Platform.h"
+#include "engine/Scrolling.h"
 
 namespace tabulon::pending {
 
 void UpdateScrollBars()
 {
+    UpdateAllScrollBars();
 }
 void InvalidateRow(std::int32_t row)
 {
@@ -23,45 +25,7 @@ void HideFocusFrame()
     tabulon::HideFocusFrame();
 }
 
-void SetDropDownState(std::int32_t)
-{
-}
-void DropDown()
-{
-}
-void CloseDropDown()
-{
-}
 void ScrollMessage(UINT, WPARAM, LPARAM)
-{
-}
-void MoveCurrentCellToVisibleColumn()
-{
-}
-
-std::int32_t FirstSelectedRow()
-{
-    return TBERR_NONE;
-}
-std::int32_t NextSelectedRow(std::int32_t)
-{
-    return TBERR_NONE;
-}
-std::int32_t FirstSelectedColumn()
-{
-    return TBERR_NONE;
-}
-std::int32_t NextSelectedColumn(std::uint16_t)
-{
-    return TBERR_NONE;
-}
-void DropSelectionForStyle(std::uint32_t, std::uint32_t)
-{
-}
-void ResetSelectionState()
-{
-}
-void FollowBlockSelectOption()
 {
 }
 
@@ -112,9 +76,6 @@ void MouseAutoScroll()
 void CancelMouseModes()
 {
 }
-void ClipboardMessage(UINT)
-{
-}
 
 LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid)
 {
@@ -129,6 +90,14 @@ LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid
 
 void VmFetchVisibleRows()
 {
+}
+LRESULT VmFetchRowsFrom(std::int32_t)
+{
+    return TBERR_OK;
+}
+LRESULT VmMakeRowLoaded(std::int32_t)
+{
+    return TBERR_OK;
 }
 void VmKeepLastRowInView()
 {

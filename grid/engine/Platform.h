@@ -76,6 +76,8 @@ public:
 
     virtual RECT GetClientRect(HWND hwnd) = 0;
     virtual void MoveWindow(HWND hwnd, const RECT& rect) = 0;
+    // Gives the window a new height, keeping its place and width (the drop-down grid collapses this way).
+    virtual void SetWindowHeight(HWND, int) {}
     virtual void ShowWindow(HWND hwnd, bool show) = 0;
     virtual bool IsWindowVisible(HWND hwnd) = 0;
     virtual POINT ClientToScreen(HWND hwnd, POINT pt) = 0;

@@ -6,6 +6,8 @@
 #include "engine/Layout.h"
 #include "engine/Painting.h"
 #include "engine/PendingAreas.h"
+#include "engine/Scrolling.h"
+#include "engine/Selection.h"
 #include "engine/ValueParse.h"
 #include "engine/WindowTable.h"
 
@@ -134,7 +136,7 @@ LRESULT ResolveRowRef(WPARAM wParam, RowRefUse use, std::int32_t& row)
         if (VirtualMemory()) {
             return TBERR_FAIL;
         }
-        const std::int32_t s = pending::FirstSelectedRow();
+        const std::int32_t s = FirstSelectedRow();
         if (s < 0) {
             return s;
         }
@@ -145,7 +147,7 @@ LRESULT ResolveRowRef(WPARAM wParam, RowRefUse use, std::int32_t& row)
         if (VirtualMemory() || !r.rowRemembered) {
             return TBERR_FAIL;
         }
-        const std::int32_t s = pending::NextSelectedRow(r.rememberedRow);
+        const std::int32_t s = NextSelectedRow(r.rememberedRow);
         if (s < 0) {
             r.rowRemembered = false;
             return s;
@@ -306,7 +308,7 @@ LRESULT InsertRowRecord(std::int32_t position, const std::uint8_t* values)
         FillDefaults(record);
     }
     InvalidateGridArea();
-    pending::UpdateScrollBars();
+    UpdateAllScrollBars();
     g.frame.notify.row = position;
     NotifyOwner(TBN_INSERTEDROW);
     return position;
@@ -332,7 +334,7 @@ LRESULT DeleteRowRecord(std::int32_t row)
         --g.view.currentRow;
     }
     InvalidateGridArea();
-    pending::UpdateScrollBars();
+    UpdateAllScrollBars();
     g.frame.notify.row = row;
     NotifyOwner(TBN_DELETEDROW);
     return TBERR_OK;
@@ -394,7 +396,7 @@ LRESULT SetRowCount(WPARAM, LPARAM lParam)
             return result == kRowStepRefused ? TBERR_OK : result;
         }
     }
-    pending::UpdateScrollBars();
+    UpdateAllScrollBars();
     InvalidateGridArea();
     return result;
 }

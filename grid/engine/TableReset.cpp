@@ -4,6 +4,7 @@
 #include "engine/Layout.h"
 #include "engine/Painting.h"
 #include "engine/PendingAreas.h"
+#include "engine/Selection.h"
 #include "engine/WindowTable.h"
 
 namespace tabulon {
@@ -23,7 +24,7 @@ LRESULT ResetRows()
     g.rows.block.shrink_to_fit();
     g.rows.rowCount = 0;
     g.view.currentRow = 0;
-    pending::ResetSelectionState();
+    ResetSelectionState();
     g.view.editing = false;
     g.view.editState = 0;
     g.rows.targetRow = 0;

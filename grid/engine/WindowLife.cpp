@@ -3,6 +3,8 @@
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/PendingAreas.h"
+#include "engine/Scrolling.h"
+#include "engine/Selection.h"
 #include "engine/Utf8.h"
 #include "engine/WindowTable.h"
 
@@ -65,10 +67,10 @@ void ApplyDropDown()
         g.window.dropDownSwitch = true;
         g.window.autoDropDownSwitch = (style & TBS_AUTODROPDN) == TBS_AUTODROPDN;
         if (!g.frame.hostedInSelf) {
-            pending::SetDropDownState(g.window.droppedState);
+            SetDroppedState(g.window.droppedState != 0);
         }
     } else {
-        pending::SetDropDownState(1);
+        SetDroppedState(true);
         g.window.droppedState = 1;
         g.window.dropDownSwitch = false;
         g.window.autoDropDownSwitch = false;
@@ -86,7 +88,7 @@ void ApplyStyle(std::uint32_t style, bool definition)
         g.frame.options &= ~TBO_HSPLIT;
     }
     if (!definition) {
-        pending::DropSelectionForStyle(Ctx().style, style);
+        DropSelectionForStyle(Ctx().style, style);
     }
     style = NormalizeTableStyle(style);
     Ctx().style = style;

@@ -89,6 +89,17 @@ void FakeScrollBars::DestroyScrollBar(HWND bar)
     DestroyWindow(bar);
 }
 
+FakeScrollBars::Bar FakeScrollBars::ById(int controlId) const
+{
+    for (const auto& [bar, id] : bars) {
+        if (id == controlId && IsWindow(bar)) {
+            const auto it = state.find(bar);
+            return it == state.end() ? Bar{} : it->second;
+        }
+    }
+    return Bar{};
+}
+
 std::vector<int> FakeScrollBars::Ids() const
 {
     std::vector<int> ids;

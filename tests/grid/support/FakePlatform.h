@@ -91,14 +91,27 @@ public:
 // Scroll bars and editors are windows of their own in the window table.
 class FakeScrollBars final : public ScrollBarHost {
 public:
+    struct Bar {
+        int minimum = 0;
+        int maximum = 0;
+        int pos = 0;
+        bool enabled = true;
+    };
     std::map<HWND, int> bars; // window -> control id
+    std::map<HWND, Bar> state;
     HWND CreateScrollBar(HWND grid, int controlId, bool vertical) override;
     void DestroyScrollBar(HWND bar) override;
-    void SetRange(HWND, int, int) override {}
-    void SetPos(HWND, int) override {}
-    int GetPos(HWND) override { return 0; }
+    void SetRange(HWND bar, int minimum, int maximum) override
+    {
+        state[bar].minimum = minimum;
+        state[bar].maximum = maximum;
+    }
+    void SetPos(HWND bar, int pos) override { state[bar].pos = pos; }
+    int GetPos(HWND bar) override { return state[bar].pos; }
     void SetPage(HWND, int) override {}
-    void Enable(HWND, bool) override {}
+    void Enable(HWND bar, bool enable) override { state[bar].enabled = enable; }
+    // The state of the grid's bar with the control id (0 and 1 vertical, 2 and 3 horizontal).
+    Bar ById(int controlId) const;
     std::vector<int> Ids() const;
 };
 
@@ -129,8 +142,15 @@ public:
 // Window services of a grid without a screen: records invalidations, timers and default handling.
 class FakeWindowServices final : public WindowServices {
 public:
+    struct Scroll {
+        int dx = 0;
+        int dy = 0;
+        RECT rect{};
+    };
     std::vector<RECT> invalidated;
     int wholeInvalidations = 0;
+    std::vector<Scroll> scrolled;
+    std::vector<int> heights; // SetWindowHeight
     std::vector<UINT> defaulted;
     std::map<UINT, UINT> timers;
     std::map<int, std::int16_t> keys;
@@ -139,7 +159,10 @@ public:
     void ValidateRect(HWND, const RECT*) override {}
     void UpdateWindow(HWND) override {}
     void RedrawWindow(HWND) override {}
-    void ScrollWindow(HWND, int, int, const RECT*) override {}
+    void ScrollWindow(HWND, int dx, int dy, const RECT* rect) override
+    {
+        scrolled.push_back({dx, dy, rect ? *rect : RECT{}});
+    }
     DeviceContext* BeginPaint(HWND, RECT*) override { return nullptr; }
     void EndPaint(HWND) override {}
     DeviceContext* GetDC(HWND) override { return nullptr; }
@@ -148,6 +171,7 @@ public:
     DeviceContext* GetMeasureDC(HWND) override { return measure; }
     RECT GetClientRect(HWND) override { return {0, 0, 300, 200}; }
     void MoveWindow(HWND, const RECT&) override {}
+    void SetWindowHeight(HWND, int height) override { heights.push_back(height); }
     void ShowWindow(HWND, bool) override {}
     bool IsWindowVisible(HWND) override { return true; }
     POINT ClientToScreen(HWND, POINT pt) override { return pt; }
