@@ -42,6 +42,8 @@ std::int32_t MulDiv(std::int64_t a, std::int64_t b, std::int64_t c)
     return static_cast<std::int32_t>(n >= 0 ? (n + c / 2) / c : -((-n + c / 2) / c));
 }
 
+} // namespace
+
 LOGFONT LogFontOf(const FontDescription& f)
 {
     LOGFONT lf;
@@ -55,6 +57,8 @@ LOGFONT LogFontOf(const FontDescription& f)
     std::memcpy(lf.lfFaceName, face.constData(), static_cast<std::size_t>(face.size()));
     return lf;
 }
+
+namespace {
 
 // The system cursors of MousePointer 1 to 15; 0, 14 and anything else mean the engine's own cursors.
 const char* SystemCursorName(std::int16_t pointer)

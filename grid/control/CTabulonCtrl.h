@@ -30,6 +30,9 @@ class ColumnAccess;
 inline constexpr std::int32_t kErrorSetNotSupported = static_cast<std::int32_t>(0x800A017Fu);
 inline constexpr std::int32_t kErrorGetNotSupported = static_cast<std::int32_t>(0x800A018Au);
 
+// The engine's LOGFONT of a container font.
+LOGFONT LogFontOf(const FontDescription& font);
+
 class CTabulonCtrl : public QWidget {
     Q_OBJECT
     // Dispatch ids 1 to 26 and the stock properties; the table in Dispatch.cpp gives ids and names.
@@ -286,5 +289,3 @@ private:
 };
 
 } // namespace tabulon
-
-Q_DECLARE_METATYPE(tabulon::FontDescription)

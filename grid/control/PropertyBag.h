@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMetaType>
 #include <QString>
 
 #include <cstdint>
@@ -53,3 +54,5 @@ private:
 };
 
 } // namespace tabulon
+
+Q_DECLARE_METATYPE(tabulon::FontDescription)
