@@ -383,6 +383,11 @@ void GridWindow::MoveWindow(HWND, const RECT& rect)
     setGeometry(ToQRect(rect));
 }
 
+void GridWindow::SetWindowHeight(HWND, int height)
+{
+    resize(width(), height);
+}
+
 void GridWindow::ShowWindow(HWND, bool show)
 {
     setVisible(show);

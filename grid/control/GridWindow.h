@@ -47,6 +47,7 @@ public:
     void FrameChanged(HWND hwnd) override;
     RECT GetClientRect(HWND hwnd) override;
     void MoveWindow(HWND hwnd, const RECT& rect) override;
+    void SetWindowHeight(HWND hwnd, int height) override;
     void ShowWindow(HWND hwnd, bool show) override;
     bool IsWindowVisible(HWND hwnd) override;
     POINT ClientToScreen(HWND hwnd, POINT pt) override;
