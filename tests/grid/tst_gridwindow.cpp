@@ -146,6 +146,8 @@ void TestGridWindow::paintGoesThroughTheQPainterDeviceContext()
         dc->LineTo(60, 30);
         Services(h).EndPaint(h);
     };
+    // The engine itself paints nothing while redraw is off, so what the hook drew stays.
+    w.send(WM_SETREDRAW, 0);
     const QImage image = w.grab().toImage();
     QCOMPARE(paints, 1);
     QCOMPARE(image.pixelColor(12, 8), QColor(255, 0, 0));

@@ -197,6 +197,7 @@ void TestGridWindowLife::resizeStoresSizeAndInvalidatesNewStrips()
     Send(grid, WM_SETREDRAW, 0);
     Send(grid, WM_SIZE, 0, MAKELONG(200, 90));
     QVERIFY(services.invalidated.empty());
+    services.wholeInvalidations = 0;
     Send(grid, WM_SETREDRAW, 1);
     QCOMPARE(services.wholeInvalidations, 1);
 }
