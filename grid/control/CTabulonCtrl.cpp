@@ -10,6 +10,7 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -232,6 +233,7 @@ void CTabulonCtrl::createWindow()
     auto* window = new GridWindow(this, owner_, WS_CHILD | WS_VISIBLE);
     window->setGeometry(rect());
     grid_.attach(window);
+    setFocusProxy(window);
     if (!grid_.hasWindow()) {
         return;
     }
@@ -1193,24 +1195,24 @@ void CTabulonCtrl::applyStoredProperties()
 }
 
 // Records from the "Col" blob, or the default record for every column when there is no blob. A blob whose
-// records do not fit inside it is refused as a whole and the columns get the default record.
+// records do not fit inside it is refused as a whole and the columns get the default record. Records go
+// only to columns the engine has; any further one would be refused by the engine anyway.
 void CTabulonCtrl::applyColumns()
 {
-    const int count = props_.columnCount;
+    const auto columns = static_cast<std::int32_t>(
+        std::min<LRESULT>(props_.columnCount, std::max<LRESULT>(grid_.send(TBM_GETCOLCOUNT), 0)));
     std::optional<std::vector<ColumnRecord>> records;
     if (props_.columnBlob) {
-        records = ReadColumnBlob(*props_.columnBlob, count, oldFormat_ ? oldFormatSkip_ : 0);
+        records = ReadColumnBlob(*props_.columnBlob, props_.columnCount, oldFormat_ ? oldFormatSkip_ : 0);
         if (!records) {
             props_.columnBlob.reset();
         }
     }
-    if (!records) {
-        records = std::vector<ColumnRecord>(static_cast<std::size_t>(std::max(count, 0)),
-                                            DefaultColumnRecord(PixelsToContainer(40, true)));
-    }
     const WidthUnits units = widthUnits();
-    for (std::size_t i = 0; i < records->size(); ++i) {
-        ApplyColumnRecord(ColumnAccess(grid_, static_cast<std::uint16_t>(i)), (*records)[i], units);
+    const ColumnRecord defaults = DefaultColumnRecord(PixelsToContainer(40, true));
+    for (std::int32_t i = 0; i < columns; ++i) {
+        ApplyColumnRecord(ColumnAccess(grid_, static_cast<std::uint16_t>(i)),
+                          records ? (*records)[static_cast<std::size_t>(i)] : defaults, units);
     }
 }
 

@@ -79,6 +79,7 @@ private slots:
     void styleAndOptionBitsReachTheEngine();
     void scrollBarSettings_data();
     void scrollBarSettings();
+    void paneSizes();
     void containerUnits_data();
     void containerUnits();
 
@@ -335,6 +336,26 @@ void TestControlProperties::scrollBarSettings()
     QCOMPARE(g.styleBit(TBS_VSCROLLBARS), styleBit);
     QCOMPARE(g.optionBit(0x10000), optionBit);
     QCOMPARE(g.optionBit(0x20000), optionBit);
+}
+
+void TestControlProperties::paneSizes()
+{
+    const CTabulon& g = ctrl_->grid();
+    if (!EngineAnswers(g, TBM_GETLEFTPANEWIDTH) || !EngineAnswers(g, TBM_SETOPTIONS)) {
+        QSKIP("the engine does not answer the pane sizes yet");
+    }
+    ctrl_->resize(400, 300);
+    ctrl_->setVertSplitPane(true);
+    ctrl_->setHorzSplitPane(true);
+    ctrl_->setLeftPaneWidth(1500.0f); // 100 pixels
+    QCOMPARE(g.send(TBM_GETLEFTPANEWIDTH), LRESULT{100});
+    QCOMPARE(ctrl_->leftPaneWidth(), ctrl_->PixelsToContainer(100));
+    // -1 is no split, which the engine keeps as 32000.
+    ctrl_->setLeftPaneWidth(-1.0f);
+    QCOMPARE(g.send(TBM_GETLEFTPANEWIDTH), LRESULT{32000});
+    QCOMPARE(ctrl_->leftPaneWidth(), -1.0f);
+    ctrl_->setTopPaneHeight(-1.0f);
+    QCOMPARE(g.send(TBM_GETTOPPANEHEIGHT), LRESULT{32000});
 }
 
 void TestControlProperties::containerUnits_data()
