@@ -19,18 +19,6 @@ const char* const kRechteSpalten[kBenutzerRechteAnzahl] = {
 
 const QString kSelectById = QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE lng_ID = ?");
 
-// Closes the shared recordset when the procedure leaves, also when a database failure passes through.
-class Closing {
-public:
-    explicit Closing(db::Recordset& recordset) : m_recordset(recordset) {}
-    ~Closing() { m_recordset.Close(); }
-    Closing(const Closing&) = delete;
-    Closing& operator=(const Closing&) = delete;
-
-private:
-    db::Recordset& m_recordset;
-};
-
 void EnsureSodium()
 {
     if (sodium_init() < 0) {
@@ -86,7 +74,7 @@ std::optional<Benutzer> LoadBenutzer(qint32 id)
 {
     std::optional<Benutzer> result;
     MainRecordset.Open(kSelectById, MainConnection, {id});
-    Closing closing(MainRecordset);
+    db::ClosingRecordset closing(MainRecordset);
     if (!MainRecordset.Eof()) {
         Benutzer benutzer;
         benutzer.lng_ID = id;
@@ -113,7 +101,7 @@ qint32 SaveBenutzer(const Benutzer& benutzer, qint32 id, const std::optional<QSt
     }
 
     MainRecordset.Open(kSelectById, MainConnection, {id});
-    Closing closing(MainRecordset);
+    db::ClosingRecordset closing(MainRecordset);
     if (MainRecordset.Eof()) {
         MainRecordset.AddNew();
     }
@@ -141,7 +129,7 @@ bool BenutzerExists(const QString& name)
     MainRecordset.Open(
         QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE txt_Username = ? COLLATE DE_NOCASE"),
         MainConnection, {name});
-    Closing closing(MainRecordset);
+    db::ClosingRecordset closing(MainRecordset);
     const bool exists = !MainRecordset.Eof();
     MainRecordset.Close();
     return exists;
@@ -152,7 +140,7 @@ bool IsLetzterAdministrator(qint32 id)
     MainRecordset.Open(
         QStringLiteral("SELECT lng_ID FROM tbl_Einstellungen_Benutzer WHERE lng_Administrator <> 0"),
         MainConnection);
-    Closing closing(MainRecordset);
+    db::ClosingRecordset closing(MainRecordset);
     bool isAdministrator = false;
     int administrators = 0;
     while (!MainRecordset.Eof()) {
@@ -171,7 +159,7 @@ bool CheckAnmeldung(const QString& name, const QString& passwort)
         QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE txt_Username = ? COLLATE DE_NOCASE "
                        "ORDER BY lng_ID"),
         MainConnection, {name});
-    Closing closing(MainRecordset);
+    db::ClosingRecordset closing(MainRecordset);
     bool found = false;
     while (!found && !MainRecordset.Eof()) {
         if (VerifyPasswort(MainRecordset.Field(QStringLiteral("txt_Passwort")).toString(), passwort)) {

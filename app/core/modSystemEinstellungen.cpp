@@ -11,18 +11,6 @@ namespace {
 
 const QString kSelect = QStringLiteral("SELECT * FROM tbl_Einstellungen_System");
 
-// Closes the shared recordset when the procedure leaves, also when a database failure passes through.
-class Closing {
-public:
-    explicit Closing(db::Recordset& recordset) : m_recordset(recordset) {}
-    ~Closing() { m_recordset.Close(); }
-    Closing(const Closing&) = delete;
-    Closing& operator=(const Closing&) = delete;
-
-private:
-    db::Recordset& m_recordset;
-};
-
 QString Text(const db::Recordset& rs, const char* column)
 {
     const QVariant value = rs.Field(QLatin1String(column));
@@ -53,7 +41,7 @@ void LoadSystemEinstellungen()
     double revision = 0;
 
     MainRecordset.Open(kSelect, MainConnection);
-    Closing closing(MainRecordset);
+    db::ClosingRecordset closing(MainRecordset);
     if (!MainRecordset.Eof()) {
         const db::Recordset& rs = MainRecordset;
         SystemEinstellungenRecord& s = SystemEinstellungen;
@@ -95,7 +83,7 @@ void LoadSystemEinstellungen()
 void SaveSystemEinstellungen()
 {
     MainRecordset.Open(kSelect, MainConnection);
-    Closing closing(MainRecordset);
+    db::ClosingRecordset closing(MainRecordset);
     if (!MainRecordset.Eof()) {
         db::Recordset& rs = MainRecordset;
         const SystemEinstellungenRecord& s = SystemEinstellungen;

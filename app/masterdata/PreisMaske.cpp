@@ -1,6 +1,7 @@
 #include "app/masterdata/PreisMaske.h"
 
 #include "app/core/modSystemEinstellungen.h"
+#include "app/masterdata/ReihenfolgeCombo.h"
 #include "platform/forms/Keyboard.h"
 
 #include <QComboBox>
@@ -120,6 +121,22 @@ std::optional<PreiseJeGruppe> PreisMaske::Read() const
         preise[i].lng_MWSt = std::max(m_mwst[i]->currentIndex(), 0);
     }
     return preise;
+}
+
+void FillArtikelListen(QWidget* window, int reihenfolgeBis)
+{
+    auto* gruppen = window->findChild<QComboBox*>(QStringLiteral("combo_Sort_Gruppe"));
+    for (int gruppe = 1; gruppe <= kPreisGruppen; ++gruppe)
+        gruppen->addItem(QString::number(gruppe));
+    gruppen->setCurrentIndex(0);
+
+    auto* stueckelung = window->findChild<QComboBox*>(QStringLiteral("combo_Stückelung"));
+    for (const char* text : {"Stk.", "Paar", "Dose", "Pack"})
+        stueckelung->addItem(QString::fromUtf8(text));
+    stueckelung->setCurrentIndex(0);
+
+    FillReihenfolge(window->findChild<QComboBox*>(QStringLiteral("combo_Einheit")), 25);
+    FillReihenfolge(window->findChild<QComboBox*>(QStringLiteral("combo_Reihenfolge")), reihenfolgeBis);
 }
 
 } // namespace masterdata

@@ -25,6 +25,11 @@ std::optional<double> PreisOf(const QString& text);
 // A price as the boxes show it: "12.50".
 QString PreisText(double preis);
 
+// Fills the lists that the product and the extras window share, found in the window by their names:
+// the price groups of the list filter (combo_Sort_Gruppe, 1 to 10), the packagings (combo_Stückelung),
+// the units (combo_Einheit, 1 to 25) and the list positions (combo_Reihenfolge, 1 to reihenfolgeBis).
+void FillArtikelListen(QWidget* window, int reihenfolgeBis);
+
 class PreisMaske {
 public:
     // Finds the twenty controls in the window by their names, fills each VAT list with the items of the

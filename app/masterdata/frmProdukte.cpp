@@ -32,9 +32,6 @@ const QString kSelect = QStringLiteral(
 const QString kInternet = QStringLiteral("\"Nein\";\"Ja\"");
 const QString kStatus = QStringLiteral("\"Aktiv\";\"Inaktiv\"");
 
-constexpr int kStueckelungen = 4;
-const char* const kStueckelung[kStueckelungen] = {"Stk.", "Paar", "Dose", "Pack"};
-
 // The rows of a list statement of (lng_ID, name) as (name, id) items, in the statement's order.
 QList<std::pair<QString, qint32>> ReadEntries(const QString& sql)
 {
@@ -73,16 +70,7 @@ frmProdukte::frmProdukte(QWidget* parent) : QWidget(parent), ui(std::make_unique
     ui->ProdukteGrid->SetDataControl(m_dataControl);
 
     m_preise = std::make_unique<masterdata::PreisMaske>(this);
-    for (int gruppe = 1; gruppe <= masterdata::kPreisGruppen; ++gruppe) {
-        ui->combo_Sort_Gruppe->addItem(QString::number(gruppe));
-    }
-    ui->combo_Sort_Gruppe->setCurrentIndex(0);
-    for (const char* stueckelung : kStueckelung) {
-        ui->combo_Stückelung->addItem(QString::fromUtf8(stueckelung));
-    }
-    ui->combo_Stückelung->setCurrentIndex(0);
-    masterdata::FillReihenfolge(ui->combo_Einheit, 25);
-    masterdata::FillReihenfolge(ui->combo_Reihenfolge, 500);
+    masterdata::FillArtikelListen(this, 500);
 
     // Categories and extras in ascending list position.
     for (const auto& [name, id] :

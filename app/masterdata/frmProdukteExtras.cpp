@@ -28,8 +28,6 @@ const QString kSelect = QStringLiteral(
 const QString kInternet = QStringLiteral("\"Nein\";\"Ja\"");
 const QString kStatus = QStringLiteral("\"Aktiv\";\"Inaktiv\"");
 
-const char* const kStueckelung[] = {"Stk.", "Paar", "Dose", "Pack"};
-
 } // namespace
 
 frmProdukteExtras::frmProdukteExtras(QWidget* parent)
@@ -46,16 +44,7 @@ frmProdukteExtras::frmProdukteExtras(QWidget* parent)
     ui->ProduktExtrasGrid->SetDataControl(m_dataControl);
 
     m_preise = std::make_unique<masterdata::PreisMaske>(this);
-    for (int gruppe = 1; gruppe <= masterdata::kPreisGruppen; ++gruppe) {
-        ui->combo_Sort_Gruppe->addItem(QString::number(gruppe));
-    }
-    ui->combo_Sort_Gruppe->setCurrentIndex(0);
-    for (const char* stueckelung : kStueckelung) {
-        ui->combo_Stückelung->addItem(QString::fromUtf8(stueckelung));
-    }
-    ui->combo_Stückelung->setCurrentIndex(0);
-    masterdata::FillReihenfolge(ui->combo_Einheit, 25);
-    masterdata::FillReihenfolge(ui->combo_Reihenfolge, 250);
+    masterdata::FillArtikelListen(this, 250);
 
     forms::SelectAllOnFocus({ui->txt_Extra});
     auto* enter = new forms::EnterChain(this);

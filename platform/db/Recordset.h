@@ -71,4 +71,17 @@ private:
     void reloadRow(int row, const QVariant& rowid);
 };
 
+// Closes a shared recordset when the scope ends, also when a database failure passes through, so no
+// procedure leaves MainRecordset or SecondRecordset open behind it.
+class ClosingRecordset {
+public:
+    explicit ClosingRecordset(Recordset& recordset) : m_recordset(recordset) {}
+    ~ClosingRecordset() { m_recordset.Close(); }
+    ClosingRecordset(const ClosingRecordset&) = delete;
+    ClosingRecordset& operator=(const ClosingRecordset&) = delete;
+
+private:
+    Recordset& m_recordset;
+};
+
 } // namespace db
