@@ -1,5 +1,9 @@
 #include "control/CTabulonCtrl.h"
 
+#include "control/CCells.h"
+#include "control/CColumns.h"
+#include "control/CCurCell.h"
+#include "control/CRows.h"
 #include "control/ColumnAccess.h"
 #include "control/Dispatch.h"
 #include "control/GridModule.h"
@@ -873,28 +877,60 @@ void CTabulonCtrl::setVmDataKey(qint32 value)
     setModified();
 }
 
-// The sub-objects (cells, rows, columns, current cell) come with the object model of the grid.
+// The sub-objects (cells, rows, columns, current cell): made on first use, children of the control.
+CCells& CTabulonCtrl::CellSet()
+{
+    if (!cellSet_) {
+        cellSet_ = new CCells(this, this);
+    }
+    return *cellSet_;
+}
+
+CRows& CTabulonCtrl::RowSet()
+{
+    if (!rowSet_) {
+        rowSet_ = new CRows(this, this);
+    }
+    return *rowSet_;
+}
+
+CColumns& CTabulonCtrl::ColumnSet()
+{
+    if (!columnSet_) {
+        columnSet_ = new CColumns(this, this);
+    }
+    return *columnSet_;
+}
+
+CCurCell& CTabulonCtrl::CurCell()
+{
+    if (!curCell_) {
+        curCell_ = new CCurCell(this, this);
+    }
+    return *curCell_;
+}
+
 QObject* CTabulonCtrl::curCell()
 {
     invalidateControl();
-    return nullptr;
+    return &CurCell();
 }
 
 QObject* CTabulonCtrl::rowSet()
 {
     invalidateControl();
-    return nullptr;
+    return &RowSet();
 }
 
 QObject* CTabulonCtrl::columnSet()
 {
     invalidateControl();
-    return nullptr;
+    return &ColumnSet();
 }
 
 QObject* CTabulonCtrl::cellSet()
 {
-    return nullptr;
+    return &CellSet();
 }
 
 float CTabulonCtrl::paneSize(UINT getMessage, float stored, bool horizontal) const

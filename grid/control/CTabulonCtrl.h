@@ -25,6 +25,10 @@ namespace tabulon {
 
 class GridWindow;
 class ColumnAccess;
+class CCells;
+class CColumns;
+class CCurCell;
+class CRows;
 
 // Automation error codes the control raises (facility control).
 inline constexpr std::int32_t kErrorSetNotSupported = static_cast<std::int32_t>(0x800A017Fu);
@@ -77,6 +81,12 @@ public:
     // The engine window and the wrapper that sends to it (for the control's sub-objects).
     const CTabulon& grid() const { return grid_; }
     GridWindow* gridWindow() const;
+
+    // The typed object model: cells, rows and columns give value handles (CellSet().Item(row, column)).
+    CCells& CellSet();
+    CRows& RowSet();
+    CColumns& ColumnSet();
+    CCurCell& CurCell();
 
     // Ambient properties of the container.
     void setAmbientUserMode(bool runMode) { userMode_ = runMode; }
@@ -276,8 +286,15 @@ private:
     // Data binding of a later stage: the control is not bound to a data source yet.
     bool isBound() const { return false; }
 
+    friend class CCurCell; // keeps the editing keys and the current-cell font in props_
+    friend class CRows;    // the default row height
+
     ControlProperties props_;
     CTabulon grid_;
+    CCells* cellSet_ = nullptr;
+    CColumns* columnSet_ = nullptr;
+    CCurCell* curCell_ = nullptr;
+    CRows* rowSet_ = nullptr;
     HWND owner_ = 0;
     WindowProc engineProc_;
     bool userMode_ = true;
