@@ -80,6 +80,7 @@ private slots:
     void scrollBarSettings_data();
     void scrollBarSettings();
     void paneSizes();
+    void mousePointerAndRedraw();
     void containerUnits_data();
     void containerUnits();
 
@@ -356,6 +357,25 @@ void TestControlProperties::paneSizes()
     QCOMPARE(ctrl_->leftPaneWidth(), -1.0f);
     ctrl_->setTopPaneHeight(-1.0f);
     QCOMPARE(g.send(TBM_GETTOPPANEHEIGHT), LRESULT{32000});
+}
+
+void TestControlProperties::mousePointerAndRedraw()
+{
+    const CTabulon& g = ctrl_->grid();
+    const int loadedBefore = platform_->resources.loaded;
+    ctrl_->setMousePointer(11); // the wait cursor, loaded from the system
+    QCOMPARE(platform_->resources.loaded, loadedBefore + 1);
+    QCOMPARE(g.send(TBM_GETCURSOR), LRESULT{100 + platform_->resources.loaded});
+    // 0, 14 and values outside the table give the engine its own cursors back.
+    for (qint16 own : {0, 14, 16, -1}) {
+        ctrl_->setMousePointer(11);
+        ctrl_->setMousePointer(own);
+        QCOMPARE(g.send(TBM_GETCURSOR), LRESULT{platform_->resources.StandardArrow()});
+    }
+    MessageLog log(g.hwnd());
+    ctrl_->setRedraw(false);
+    QCOMPARE(log.messages, std::vector<UINT>{WM_SETREDRAW});
+    QVERIFY(ctrl_->isModified());
 }
 
 void TestControlProperties::containerUnits_data()
