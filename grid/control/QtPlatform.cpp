@@ -13,13 +13,28 @@
 #include <QSettings>
 #include <QStyleHints>
 
+#include <iterator>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 namespace tabulon {
 
 namespace {
 
 enum : HCURSOR { kArrowCursor = 1, kColumnResizeCursor = 2, kRowResizeCursor = 3 };
+
+// The system cursors a control's MousePointer asks for by their standard names; their handles follow.
+constexpr std::pair<std::string_view, Qt::CursorShape> kSystemCursors[] = {
+    {"IDC_ARROW", Qt::ArrowCursor},      {"IDC_CROSS", Qt::CrossCursor},
+    {"IDC_IBEAM", Qt::IBeamCursor},      {"IDC_ICON", Qt::ArrowCursor},
+    {"IDC_SIZE", Qt::SizeAllCursor},     {"IDC_SIZENESW", Qt::SizeBDiagCursor},
+    {"IDC_SIZENS", Qt::SizeVerCursor},   {"IDC_SIZENWSE", Qt::SizeFDiagCursor},
+    {"IDC_SIZEWE", Qt::SizeHorCursor},   {"IDC_UPARROW", Qt::UpArrowCursor},
+    {"IDC_WAIT", Qt::WaitCursor},        {"IDC_NO", Qt::ForbiddenCursor},
+    {"IDC_APPSTARTING", Qt::BusyCursor}, {"IDC_SIZEALL", Qt::SizeAllCursor},
+};
+constexpr HCURSOR kFirstSystemCursor = 16;
 
 QString Q(std::string_view s)
 {
@@ -198,6 +213,11 @@ public:
         if (name == "RowResizeCursor") {
             return kRowResizeCursor;
         }
+        for (std::size_t i = 0; i < std::size(kSystemCursors); ++i) {
+            if (kSystemCursors[i].first == name) {
+                return kFirstSystemCursor + static_cast<HCURSOR>(i);
+            }
+        }
         return kArrowCursor;
     }
     HCURSOR StandardArrow() override { return kArrowCursor; }
@@ -278,6 +298,9 @@ QCursor CursorForHandle(HCURSOR cursor)
     case kRowResizeCursor:
         return QCursor(Qt::SplitVCursor);
     default:
+        if (cursor >= kFirstSystemCursor && cursor - kFirstSystemCursor < std::size(kSystemCursors)) {
+            return QCursor(kSystemCursors[cursor - kFirstSystemCursor].second);
+        }
         return QCursor(Qt::ArrowCursor);
     }
 }

@@ -6,6 +6,7 @@
 #include "control/CTabulonCtrl.h"
 #include "control/Dispatch.h"
 #include "control/GridModule.h"
+#include "control/QtPlatform.h"
 
 #include <QMetaProperty>
 #include <QtTest>
@@ -372,6 +373,12 @@ void TestControlProperties::mousePointerAndRedraw()
         ctrl_->setMousePointer(own);
         QCOMPARE(g.send(TBM_GETCURSOR), LRESULT{platform_->resources.StandardArrow()});
     }
+    // On screen the system cursors are Qt's shapes.
+    Resources* qt = QtPlatformServices(QString()).resources;
+    QCOMPARE(CursorForHandle(qt->LoadCursor("IDC_WAIT")).shape(), Qt::WaitCursor);
+    QCOMPARE(CursorForHandle(qt->LoadCursor("IDC_SIZEWE")).shape(), Qt::SizeHorCursor);
+    QCOMPARE(CursorForHandle(qt->StandardArrow()).shape(), Qt::ArrowCursor);
+
     MessageLog log(g.hwnd());
     ctrl_->setRedraw(false);
     QCOMPARE(log.messages, std::vector<UINT>{WM_SETREDRAW});
