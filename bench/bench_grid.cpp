@@ -2,6 +2,10 @@
 // TBM_GETVALUE, and the visible part of the table painted into a 1920 x 1080 image; the same work with a
 // QTableView over a QStandardItemModel. After the runs it prints each pair of times and their ratio
 // (grid / Qt; below 1.0 the grid is faster).
+//
+// Painting: the grid paints through TBM_DRAW into the image (headings, row numbers, grid lines, every cell's
+// background and formatted text, the focus mark); the view renders itself into an image of the same size
+// with the same heading height, label width, column widths and row height, so both paint the same cells.
 
 #include "control/GridModule.h"
 #include "control/GridWindow.h"
@@ -220,15 +224,46 @@ void BM_GridPaint(benchmark::State& state)
     Record("paint grid", total, state);
 }
 
+// The pixel sizes the grid lays its table out with, so that the view shows the same cells in the same places.
+struct GridGeometry {
+    int labelWidth = 0;
+    int headingHeight = 0;
+    int columnWidth = 0;
+    int rowHeight = 0;
+};
+
+GridGeometry MeasureGrid()
+{
+    auto grid = MakeGrid();
+    grid->send(TBM_SETROWCOUNT, 0, 1);
+    grid->send(TBM_SETTARGET, 0, 0);
+    RECT cell{};
+    grid->send(TBM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&cell));
+    // The cell rectangle includes its right and bottom edges.
+    return GridGeometry{static_cast<int>(cell.left), static_cast<int>(cell.top),
+                        static_cast<int>(cell.right - cell.left + 1),
+                        static_cast<int>(cell.bottom - cell.top + 1)};
+}
+
 void BM_QtPaint(benchmark::State& state)
 {
+    const GridGeometry geometry = MeasureGrid();
     auto model = MakeModel();
     FillModel(*model);
     QTableView view;
     view.setModel(model.get());
     view.resize(kWidth, kHeight);
+    // The grid has no frame and no scroll bars in this size; its label column, heading row, column widths
+    // and row heights are taken over, so both sides paint the same number of cells.
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.verticalHeader()->setFixedWidth(geometry.labelWidth);
+    view.verticalHeader()->setMinimumSectionSize(1);
+    view.verticalHeader()->setDefaultSectionSize(geometry.rowHeight);
+    view.horizontalHeader()->setFixedHeight(geometry.headingHeight);
     for (int c = 0; c < kColumns; ++c) {
-        view.setColumnWidth(c, 80 * 8 / 4);
+        view.setColumnWidth(c, geometry.columnWidth);
     }
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     std::chrono::steady_clock::duration total{};
