@@ -553,6 +553,9 @@ void TestValueFormat::textIsCutAtCharacterBoundaries_data()
                                               << QByteArray("\x04"
                                                             "br\xC3\xBB",
                                                             5);
+    QTest::newRow("varchar count byte holds at most 255")
+        << int(TBT_SQLVARCHAR) << 300 << QString(280, 'a')
+        << QByteArray(1, '\xFF') + QByteArray(255, 'a') + QByteArray(44, '\0');
     QTest::newRow("varchar cut inside a character") << int(TBT_SQLVARCHAR) << 4 << "brûlée"
                                                     << QByteArray("\x02"
                                                                   "br\0",
