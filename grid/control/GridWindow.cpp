@@ -388,6 +388,11 @@ void GridWindow::SetWindowHeight(HWND, int height)
     resize(width(), height);
 }
 
+void GridWindow::FocusNextItem(HWND, bool previous)
+{
+    focusNextPrevChild(!previous);
+}
+
 void GridWindow::ShowWindow(HWND, bool show)
 {
     setVisible(show);

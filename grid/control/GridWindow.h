@@ -48,6 +48,7 @@ public:
     RECT GetClientRect(HWND hwnd) override;
     void MoveWindow(HWND hwnd, const RECT& rect) override;
     void SetWindowHeight(HWND hwnd, int height) override;
+    void FocusNextItem(HWND hwnd, bool previous) override;
     void ShowWindow(HWND hwnd, bool show) override;
     bool IsWindowVisible(HWND hwnd) override;
     POINT ClientToScreen(HWND hwnd, POINT pt) override;

@@ -1,6 +1,7 @@
 #include "engine/GridEngine.h"
 
 #include "engine/Clipboard.h"
+#include "engine/Keyboard.h"
 #include "engine/Layout.h"
 #include "engine/MessageTable.h"
 #include "engine/Painting.h"
@@ -227,7 +228,7 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case WM_KEYUP:
     case WM_CHAR:
     case WM_SYSKEYDOWN:
-        if (pending::KeyboardMessage(message, wParam, lParam) != 0) {
+        if (KeyboardMessage(message, wParam, lParam) != 0) {
             return 0;
         }
         return DefWindowProc(hwnd, message, wParam, lParam);
@@ -240,7 +241,7 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_HSCROLL:
     case WM_VSCROLL:
-        pending::ScrollMessage(message, wParam, lParam);
+        ScrollBarMessage(message, wParam, lParam);
         return 0;
     case WM_CTLCOLOREDIT: {
         bool handled = false;

@@ -3,6 +3,7 @@
 #include "engine/ColourFont.h"
 #include "engine/ColumnModel.h"
 #include "engine/FrameMessages.h"
+#include "engine/Keyboard.h"
 #include "engine/Layout.h"
 #include "engine/Messages.h"
 #include "engine/Painting.h"
@@ -159,8 +160,8 @@ constexpr MessageEntry kTable[] = {
     {TBM_INVALIDATEROW, "TBM_INVALIDATEROW", msg::InvalidateRow},
     {TBM_INVALIDATECOL, "TBM_INVALIDATECOL", msg::InvalidateCol},
     {TBM_INVALIDATECELL, "TBM_INVALIDATECELL", msg::InvalidateCell},
-    {TBM_MOVETONEXT, "TBM_MOVETONEXT", nullptr},
-    {TBM_MOVETOPREV, "TBM_MOVETOPREV", nullptr},
+    {TBM_MOVETONEXT, "TBM_MOVETONEXT", msg::MoveToNext},
+    {TBM_MOVETOPREV, "TBM_MOVETOPREV", msg::MoveToPrev},
     {TBM_MAKEVISIBLE, "TBM_MAKEVISIBLE", msg::MakeVisible},
     {TBM_GETCOLEDITFLAGS, "TBM_GETCOLEDITFLAGS", msg::GetColEditFlags},
     {TBM_SETCOLEDITFLAGS, "TBM_SETCOLEDITFLAGS", msg::SetColEditFlags},

@@ -25,9 +25,6 @@ void HideFocusFrame()
     tabulon::HideFocusFrame();
 }
 
-void ScrollMessage(UINT, WPARAM, LPARAM)
-{
-}
 
 std::int32_t SortedPosition(const std::uint8_t*)
 {
@@ -59,10 +56,6 @@ void MoveEditorToCell()
 {
 }
 
-LRESULT KeyboardMessage(UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
 LRESULT MouseMessage(UINT, WPARAM, LPARAM)
 {
     return 0;

@@ -17,9 +17,6 @@ void InvalidateRow(std::int32_t row);
 void ShowFocusFrame();
 void HideFocusFrame();
 
-// Scroll-bar messages.
-void ScrollMessage(UINT message, WPARAM wParam, LPARAM lParam);
-
 // Sorting: where a row's values belong in sort order, and re-sorting one changed row (its new index).
 std::int32_t SortedPosition(const std::uint8_t* values);
 LRESULT ResortChangedRow(std::int32_t row);
@@ -31,8 +28,7 @@ HWND EditorWindow();
 LRESULT EditorColours(WPARAM wParam, LPARAM lParam, bool& handled);
 void MoveEditorToCell();
 
-// Mouse and keyboard. A zero answer from the keyboard and the mouse means "not handled".
-LRESULT KeyboardMessage(UINT message, WPARAM wParam, LPARAM lParam);
+// Mouse. A zero answer means "not handled".
 LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void MouseSetCursor(WPARAM wParam, LPARAM lParam);
 void MouseAutoScroll();

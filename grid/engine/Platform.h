@@ -100,6 +100,9 @@ public:
     virtual void DestroyCaret() = 0;
 
     virtual void SetFocus(HWND hwnd) = 0;
+    // Moves the focus to the next (or previous) item of the tab order after the window, as Tab does in a
+    // dialog.
+    virtual void FocusNextItem(HWND, bool) {}
     virtual HWND GetFocus() = 0;
     // Bit 0x8000 set while the key is down, bit 0x1 while a toggle key is on.
     virtual std::int16_t GetKeyState(int virtualKey) = 0;

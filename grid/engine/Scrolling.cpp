@@ -612,6 +612,100 @@ LRESULT MakeCellVisible(int pane, std::int32_t row, std::uint16_t column)
     return TBERR_OK;
 }
 
+void ScrollBarMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    GridInstance& g = G();
+    const bool vertical = message == WM_VSCROLL;
+    if ((vertical ? RowCount() == 0 : ColumnCount() == 0) || pending::IsEditing()) {
+        return;
+    }
+    const HWND hwnd = Window();
+    if (!g.layout.collapsed) {
+        Services(hwnd).SetFocus(hwnd);
+    }
+    const auto bar = static_cast<HWND>(lParam);
+    const int barId = bar != 0 ? GetDlgCtrlID(bar) : -1;
+    const std::uint16_t request = LOWORD(wParam);
+    const int thumb = HIWORD(wParam);
+    if (vertical) {
+        const int rowPane = barId == 0 || barId == 1 ? barId : RowPaneOf(g.view.currentPane);
+        const std::int32_t first = RowPane(rowPane).firstRow;
+        const std::int32_t lastPage = FirstRowToShow(rowPane, RowCount() - 1);
+        std::int32_t row = first;
+        switch (request) {
+        case SB_LINEUP:
+            row = first - 1;
+            break;
+        case SB_LINEDOWN:
+            row = std::min(first + 1, std::max(first, lastPage));
+            break;
+        case SB_PAGEUP:
+            row = std::min(FirstRowToShow(rowPane, first), first - 1);
+            break;
+        case SB_PAGEDOWN:
+            // The last row of a page becomes the first of the next; the last full page ends it.
+            row = std::min(std::max(LastFullRow(rowPane), first + 1), std::max(first, lastPage));
+            break;
+        case SB_THUMBTRACK:
+            row = std::min(static_cast<std::int32_t>(static_cast<float>(thumb) * RowPane(rowPane).scale),
+                           std::max(first, lastPage));
+            break;
+        case SB_TOP:
+            row = 0;
+            break;
+        case SB_BOTTOM:
+            row = lastPage;
+            break;
+        default:
+            return;
+        }
+        if (row >= 0 && row != first) {
+            SetFirstVisibleRow(rowPane, row);
+        }
+        return;
+    }
+    const int columnPane = barId == 2 || barId == 3 ? barId : (ColumnPaneOf(g.view.currentPane) == 3 ? 3 : 2);
+    const std::uint16_t first = ColumnPane(columnPane).firstColumn;
+    const std::uint16_t largest = LargestFirstColumn(columnPane);
+    std::uint16_t column = kNoColumn;
+    switch (request) {
+    case SB_LINEUP:
+        column = PrevPaneColumn(columnPane, first);
+        break;
+    case SB_LINEDOWN:
+        column = first < largest ? NextPaneColumn(columnPane, first) : kNoColumn;
+        break;
+    case SB_PAGEUP:
+        column = FirstColumnToShow(columnPane, first);
+        break;
+    case SB_PAGEDOWN:
+        column = std::min(LastFullColumn(columnPane), largest);
+        break;
+    case SB_THUMBTRACK: {
+        // The n-th visible column from the pane's first one.
+        column = FirstPaneColumn(columnPane);
+        if (column != kNoColumn && (G().cols.columns[column].flags & TBCS_HIDDEN)) {
+            column = NextPaneColumn(columnPane, column);
+        }
+        for (int n = 0; n < thumb && column != kNoColumn && column < largest; ++n) {
+            column = NextPaneColumn(columnPane, column);
+        }
+        break;
+    }
+    case SB_TOP:
+        column = FirstPaneColumn(columnPane);
+        break;
+    case SB_BOTTOM:
+        column = largest;
+        break;
+    default:
+        return;
+    }
+    if (column != kNoColumn && column != first) {
+        SetFirstVisibleColumn(columnPane, column);
+    }
+}
+
 LRESULT SetDroppedState(bool dropped)
 {
     GridInstance& g = G();

@@ -41,6 +41,9 @@ std::int32_t VertScrollScale(int rowPane);
 void ScrollRowsBand(int rowPane, std::int32_t dy);
 void ScrollColumnsBand(int columnPane, std::int32_t dx);
 
+// WM_VSCROLL and WM_HSCROLL from a pane's scroll bar (lParam: the bar; none: the pane of the current cell).
+void ScrollBarMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
 // The drop-down grid: dropped (its full height) or collapsed (the heading and one row). 0, -1 without the
 // drop-down style, -13 for a zero height.
 LRESULT SetDroppedState(bool dropped);

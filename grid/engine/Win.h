@@ -207,6 +207,8 @@ enum : std::uint32_t {
     VK_DELETE = 0x2E,
     VK_F1 = 0x70,
     VK_F2 = 0x71,
+    VK_F4 = 0x73,
+    VK_F6 = 0x75,
     VK_F12 = 0x7B,
 };
 

@@ -151,6 +151,7 @@ public:
     int wholeInvalidations = 0;
     std::vector<Scroll> scrolled;
     std::vector<int> heights; // SetWindowHeight
+    std::vector<bool> focusMoves; // FocusNextItem: true for the previous item
     std::vector<UINT> defaulted;
     std::map<UINT, UINT> timers;
     std::map<int, std::int16_t> keys;
@@ -190,6 +191,7 @@ public:
     void DestroyCaret() override {}
     void SetFocus(HWND) override {}
     HWND GetFocus() override { return 0; }
+    void FocusNextItem(HWND, bool previous) override { focusMoves.push_back(previous); }
     std::int16_t GetKeyState(int vk) override { return keys.count(vk) ? keys[vk] : 0; }
     LRESULT DefaultProc(HWND, UINT message, WPARAM, LPARAM) override
     {
