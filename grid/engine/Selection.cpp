@@ -105,12 +105,20 @@ bool BlockHolds(const BlockRecord& b, std::int32_t row, std::int32_t column)
     return row >= b.top && row <= b.bottom && column >= b.left && column <= b.right;
 }
 
-// Repaints the cells of the block that the other block (when given) does not hold.
+// Repaints the cells of the block that the other block (when given) does not hold; only rows that show in
+// a row pane can need it.
 void InvalidateBlockCells(const BlockRecord& b, const BlockRecord* except)
 {
-    const std::int32_t lastRow = std::min(b.bottom, RowCount() - 1);
+    const LayoutState& l = Inst().layout;
+    std::int32_t firstShown = l.rowPanes[0].firstRow;
+    std::int32_t lastShown = l.rowPanes[0].lastRow;
+    if (HorizontalSplitOn()) {
+        firstShown = std::min(firstShown, l.rowPanes[1].firstRow);
+        lastShown = std::max(lastShown, l.rowPanes[1].lastRow);
+    }
+    const std::int32_t lastRow = std::min({b.bottom, RowCount() - 1, lastShown});
     const std::int32_t lastColumn = std::min<std::int32_t>(b.right, ColumnCount() - 1);
-    for (std::int32_t row = std::max(b.top, 0); row <= lastRow; ++row) {
+    for (std::int32_t row = std::max({b.top, 0, firstShown}); row <= lastRow; ++row) {
         for (std::int32_t column = b.left; column <= lastColumn; ++column) {
             if (!except || !BlockHolds(*except, row, column)) {
                 InvalidateCell(row, static_cast<std::uint16_t>(column));
@@ -513,8 +521,9 @@ LRESULT SelectRowsTo(bool on, std::int32_t row)
     if (s.rowAnchor < 0) {
         s.rowAnchor = row;
     }
+    // An anchor left beyond the rows by a removal reaches only as far as the rows go.
     const std::int32_t first = std::min(s.rowAnchor, row);
-    const std::int32_t last = std::max(s.rowAnchor, row);
+    const std::int32_t last = std::min(std::max(s.rowAnchor, row), RowCount() - 1);
     // Every notification of the range names the range's end, the row the owner asked for.
     for (std::int32_t r = first; r <= last; ++r) {
         if (!ChangeRowMark(on, r, row)) {
@@ -571,7 +580,8 @@ LRESULT SelectColumnsTo(bool on, std::uint16_t column)
         s.columnAnchor = column;
     }
     const std::int32_t first = std::min<std::int32_t>(s.columnAnchor, column);
-    const std::int32_t last = std::max<std::int32_t>(s.columnAnchor, column);
+    const std::int32_t last =
+        std::min<std::int32_t>(std::max<std::int32_t>(s.columnAnchor, column), ColumnCount() - 1);
     for (std::int32_t c = first; c <= last; ++c) {
         if (!ChangeColumnMark(on, static_cast<std::uint16_t>(c), column)) {
             return TBERR_OK;

@@ -86,6 +86,7 @@ private slots:
     void singleRowGoesWithTheCurrentCell_data();
     void singleRowGoesWithTheCurrentCell();
     void multipleRowsExtendFromTheAnchor();
+    void anchorBeyondRemovedRows();
     void multipleRowsAskOnlyWhenSelecting();
     void selectAllRowsCountsWhatTheOwnerAllowed();
     void walksOverSelectedRows();
@@ -170,6 +171,18 @@ void TestSelection::multipleRowsExtendFromTheAnchor()
     std::int32_t rows[10] = {};
     QCOMPARE(Send(t.grid, TBM_GETSELROWS, 0, Ptr(rows)), LRESULT{0});
     QCOMPARE((QList<int>{rows[0], rows[1], rows[2]}), (QList<int>{2, 3, 0}));
+}
+
+void TestSelection::anchorBeyondRemovedRows()
+{
+    Grid t(TBS_MULTIROW);
+    Send(t.grid, TBM_SELECTROW, 1, 8);
+    Send(t.grid, TBM_SETROWCOUNT, 0, 5); // row 8, the anchor, is gone
+    t.owner.received.clear();
+    QCOMPARE(Send(t.grid, TBM_SELECTROWSTO, 1, 2), LRESULT{0});
+    QCOMPARE(t.owner.Count(TBN_BEFOREROWSEL), 3);
+    QCOMPARE(Send(t.grid, TBM_GETROWSELCOUNT), LRESULT{3});
+    QCOMPARE(Send(t.grid, TBM_GETFIRSTSELROW), LRESULT{2});
 }
 
 void TestSelection::multipleRowsAskOnlyWhenSelecting()
