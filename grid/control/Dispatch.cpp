@@ -43,6 +43,10 @@ DispatchResult CallMethod(QObject* target, const char* name, const QVariantList&
     QGenericArgument generic[10];
     for (int i = 0; i < converted.size(); ++i) {
         const QMetaType type = method.parameterMetaType(i);
+        if (type.id() == QMetaType::QVariant) { // a variant parameter takes the argument as it is
+            generic[i] = QGenericArgument("QVariant", &converted[i]);
+            continue;
+        }
         if (!converted[i].convert(type)) {
             return {DISP_E_TYPEMISMATCH, {}};
         }
@@ -64,7 +68,7 @@ DispatchResult CallMethod(QObject* target, const char* name, const QVariantList&
     if (const std::int32_t e = TakePendingError()) {
         return {e, {}};
     }
-    return {0, result};
+    return {0, qvariant_cast<QVariant>(result)}; // a variant result comes back unwrapped
 }
 
 } // namespace
@@ -151,7 +155,7 @@ DispatchResult DispatchTable::invoke(QObject* target, std::int32_t dispId, int f
         return {kErrorSetNotSupported, {}};
     }
     QVariant value = args.back();
-    if (!value.convert(property.metaType())) {
+    if (property.metaType().id() != QMetaType::QVariant && !value.convert(property.metaType())) {
         return {DISP_E_TYPEMISMATCH, {}};
     }
     property.write(target, value);
