@@ -313,7 +313,7 @@ QVariant CellValueToVariant(std::uint16_t dataType, std::span<const std::uint8_t
     case TBT_CDATETIME: {
         const auto f = Load<std::array<std::int32_t, 9>>(stored);
         double date = 0;
-        if (!OleDateFromTm(f[5], f[4] + 1, f[3], f[2], f[1], f[0], date)) {
+        if (!OleDateFromTm(f[5] + 1900, f[4] + 1, f[3], f[2], f[1], f[0], date)) {
             return QDateTime();
         }
         return DateTimeFromOleDate(date);
@@ -384,7 +384,12 @@ CellStatus VariantToCellValue(std::uint16_t dataType, std::span<std::uint8_t> bu
         if (buffer.size() < 9 * sizeof(std::int32_t)) {
             return CellStatus::NotStorable;
         }
-        p.month -= 1; // stored months run 0 to 11
+        // The engine's fields: month 0 to 11, year minus 1900, weekday 0 to 6 (0 = Sunday), day of year
+        // from 0; the daylight flag is left as it was.
+        p.month -= 1;
+        p.year -= 1900;
+        p.weekday -= 1;
+        p.yearDay -= 1;
         std::memcpy(buffer.data(), &p, sizeof p);
         return CellStatus::Stored;
     }

@@ -185,16 +185,16 @@ void TestCellValue::storedBytes_data()
                                        << QByteArray::fromHex("af6d"); // (13 << 11) | (45 << 5) | 15
     QTest::newRow("currency in ten-thousandths")
         << int{TBT_SQLMONEY} << QVariant(12.345) << QByteArray::fromHex("3ae2010000000000"); // 123450
-    // Seconds, minutes, hours, day, month 0 to 11, full year, weekday 1 = Sunday, day of year.
+    // Seconds, minutes, hours, day, month 0 to 11, year - 1900, weekday 0 = Sunday, day of year from 0.
     QTest::newRow("date-time fields") << int{TBT_CDATETIME} << QVariant(Utc(1996, 3, 17, 10, 20, 30))
                                       << QByteArray::fromHex("1e000000"
                                                              "14000000"
                                                              "0a000000"
                                                              "11000000"
                                                              "02000000"
-                                                             "cc070000"
-                                                             "01000000"
-                                                             "4d000000");
+                                                             "60000000"
+                                                             "00000000"
+                                                             "4c000000");
 }
 
 void TestCellValue::storedBytes()
