@@ -47,6 +47,7 @@ private:
 };
 
 enum Columns { kName, kPrice, kCount };
+constexpr qint16 kMainPane = 2; // the left pane of the top row pane
 
 } // namespace
 
@@ -64,6 +65,11 @@ private slots:
     void columnsAddAppendsOrInserts();
     void fourDefaultColoursRemoveTheAttribute_data();
     void fourDefaultColoursRemoveTheAttribute();
+    void fontsAreSetAndRemoved_data();
+    void fontsAreSetAndRemoved();
+    void selectRangeOfEverythingIsOneMessage_data();
+    void selectRangeOfEverythingIsOneMessage();
+    void pointInACellFindsIt();
     void rowsAddFillsTheColumns();
     void wholeRowsAndColumnsAsLists();
     void totalAndSearch();
@@ -86,6 +92,7 @@ void TestCellObjects::init()
     platform_ = std::make_unique<FakePlatform>();
     QVERIFY(StartGridEngine(platform_->Services()));
     ctrl_ = std::make_unique<CTabulonCtrl>();
+    ctrl_->resize(600, 300);
     QVERIFY(ctrl_->grid().hasWindow());
     CColumns& columns = ctrl_->ColumnSet();
     columns.SetCount(3);
@@ -287,6 +294,69 @@ void TestCellObjects::fourDefaultColoursRemoveTheAttribute()
     }
 }
 
+void TestCellObjects::fontsAreSetAndRemoved_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("column") << "column";
+    QTest::newRow("row") << "row";
+    QTest::newRow("cell") << "cell";
+}
+
+void TestCellObjects::fontsAreSetAndRemoved()
+{
+    QFETCH(QString, kind);
+    const Column column = ctrl_->ColumnSet().Item(1);
+    const Row row = ctrl_->RowSet().Item(2);
+    const Cell cell = ctrl_->CellSet().Item(2, 1);
+    auto font = [&]() { return kind == "column" ? column.Font() : kind == "row" ? row.Font() : cell.Font(); };
+    auto setFont = [&](const std::optional<FontDescription>& f) {
+        kind == "column" ? column.SetFont(f) : kind == "row" ? row.SetFont(f) : cell.SetFont(f);
+    };
+    QVERIFY(!font());
+    FontDescription bold;
+    bold.name = QStringLiteral("DejaVu Sans");
+    bold.size = 120000; // 12 points
+    bold.weight = 700;
+    bold.italic = true;
+    setFont(bold);
+    QCOMPARE(font(), std::optional<FontDescription>(bold));
+    setFont(std::nullopt);
+    QVERIFY(!font());
+}
+
+void TestCellObjects::selectRangeOfEverythingIsOneMessage_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<bool>("selectOn");
+    QTest::addColumn<UINT>("all");
+    QTest::newRow("columns on") << false << true << UINT{TBM_SELECTALLCOLS};
+    QTest::newRow("rows off") << true << false << UINT{TBM_SELECTALLROWS};
+}
+
+void TestCellObjects::selectRangeOfEverythingIsOneMessage()
+{
+    QFETCH(bool, rows);
+    QFETCH(bool, selectOn);
+    QFETCH(UINT, all);
+    MessageLog log(hwnd());
+    if (rows) {
+        ctrl_->RowSet().SelectRange(0, -1, selectOn);
+    } else {
+        ctrl_->ColumnSet().SelectRange(0, -1, selectOn);
+    }
+    QCOMPARE(log.messages, std::vector<UINT>{all});
+}
+
+void TestCellObjects::pointInACellFindsIt()
+{
+    const std::optional<QRectF> rect = ctrl_->CellSet().Item(2, 1).GetRect(kMainPane);
+    QVERIFY(rect);
+    const CellHit hit = ctrl_->CellSet().GetCellAtPoint(static_cast<float>(rect->center().x()),
+                                                        static_cast<float>(rect->center().y()));
+    QCOMPARE(hit.row, 2);
+    QCOMPARE(hit.column, 1);
+}
+
 void TestCellObjects::rowsAddFillsTheColumns()
 {
     CRows& rows = ctrl_->RowSet();
@@ -403,16 +473,15 @@ void TestCellObjects::byReferenceOutputsThroughDispatch()
     float left = -1, top = -1, right = -1, bottom = -1;
     const DispatchResult r =
         CCell::dispatch().invoke(cell, 11, DISPATCH_METHOD,
-                                 {qint16{0}, QVariant::fromValue(&left), QVariant::fromValue(&top),
+                                 {kMainPane, QVariant::fromValue(&left), QVariant::fromValue(&top),
                                   QVariant::fromValue(&right), QVariant::fromValue(&bottom)});
     QVERIFY(r.ok());
-    const std::optional<QRectF> typed = ctrl_->CellSet().Item(1, 1).GetRect(0);
-    QCOMPARE(r.value.toBool(), typed.has_value());
-    if (typed) {
-        QCOMPARE(left, static_cast<float>(typed->left()));
-        QCOMPARE(bottom, static_cast<float>(typed->bottom()));
-        QVERIFY(right > left && bottom > top);
-    }
+    const std::optional<QRectF> typed = ctrl_->CellSet().Item(1, 1).GetRect(kMainPane);
+    QVERIFY(typed);
+    QVERIFY(r.value.toBool());
+    QCOMPARE(left, static_cast<float>(typed->left()));
+    QCOMPARE(bottom, static_cast<float>(typed->bottom()));
+    QVERIFY(right > left && bottom > top);
 }
 
 void TestCellObjects::dispatchTablesReachTheirMembers()
