@@ -65,6 +65,8 @@ private slots:
     void columnsAddAppendsOrInserts();
     void fourDefaultColoursRemoveTheAttribute_data();
     void fourDefaultColoursRemoveTheAttribute();
+    void choicesOfTheStyleWord_data();
+    void choicesOfTheStyleWord();
     void fontsAreSetAndRemoved_data();
     void fontsAreSetAndRemoved();
     void selectRangeOfEverythingIsOneMessage_data();
@@ -292,6 +294,42 @@ void TestCellObjects::fourDefaultColoursRemoveTheAttribute()
     for (const char* name : {"BackColor", "ForeColor", "SelBackColor", "SelForeColor"}) {
         QCOMPARE(table->get(object, name).value.toInt(), -1);
     }
+}
+
+void TestCellObjects::choicesOfTheStyleWord_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<quint32>("mask");
+    QTest::addColumn<quint32>("bits");
+    QTest::newRow("heading type 1") << QByteArray("RowSet") << "HeadingType" << 1 << 0x30u << 0x30u;
+    QTest::newRow("heading type 2") << QByteArray("RowSet") << "HeadingType" << 2 << 0x30u << 0x10u;
+    QTest::newRow("heading type 3") << QByteArray("RowSet") << "HeadingType" << 3 << 0x30u << 0x20u;
+    QTest::newRow("heading type 0") << QByteArray("RowSet") << "HeadingType" << 0 << 0x30u << 0x0u;
+    QTest::newRow("row selection multiple") << QByteArray("RowSet") << "SelectType" << 2 << 0x300u << 0x200u;
+    QTest::newRow("column selection single")
+        << QByteArray("ColumnSet") << "SelectType" << 1 << 0xC00u << 0x400u;
+    QTest::newRow("label texts") << QByteArray("ColumnSet") << "LabelType" << 2 << 0x6000u << 0x4000u;
+    QTest::newRow("cell editing off") << QByteArray("CurCell") << "AllowCellEdit" << 0 << 0x4u << 0x0u;
+}
+
+void TestCellObjects::choicesOfTheStyleWord()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(QString, property);
+    QFETCH(int, value);
+    QFETCH(quint32, mask);
+    QFETCH(quint32, bits);
+    QObject* object = lateBound(set.constData());
+    const DispatchTable& table = set == "RowSet"      ? CRows::dispatch()
+                                 : set == "ColumnSet" ? CColumns::dispatch()
+                                                      : CCurCell::dispatch();
+    const std::uint32_t others = ctrl_->grid().style() & ~mask;
+    QVERIFY(table.put(object, property, value).ok());
+    QCOMPARE(ctrl_->grid().style() & mask, bits);
+    QCOMPARE(ctrl_->grid().style() & ~mask, others);
+    QCOMPARE(table.get(object, property).value.toInt(), value);
 }
 
 void TestCellObjects::fontsAreSetAndRemoved_data()
