@@ -25,6 +25,29 @@ QString LinesOf(std::string_view text)
     return s;
 }
 
+// A line that the single-line path lays out the same as Qt's text layout: no line breaks, tabs or other
+// control characters, no right-to-left or complex script, and no characters that steer the text direction.
+bool IsSingleLine(const QString& s)
+{
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        if (u < 0x20 || (u >= 0x7F && u < 0xA0)) {
+            return false;
+        }
+        if (u < 0x0590) {
+            continue;
+        }
+        // General punctuation, super- and subscripts and currency signs, without the zero-width and direction
+        // marks, the line and paragraph separators and the embeddings and isolates.
+        const bool punctuation =
+            u >= 0x2010 && u < 0x20D0 && !(u >= 0x2028 && u <= 0x202E) && !(u >= 0x2060 && u <= 0x206F);
+        if (!punctuation) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 QColor ToQColor(COLORREF c)
@@ -143,7 +166,11 @@ void QPainterDeviceContext::SelectFont(const LOGFONT& lf)
 
 void QPainterDeviceContext::SetTextColor(COLORREF colour)
 {
-    textColour_ = ToQColor(colour);
+    const QColor text = ToQColor(colour);
+    if (text != textColour_) {
+        textColour_ = text;
+        textPen_ = QPen(text);
+    }
 }
 
 void QPainterDeviceContext::SetBkColor(COLORREF colour)
@@ -156,9 +183,94 @@ void QPainterDeviceContext::SetBkMode(int mode)
     opaque_ = mode == OPAQUE;
 }
 
+const QPainterDeviceContext::FontInfo& QPainterDeviceContext::Font()
+{
+    const QFont& current = painter_.font();
+    if (!font_.valid || !(font_.font == current)) {
+        const QFontMetrics whole = painter_.fontMetrics();
+        const QFontMetricsF metrics(whole);
+        font_.font = current;
+        font_.ascent = metrics.ascent();
+        font_.height = metrics.height();
+        font_.pixelHeight = whole.height();
+        font_.averageCharWidth = whole.averageCharWidth();
+        font_.decorated = current.underline() || current.strikeOut() || current.overline();
+        font_.valid = true;
+    }
+    return font_;
+}
+
+const QPainterDeviceContext::MeasuredText& QPainterDeviceContext::Measure(std::string_view text)
+{
+    const FontInfo& font = Font();
+    if (measured_.valid && measured_.source == text && measured_.font == font.font) {
+        return measured_;
+    }
+    measured_.valid = false;
+    measured_.source.assign(text);
+    measured_.text = LinesOf(text);
+    measured_.font = font.font;
+    measured_.singleLine = !font.decorated && IsSingleLine(measured_.text);
+    measured_.width =
+        measured_.singleLine ? QFontMetricsF(painter_.fontMetrics()).horizontalAdvance(measured_.text) : 0;
+    measured_.valid = true;
+    return measured_;
+}
+
+// One line placed in the rectangle the way Qt's text layout places it: the line as high as the font, moved
+// right or down by the free room for the alignment, clipped to the rectangle only where it does not fit.
+int QPainterDeviceContext::DrawSingleLine(const MeasuredText& measured, RECT& rect, std::uint32_t flags,
+                                          int align)
+{
+    const FontInfo& font = Font();
+    const QRectF r(ToQRect(rect));
+    const qreal width = measured.text.isEmpty() ? 0 : measured.width;
+    qreal xoff = 0;
+    qreal yoff = 0;
+    if (align & Qt::AlignBottom) {
+        yoff = r.height() - font.height;
+    } else if (align & Qt::AlignVCenter) {
+        yoff = (r.height() - font.height) / 2;
+    }
+    if (align & Qt::AlignRight) {
+        xoff = r.width() - width;
+    } else if (align & Qt::AlignHCenter) {
+        xoff = (r.width() - width) / 2;
+    }
+    const QRectF bounds(r.x() + xoff, r.y() + yoff, width, font.height);
+    const QRect covered = bounds.toAlignedRect();
+    if (flags & DT_CALCRECT) {
+        rect.right = rect.left + covered.width();
+        rect.bottom = rect.top + covered.height();
+        return covered.height();
+    }
+    if (opaque_) {
+        painter_.fillRect(covered, backColour_);
+    }
+    if (!measured.text.isEmpty()) {
+        painter_.setPen(textPen_);
+        const bool clip = !(align & Qt::TextDontClip) && !r.contains(bounds);
+        if (clip) {
+            painter_.save();
+            painter_.setClipRect(r, Qt::IntersectClip);
+        }
+        painter_.drawText(QPointF(r.x() + xoff, r.y() + yoff + font.ascent), measured.text);
+        if (clip) {
+            painter_.restore();
+        }
+    }
+    return covered.height();
+}
+
 int QPainterDeviceContext::DrawText(std::string_view text, RECT& rect, std::uint32_t flags)
 {
     const int align = ToQtTextFlags(flags);
+    if (!(flags & (DT_WORDBREAK | DT_EXPANDTABS))) {
+        const MeasuredText& measured = Measure(text);
+        if (measured.singleLine) {
+            return DrawSingleLine(measured, rect, flags, align);
+        }
+    }
     const QString s = LinesOf(text);
     if (flags & DT_CALCRECT) {
         const QRect r = painter_.fontMetrics().boundingRect(ToQRect(rect), align & ~Qt::TextDontClip, s);
@@ -172,7 +284,7 @@ int QPainterDeviceContext::DrawText(std::string_view text, RECT& rect, std::uint
         bounds = painter_.fontMetrics().boundingRect(ToQRect(rect), align, s);
         painter_.fillRect(bounds, backColour_);
     }
-    painter_.setPen(textColour_);
+    painter_.setPen(textPen_);
     painter_.drawText(ToQRect(rect), align, s, &bounds);
     return bounds.height();
 }
@@ -185,25 +297,30 @@ void QPainterDeviceContext::TextOut(int x, int y, std::string_view text)
         painter_.fillRect(QRect(x, y, fm.horizontalAdvance(s), fm.height()), backColour_);
     }
     painter_.save();
-    painter_.setPen(textColour_);
+    painter_.setPen(textPen_);
     painter_.drawText(QPoint(x, y + fm.ascent()), s);
     painter_.restore();
 }
 
 POINT QPainterDeviceContext::GetTextExtent(std::string_view text)
 {
+    const MeasuredText& measured = Measure(text);
+    if (measured.singleLine) {
+        // As the font metrics round the advance of a text.
+        return POINT{qRound(measured.width), Font().pixelHeight};
+    }
     const QFontMetrics fm = painter_.fontMetrics();
     return POINT{fm.horizontalAdvance(Q(text)), fm.height()};
 }
 
 int QPainterDeviceContext::GetTextHeight()
 {
-    return painter_.fontMetrics().height();
+    return Font().pixelHeight;
 }
 
 int QPainterDeviceContext::GetAverageCharWidth()
 {
-    return painter_.fontMetrics().averageCharWidth();
+    return Font().averageCharWidth;
 }
 
 void QPainterDeviceContext::SaveState()

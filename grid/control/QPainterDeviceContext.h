@@ -8,8 +8,10 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPen>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 namespace tabulon {
@@ -48,11 +50,39 @@ public:
     void DrawPicture(HBITMAP picture, const RECT& source, int x, int y) override;
 
 private:
+    // The metrics of the painter's font, taken again when the font changes.
+    struct FontInfo {
+        QFont font;
+        qreal ascent = 0;
+        qreal height = 0;
+        int pixelHeight = 0;
+        int averageCharWidth = 0;
+        bool decorated = false; // underlined, struck out or overlined: drawn through the full text layout
+        bool valid = false;
+    };
+    // The last text measured or drawn with its width in the font it was measured in: a cell's text is
+    // measured to fit it to the width and then drawn, and is laid out once for both.
+    struct MeasuredText {
+        std::string source;
+        QString text;
+        QFont font;
+        qreal width = 0;
+        bool singleLine = false; // no line breaks, tabs, control or right-to-left characters
+        bool valid = false;
+    };
+
+    const FontInfo& Font();
+    const MeasuredText& Measure(std::string_view text);
+    int DrawSingleLine(const MeasuredText& measured, RECT& rect, std::uint32_t flags, int align);
+
     QPainter& painter_;
     QPoint position_;
     QColor textColour_ = Qt::black;
+    QPen textPen_{QColor(Qt::black)};
     QColor backColour_ = Qt::white;
     bool opaque_ = true;
+    FontInfo font_;
+    MeasuredText measured_;
 };
 
 } // namespace tabulon
