@@ -4,6 +4,7 @@
 #include "engine/Keyboard.h"
 #include "engine/Layout.h"
 #include "engine/MessageTable.h"
+#include "engine/Mouse.h"
 #include "engine/Painting.h"
 #include "engine/PendingAreas.h"
 #include "engine/Scrolling.h"
@@ -96,7 +97,7 @@ LRESULT OnKillFocus(WPARAM wParam)
         HideFocusFrame();
     }
     Services(context.window).ReleaseCapture();
-    pending::CancelMouseModes();
+    CancelMouseModes();
     // Focus going to the grid's own editor keeps an automatic drop-down open.
     const HWND editor = pending::EditorWindow();
     if ((context.style & TBS_AUTODROPDN) == TBS_AUTODROPDN && !g.frame.noUpdate &&
@@ -203,10 +204,10 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_CANCELMODE:
         Services(hwnd).ReleaseCapture();
-        pending::CancelMouseModes();
+        CancelMouseModes();
         return DefWindowProc(hwnd, message, wParam, lParam);
     case WM_SETCURSOR:
-        pending::MouseSetCursor(wParam, lParam);
+        MouseSetCursor();
         return 0;
     case WM_SETFONT:
         return OnSetFont(wParam, lParam);
@@ -236,7 +237,7 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return GridOnCommand(hwnd, wParam, lParam);
     case WM_TIMER:
         if (wParam == 1) {
-            pending::MouseAutoScroll();
+            MouseAutoScroll();
         }
         return 0;
     case WM_HSCROLL:
@@ -260,8 +261,8 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     default:
         break;
     }
-    if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP) {
-        if (pending::MouseMessage(message, wParam, lParam) != 0) {
+    if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) {
+        if (MouseMessage(message, wParam, lParam) != 0) {
             return 0;
         }
     }
@@ -411,7 +412,7 @@ bool NeedsInstanceLock(UINT message)
     case WM_PASTE:
         return true;
     default:
-        return message >= WM_MOUSEMOVE && message <= WM_RBUTTONUP;
+        return message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK;
     }
 }
 

@@ -165,6 +165,30 @@ struct SelectionState {
     std::uint16_t blockRight = 0;
 };
 
+// Mouse: the drag or resize under way with its tracking line, the selection drag and its anchor, and the
+// automatic scrolling timer.
+struct MouseState {
+    bool verticalSplitDrag = false;
+    bool horizontalSplitDrag = false;
+    bool columnResize = false;
+    bool rowResize = false;
+    bool rowDrag = false;
+    bool columnDrag = false;
+    bool blockDrag = false;
+    std::int32_t lineX = 0; // the tracking line of a split drag or column resize
+    std::int32_t lineY = 0; // the tracking line of a split drag or row resize
+    std::uint16_t resizeColumn = 0;
+    std::int32_t resizeLeft = 0; // left edge of the column being resized
+    std::int32_t resizeRow = 0;
+    std::int32_t resizeTop = 0; // top edge of the row being resized
+    std::int32_t limit = 0;     // the line goes no further left (up) than this
+    std::uint16_t dragPane = 0;
+    std::int32_t anchorRow = 0;
+    std::uint16_t anchorColumn = 0;
+    bool anchorSelected = false; // the state a multiple-selection drag gives the rows or columns it passes
+    std::uint32_t timerInterval = 0; // 0 while the automatic scrolling timer does not run
+};
+
 struct GridInstance {
     FrameState frame;
     WindowState window;
@@ -173,6 +197,7 @@ struct GridInstance {
     ViewState view;
     TableAttributes attrs;
     SelectionState sel;
+    MouseState mouse;
     LayoutState layout;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
+#include "engine/Mouse.h"
 #include "engine/PendingAreas.h"
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
@@ -663,45 +664,6 @@ void MoveToPrevCell()
         const std::uint16_t last = LastColumnOfRow();
         MoveTo(row - 1, last, static_cast<std::uint16_t>((g.view.currentPane & 4) | (Locked(last) ? 1 : 2)));
     }
-}
-
-void ToggleCheckBox(std::int32_t row, std::uint16_t column)
-{
-    GridInstance& g = G();
-    auto tell = [&](std::uint16_t code) {
-        g.frame.notify.row = row;
-        g.frame.notify.column = column;
-        return NotifyOwner(code);
-    };
-    if (tell(TBN_BEFOREBEGINEDIT) != 0 || !CurrentWindowAlive()) {
-        return;
-    }
-    tell(TBN_BEGINEDIT);
-    if (!CurrentWindowAlive() || tell(TBN_BEFOREENDEDIT) != 0 || !CurrentWindowAlive() ||
-        tell(TBN_UPDATECELL) != 0 || !CurrentWindowAlive()) {
-        return;
-    }
-    std::uint8_t* record = RowRecord(row);
-    if (!record || column >= ColumnCount()) {
-        return; // the owner changed the table meanwhile
-    }
-    std::uint8_t* value = record + g.cols.columns[column].valueOffset;
-    std::int32_t v = 0;
-    std::memcpy(&v, value, sizeof v);
-    v = v == 0 ? 1 : 0;
-    std::memcpy(value, &v, sizeof v);
-    if (v == 1) {
-        std::uint32_t& rowRef = RowAttributeRef(record);
-        const auto c = static_cast<std::int16_t>(column);
-        const std::uint16_t flags = g.attrs.store.CellFlagWord(rowRef, c);
-        if (flags & 1) {
-            g.attrs.store.SetCellFlagWord(rowRef, c, static_cast<std::uint16_t>(flags & ~1));
-        }
-    }
-    InvalidateCell(row, column);
-    g.frame.notify.row = row;
-    g.frame.notify.column = column;
-    NotifyOwner(TBN_CHANGE);
 }
 
 namespace msg {

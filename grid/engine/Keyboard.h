@@ -20,10 +20,6 @@ LRESULT KeyboardMessage(UINT message, WPARAM wParam, LPARAM lParam);
 void MoveToNextCell();
 void MoveToPrevCell();
 
-// Toggles the value of a check box cell the way an edit would change it: TBN_BEFOREBEGINEDIT,
-// TBN_BEGINEDIT, TBN_BEFOREENDEDIT and TBN_UPDATECELL first (any refusal stops it), TBN_CHANGE after.
-void ToggleCheckBox(std::int32_t row, std::uint16_t column);
-
 namespace msg {
 LRESULT MoveToNext(WPARAM, LPARAM);
 LRESULT MoveToPrev(WPARAM, LPARAM);

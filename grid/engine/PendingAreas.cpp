@@ -56,20 +56,6 @@ void MoveEditorToCell()
 {
 }
 
-LRESULT MouseMessage(UINT, WPARAM, LPARAM)
-{
-    return 0;
-}
-void MouseSetCursor(WPARAM, LPARAM)
-{
-}
-void MouseAutoScroll()
-{
-}
-void CancelMouseModes()
-{
-}
-
 LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid)
 {
     if (grid == 0 || module == 0) {

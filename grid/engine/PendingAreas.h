@@ -28,12 +28,6 @@ HWND EditorWindow();
 LRESULT EditorColours(WPARAM wParam, LPARAM lParam, bool& handled);
 void MoveEditorToCell();
 
-// Mouse. A zero answer means "not handled".
-LRESULT MouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
-void MouseSetCursor(WPARAM wParam, LPARAM lParam);
-void MouseAutoScroll();
-void CancelMouseModes();
-
 // Table configuration resource: looked up by name; applying it comes with the table definition area.
 LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid);
 

@@ -152,6 +152,9 @@ public:
     std::vector<Scroll> scrolled;
     std::vector<int> heights; // SetWindowHeight
     std::vector<bool> focusMoves; // FocusNextItem: true for the previous item
+    HWND captured = 0;
+    HCURSOR cursor = 0;
+    POINT pointer{}; // the mouse pointer, in screen and client coordinates alike
     std::vector<UINT> defaulted;
     std::map<UINT, UINT> timers;
     std::map<int, std::int16_t> keys;
@@ -179,11 +182,11 @@ public:
     POINT ScreenToClient(HWND, POINT pt) override { return pt; }
     void SetTimer(HWND, UINT id, UINT ms) override { timers[id] = ms; }
     void KillTimer(HWND, UINT id) override { timers.erase(id); }
-    void SetCapture(HWND) override {}
-    void ReleaseCapture() override {}
-    HWND GetCapture() override { return 0; }
-    void SetCursor(HCURSOR) override {}
-    POINT GetCursorPos() override { return {}; }
+    void SetCapture(HWND hwnd) override { captured = hwnd; }
+    void ReleaseCapture() override { captured = 0; }
+    HWND GetCapture() override { return captured; }
+    void SetCursor(HCURSOR c) override { cursor = c; }
+    POINT GetCursorPos() override { return pointer; }
     void CreateCaret(HWND, int, int) override {}
     void SetCaretPos(int, int) override {}
     void ShowCaret(HWND) override {}
