@@ -124,7 +124,7 @@ std::optional<QRectF> Cell::GetRect(qint16 kind) const
 
 void CCell::putValue(const QVariant& value)
 {
-    if (SetValue(value) == CellStatus::NotConvertible) {
+    if (Refused(SetValue(value))) {
         RaiseDispatchError(kTypeMismatch);
     }
 }

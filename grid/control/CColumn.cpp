@@ -366,7 +366,7 @@ qint32 Column::Search(const QVariant& value, qint32 after) const
 void CColumn::putValue(const QVariant& values)
 {
     const std::optional<QVariantList> list = ValueList(values);
-    if (list && SetValue(*list) == CellStatus::NotConvertible) {
+    if (list && Refused(SetValue(*list))) {
         RaiseDispatchError(kTypeMismatch);
     }
 }

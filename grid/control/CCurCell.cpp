@@ -253,14 +253,14 @@ CellStatus CCurCell::SetValue(const QVariant& value) const
 
 void CCurCell::putEditValue(const QVariant& value)
 {
-    if (SetEditValue(value) == CellStatus::NotConvertible) {
+    if (Refused(SetEditValue(value))) {
         RaiseDispatchError(kTypeMismatch);
     }
 }
 
 void CCurCell::putValue(const QVariant& value)
 {
-    if (SetValue(value) == CellStatus::NotConvertible) {
+    if (Refused(SetValue(value))) {
         RaiseDispatchError(kTypeMismatch);
     }
 }

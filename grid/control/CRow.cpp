@@ -151,7 +151,7 @@ CellStatus Row::SetValue(const QVariantList& values)
 void CRow::putValue(const QVariant& values)
 {
     const std::optional<QVariantList> list = ValueList(values);
-    if (list && SetValue(*list) == CellStatus::NotConvertible) {
+    if (list && Refused(SetValue(*list))) {
         RaiseDispatchError(kTypeMismatch);
     }
 }

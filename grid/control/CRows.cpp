@@ -203,7 +203,7 @@ qint32 CRows::add(qint32 Row, const QVariant& Data)
 {
     const std::optional<QVariantList> list = Data.isValid() ? ValueList(Data) : std::nullopt;
     const qint32 answer = Add(Row);
-    if (list && row_.SetValue(*list) == CellStatus::NotConvertible) {
+    if (list && Refused(row_.SetValue(*list))) {
         RaiseDispatchError(kTypeMismatch);
     }
     return answer;

@@ -60,6 +60,12 @@ std::optional<QVariantList> ValueList(const QVariant& value);
 
 // The automation error of a value that has no form of the cell's type.
 inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005u);
+// Whether a late-bound caller hears of the status: a value the cell's type cannot take (a cell the grid does
+// not have stores nothing and raises nothing).
+inline bool Refused(CellStatus status)
+{
+    return status == CellStatus::NotConvertible || status == CellStatus::NotStorable;
+}
 
 } // namespace tabulon
 

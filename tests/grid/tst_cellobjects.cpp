@@ -205,11 +205,20 @@ void TestCellObjects::valueWithoutAFormIsRefused()
 
     // A cell the grid does not have stores nothing and raises nothing.
     QCOMPARE(ctrl_->CellSet().Item(99, kPrice).SetValue(1.0), CellStatus::NoCell);
+    QCOMPARE(ctrl_->CellSet().Item(1, 99).SetValue(1.0), CellStatus::NoCell);
     ref = CCells::dispatch()
               .get(lateBound("CellSet"), QStringLiteral("Item"), {99, kPrice})
               .value.value<QObject*>();
     QVERIFY(CCell::dispatch().put(ref, QStringLiteral("Value"), 1.0).ok());
     QCOMPARE(ctrl_->RowSet().Count(), 6);
+
+    // A column whose type takes no value from automation refuses it too.
+    ctrl_->ColumnSet().Item(kCount).SetDataType(static_cast<qint16>(TBT_INT1));
+    QCOMPARE(ctrl_->CellSet().Item(1, kCount).SetValue(3), CellStatus::NotStorable);
+    ref = CCells::dispatch()
+              .get(lateBound("CellSet"), QStringLiteral("Item"), {1, kCount})
+              .value.value<QObject*>();
+    QCOMPARE(CCell::dispatch().put(ref, QStringLiteral("Value"), 3).scode, DISP_E_TYPEMISMATCH);
 }
 
 void TestCellObjects::stringIsCutToTheColumnLength()
