@@ -77,6 +77,7 @@ private slots:
     void totalAndSearch();
     void selectedCellIsAOneCellBlock();
     void focusPenWaitsForAStyle();
+    void currentCellSettingsPersistWithTheControl();
     void byReferenceOutputsThroughDispatch();
     void dispatchTablesReachTheirMembers();
     void typedApiOfOrderTaking();
@@ -512,6 +513,27 @@ void TestCellObjects::focusPenWaitsForAStyle()
     QCOMPARE(log.count(TBM_SETFOCUSPEN), 1);
     cur.SetFocusPenWidth(2);
     QCOMPARE(log.count(TBM_SETFOCUSPEN), 2);
+}
+
+void TestCellObjects::currentCellSettingsPersistWithTheControl()
+{
+    CCurCell& cur = ctrl_->CurCell();
+    cur.SetKeyForBeginEdit(114); // F3
+    FontDescription font;
+    font.name = QStringLiteral("DejaVu Sans");
+    font.size = 100000;
+    font.weight = 700;
+    cur.SetFont(font);
+    QCOMPARE(ctrl_->storedProperties().keyForBeginEdit, qint16{114});
+    const PropertyBag bag = ctrl_->saveState();
+    const auto* key = bag.find(QStringLiteral("KeyForBeginEdit"));
+    QVERIFY(key && std::get<std::int32_t>(*key) == 114);
+    const auto* saved = bag.find(QStringLiteral("CurCellFont"));
+    QVERIFY(saved && std::get<FontDescription>(*saved) == font);
+
+    CTabulonCtrl loaded(nullptr, &bag);
+    QCOMPARE(loaded.CurCell().KeyForBeginEdit(), qint16{114});
+    QCOMPARE(loaded.CurCell().Font(), font);
 }
 
 void TestCellObjects::byReferenceOutputsThroughDispatch()
