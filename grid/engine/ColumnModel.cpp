@@ -2,6 +2,7 @@
 
 #include "engine/ColumnDefinition.h"
 #include "engine/DataTypes.h"
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/Painting.h"
@@ -539,8 +540,8 @@ LRESULT SetColumnWidth(std::uint16_t column, std::int32_t units, bool fromMessag
             return TBERR_OK;
         }
     }
-    if (pending::IsEditing()) {
-        pending::MoveEditorToCell();
+    if (IsEditing()) {
+        MoveEditorToCell();
     }
     return TBERR_OK;
 }

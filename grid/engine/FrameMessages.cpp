@@ -1,5 +1,6 @@
 #include "engine/FrameMessages.h"
 
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/PendingAreas.h"
@@ -202,7 +203,7 @@ LRESULT SetNumListItems(WPARAM wParam, LPARAM)
 
 LRESULT GetEditState(WPARAM, LPARAM)
 {
-    return pending::IsEditing() ? Inst().view.editState : 0;
+    return IsEditing() ? Inst().view.editState : 0;
 }
 
 LRESULT GetVmDataKey(WPARAM, LPARAM)

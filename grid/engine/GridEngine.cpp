@@ -1,6 +1,7 @@
 #include "engine/GridEngine.h"
 
 #include "engine/Clipboard.h"
+#include "engine/Editor.h"
 #include "engine/Keyboard.h"
 #include "engine/Layout.h"
 #include "engine/MessageTable.h"
@@ -74,7 +75,7 @@ LRESULT GridApiDispatch(UINT message, WPARAM wParam, LPARAM lParam)
 LRESULT OnSetFocus()
 {
     GridInstance& g = Inst();
-    if (pending::IsEditing()) {
+    if (IsEditing()) {
         return 0; // the focus goes on to the editor
     }
     NotifyOwner(TBN_EDITSETFOCUS);
@@ -99,12 +100,12 @@ LRESULT OnKillFocus(WPARAM wParam)
     Services(context.window).ReleaseCapture();
     CancelMouseModes();
     // Focus going to the grid's own editor keeps an automatic drop-down open.
-    const HWND editor = pending::EditorWindow();
+    const HWND editor = EditorWindow();
     if ((context.style & TBS_AUTODROPDN) == TBS_AUTODROPDN && !g.frame.noUpdate &&
         !(editor != 0 && static_cast<HWND>(wParam) == editor)) {
         SetDroppedState(false);
     }
-    if (!pending::IsEditing()) {
+    if (!IsEditing()) {
         NotifyOwner(TBN_EDITKILLFOCUS);
     }
     return 0;
@@ -246,7 +247,7 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return 0;
     case WM_CTLCOLOREDIT: {
         bool handled = false;
-        const LRESULT brush = pending::EditorColours(wParam, lParam, handled);
+        const LRESULT brush = EditorColours(wParam, lParam, handled);
         return handled ? brush : DefWindowProc(hwnd, message, wParam, lParam);
     }
     case WM_CTLCOLORSCROLLBAR: {
@@ -310,6 +311,9 @@ int GridEngineInit(HMODULE module)
         !RegisterClass(WindowClass{kGridClassName, GridWndProc, 4, 0})) {
         return 0;
     }
+    if (!RegisterEditorClasses()) {
+        return 0;
+    }
     moduleState.started = true;
     return 1;
 }
@@ -322,6 +326,7 @@ int GridEngineTerm()
     moduleState.toolBarCursor = 0;
     moduleState.toolBarBitmap = 0;
     UnregisterClass(kGridClassName);
+    UnregisterEditorClasses();
     moduleState.started = false;
     return 1;
 }

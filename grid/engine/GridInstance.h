@@ -189,6 +189,17 @@ struct MouseState {
     std::uint32_t timerInterval = 0; // 0 while the automatic scrolling timer does not run
 };
 
+// The in-cell editor: its window, the drop-down list of a combo editor, and the colours it was given.
+struct EditorState {
+    HWND editor = 0;
+    HWND list = 0;
+    bool listShown = false;
+    bool cellEditable = false; // false: the editor shows the value read-only
+    bool listTracking = false; // the mouse button went down in the list
+    COLORREF text = 0;
+    COLORREF back = 0;
+};
+
 struct GridInstance {
     FrameState frame;
     WindowState window;
@@ -198,6 +209,7 @@ struct GridInstance {
     TableAttributes attrs;
     SelectionState sel;
     MouseState mouse;
+    EditorState editor;
     LayoutState layout;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/Clipboard.h"
 #include "engine/ColumnModel.h"
 #include "engine/DataTypes.h"
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/Mouse.h"
@@ -174,8 +175,8 @@ void MoveTo(std::int32_t row, std::uint16_t column)
 void BeginEditWith(UINT message, WPARAM wParam, LPARAM lParam)
 {
     SendMessage(Window(), TBM_EDITCOMMAND, 1, 0);
-    if (CurrentWindowAlive() && pending::IsEditing()) {
-        SendMessage(pending::EditorWindow(), message, wParam, lParam);
+    if (CurrentWindowAlive() && IsEditing()) {
+        SendMessage(EditorWindow(), message, wParam, lParam);
     }
 }
 
@@ -446,7 +447,7 @@ LRESULT KeyDown(WPARAM wParam, LPARAM lParam)
     if (ColumnCount() == 0) {
         return 0;
     }
-    if (pending::IsEditing()) {
+    if (IsEditing()) {
         const HWND focus = Services(Window()).GetFocus();
         return focus != 0 && focus != Window() ? SendMessage(focus, WM_KEYDOWN, wParam, lParam) : 0;
     }

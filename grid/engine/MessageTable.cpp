@@ -2,6 +2,7 @@
 
 #include "engine/ColourFont.h"
 #include "engine/ColumnModel.h"
+#include "engine/Editor.h"
 #include "engine/FrameMessages.h"
 #include "engine/Keyboard.h"
 #include "engine/Layout.h"
@@ -108,9 +109,9 @@ constexpr MessageEntry kTable[] = {
     {TBM_ADDCOL, "TBM_ADDCOL", msg::AddCol},
     {TBM_GETSINGLESELROW, "TBM_GETSINGLESELROW", msg::GetSingleSelRow},
     {TBM_GETSINGLESELCOL, "TBM_GETSINGLESELCOL", msg::GetSingleSelCol},
-    {TBM_GETEDITKEYS, "TBM_GETEDITKEYS", nullptr},
-    {TBM_SETEDITKEYS, "TBM_SETEDITKEYS", nullptr},
-    {TBM_EDITCOMMAND, "TBM_EDITCOMMAND", nullptr},
+    {TBM_GETEDITKEYS, "TBM_GETEDITKEYS", msg::GetEditKeys},
+    {TBM_SETEDITKEYS, "TBM_SETEDITKEYS", msg::SetEditKeys},
+    {TBM_EDITCOMMAND, "TBM_EDITCOMMAND", msg::EditCommand},
     {TBM_GETMETRIC, "TBM_GETMETRIC", nullptr},
     {TBM_SETTABLECOLORS, "TBM_SETTABLECOLORS", msg::SetTableColors},
     {TBM_SETROWCOLORS, "TBM_SETROWCOLORS", msg::SetRowColors},
@@ -178,7 +179,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETSORTKEY, "TBM_GETSORTKEY", nullptr},
     {TBM_SORT, "TBM_SORT", nullptr},
     {TBM_SETCURROWCELLATTR, "TBM_SETCURROWCELLATTR", nullptr},
-    {TBM_GETEDITHWND, "TBM_GETEDITHWND", nullptr},
+    {TBM_GETEDITHWND, "TBM_GETEDITHWND", msg::GetEditHwnd},
     {TBM_GETTABLECOLORS, "TBM_GETTABLECOLORS", msg::GetTableColors},
     {TBM_GETROWCOLORS, "TBM_GETROWCOLORS", msg::GetRowColors},
     {TBM_GETCOLCOLORS, "TBM_GETCOLCOLORS", msg::GetColColors},
@@ -192,7 +193,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_SETSORTASC, "TBM_SETSORTASC", nullptr},
     {TBM_GETSORTCASEI, "TBM_GETSORTCASEI", nullptr},
     {TBM_SETSORTCASEI, "TBM_SETSORTCASEI", nullptr},
-    {TBM_GETLISTHWND, "TBM_GETLISTHWND", nullptr},
+    {TBM_GETLISTHWND, "TBM_GETLISTHWND", msg::GetListHwnd},
     {TBM_GETTOTAL, "TBM_GETTOTAL", msg::GetTotal},
     {TBM_MODIFYSTYLE, "TBM_MODIFYSTYLE", msg::ModifyStyle},
     {TBM_GETSTYLE2, "TBM_GETSTYLE2", msg::GetStyle2},
@@ -216,7 +217,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETCELLSELECTED, "TBM_GETCELLSELECTED", msg::GetCellSelected},
     {TBM_GETSELBLOCK, "TBM_GETSELBLOCK", msg::GetSelBlock},
     {TBM_SELECTBLOCK, "TBM_SELECTBLOCK", msg::SelectBlock},
-    {TBM_GETEDITVALUE, "TBM_GETEDITVALUE", nullptr},
+    {TBM_GETEDITVALUE, "TBM_GETEDITVALUE", msg::GetEditValue},
     {TBM_SETROWCOUNT, "TBM_SETROWCOUNT", msg::SetRowCount},
     {TBM_GETNOTIFYBLOCK, "TBM_GETNOTIFYBLOCK", msg::GetNotifyBlock},
     {TBM_FINDTEXT, "TBM_FINDTEXT", msg::FindText},
@@ -229,7 +230,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_SETLEFTPANEWIDTH, "TBM_SETLEFTPANEWIDTH", msg::SetLeftPaneWidth},
     {TBM_SETTOPPANEHEIGHT, "TBM_SETTOPPANEHEIGHT", msg::SetTopPaneHeight},
     {TBM_SETPANE, "TBM_SETPANE", msg::SetPane},
-    {TBM_SETEDITVALUE, "TBM_SETEDITVALUE", nullptr},
+    {TBM_SETEDITVALUE, "TBM_SETEDITVALUE", msg::SetEditValue},
     {TBM_WIDTHTOPIXELS, "TBM_WIDTHTOPIXELS", msg::WidthToPixels},
     {TBM_PIXELSTOWIDTH, "TBM_PIXELSTOWIDTH", msg::PixelsToWidth},
     {TBM_GETCOLFONT, "TBM_GETCOLFONT", msg::GetColFont},

@@ -2,6 +2,7 @@
 
 #include "engine/ColumnModel.h"
 #include "engine/DataTypes.h"
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/Painting.h"
@@ -338,8 +339,8 @@ void ClickCell(const HitResult& hit, POINT pt, bool shift, bool ctrl)
     if (!c.list.empty() && GetCellRect(hit.pane, hit.row, hit.column, cell) == TBERR_OK &&
         pt.x > cell.right - (DropArrowWidth() + 7)) {
         SendMessage(Window(), TBM_EDITCOMMAND, 1, 0);
-        if (CurrentWindowAlive() && pending::IsEditing()) {
-            SendMessage(pending::EditorWindow(), kToggleList, 0, 0);
+        if (CurrentWindowAlive() && IsEditing()) {
+            SendMessage(EditorWindow(), kToggleList, 0, 0);
         }
     }
 }
@@ -352,7 +353,7 @@ void LeftButtonDown(WPARAM keys, POINT pt)
         return;
     }
     const HWND hwnd = Window();
-    if (pending::IsEditing()) {
+    if (IsEditing()) {
         RECT cell{};
         const bool onButton = hit.region == kHitCell && hit.row == g.view.currentRow &&
                               hit.column == g.view.currentColumn && hit.column < ColumnCount() &&
@@ -360,11 +361,11 @@ void LeftButtonDown(WPARAM keys, POINT pt)
                               GetCellRect(hit.pane, hit.row, hit.column, cell) == TBERR_OK &&
                               pt.x > cell.right - (DropArrowWidth() + 7);
         if (onButton) {
-            SendMessage(pending::EditorWindow(), kToggleList, 0, 0);
+            SendMessage(EditorWindow(), kToggleList, 0, 0);
             return;
         }
         if (!(g.frame.options & TBO_ENDEDITCLICK)) {
-            Services(hwnd).SetFocus(pending::EditorWindow());
+            Services(hwnd).SetFocus(EditorWindow());
             return;
         }
     }
@@ -400,7 +401,7 @@ void LeftButtonDown(WPARAM keys, POINT pt)
         }
         break;
     case kHitVerticalSplit:
-        if ((g.frame.options & TBO_VSPLIT) && !pending::IsEditing()) {
+        if ((g.frame.options & TBO_VSPLIT) && !IsEditing()) {
             StartSplitDrag(true, pt);
         }
         break;
@@ -444,7 +445,7 @@ void LeftButtonDown(WPARAM keys, POINT pt)
 void MouseMove(POINT pt)
 {
     GridInstance& g = G();
-    if (pending::IsEditing() && !(g.frame.options & TBO_ENDEDITCLICK)) {
+    if (IsEditing() && !(g.frame.options & TBO_ENDEDITCLICK)) {
         return;
     }
     MouseState& m = M();
@@ -680,9 +681,9 @@ void MouseSetCursor()
             cursor = shared.columnResizeCursor;
         } else if (region == kHitRowBorder && !g.frame.noUpdate) {
             cursor = shared.rowResizeCursor;
-        } else if (region == kHitVerticalSplit && !pending::IsEditing()) {
+        } else if (region == kHitVerticalSplit && !IsEditing()) {
             cursor = shared.columnResizeCursor;
-        } else if (region == kHitHorizontalSplit && !pending::IsEditing()) {
+        } else if (region == kHitHorizontalSplit && !IsEditing()) {
             cursor = shared.rowResizeCursor;
         }
     }

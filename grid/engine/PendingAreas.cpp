@@ -1,5 +1,6 @@
 #include "engine/PendingAreas.h"
 
+#include "engine/Editor.h"
 #include "engine/Layout.h"
 #include "engine/Messages.h"
 #include "engine/Painting.h"
@@ -41,19 +42,15 @@ LRESULT SortTable()
 
 bool IsEditing()
 {
-    return false;
+    return tabulon::IsEditing();
 }
 HWND EditorWindow()
 {
-    return 0;
-}
-LRESULT EditorColours(WPARAM, LPARAM, bool& handled)
-{
-    handled = false;
-    return 0;
+    return tabulon::EditorWindow();
 }
 void MoveEditorToCell()
 {
+    tabulon::MoveEditorToCell();
 }
 
 LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid)

@@ -25,7 +25,6 @@ LRESULT SortTable();
 // In-cell editor.
 bool IsEditing();
 HWND EditorWindow();
-LRESULT EditorColours(WPARAM wParam, LPARAM lParam, bool& handled);
 void MoveEditorToCell();
 
 // Table configuration resource: looked up by name; applying it comes with the table definition area.

@@ -2,6 +2,7 @@
 
 #include "engine/ColumnModel.h"
 #include "engine/DataTypes.h"
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/Painting.h"
@@ -473,7 +474,7 @@ LRESULT RemoveRow(WPARAM wParam, LPARAM)
     if (r < 0) {
         return r;
     }
-    if (row == Inst().view.currentRow && pending::IsEditing()) {
+    if (row == Inst().view.currentRow && IsEditing()) {
         SendMessage(Ctx().window, TBM_EDITCOMMAND, 2, 0);
         if (!CurrentWindowAlive()) {
             return TBERR_OK;

@@ -1,6 +1,7 @@
 #include "engine/Scrolling.h"
 
 #include "engine/ColumnModel.h"
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/Painting.h"
@@ -467,7 +468,7 @@ LRESULT SetCurrentCell(std::int32_t row, std::uint16_t column, std::uint16_t pan
     if (row < 0 || (row >= RowCount() && row != 0)) {
         return TBERR_BADROW;
     }
-    if ((g.frame.options & TBO_ENDEDITCLICK) && pending::IsEditing()) {
+    if ((g.frame.options & TBO_ENDEDITCLICK) && IsEditing()) {
         const LRESULT r = SendMessage(Window(), TBM_EDITCOMMAND, 2, 0);
         if (r < 0 || !CurrentWindowAlive()) {
             return r < 0 ? r : TBERR_OK;
@@ -616,7 +617,7 @@ void ScrollBarMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
     GridInstance& g = G();
     const bool vertical = message == WM_VSCROLL;
-    if ((vertical ? RowCount() == 0 : ColumnCount() == 0) || pending::IsEditing()) {
+    if ((vertical ? RowCount() == 0 : ColumnCount() == 0) || IsEditing()) {
         return;
     }
     const HWND hwnd = Window();
@@ -785,8 +786,8 @@ LRESULT SetDroppedState(bool dropped)
     }
     g.layout.focusRect = RECT{};
     SetCellAreaRect(true);
-    if (dropped && pending::IsEditing()) {
-        pending::MoveEditorToCell();
+    if (dropped && IsEditing()) {
+        MoveEditorToCell();
     }
     SendMessage(hwnd, WM_SETREDRAW, redrawWas ? 1 : 0, 0);
     return TBERR_OK;

@@ -1,6 +1,7 @@
 #include "engine/Selection.h"
 
 #include "engine/ColumnModel.h"
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/PendingAreas.h"
@@ -896,20 +897,20 @@ LRESULT GetSingleSelCol(WPARAM, LPARAM)
 
 LRESULT GetEditSel(WPARAM, LPARAM)
 {
-    if (!pending::IsEditing()) {
+    if (!IsEditing()) {
         return TBERR_FAIL;
     }
-    const POINT sel = Platform().editors->GetSel(pending::EditorWindow());
+    const POINT sel = Platform().editors->GetSel(EditorWindow());
     return static_cast<LRESULT>(
         MAKELONG(static_cast<std::uint16_t>(sel.x), static_cast<std::uint16_t>(sel.y)));
 }
 
 LRESULT SetEditSel(WPARAM wParam, LPARAM lParam)
 {
-    if (!pending::IsEditing()) {
+    if (!IsEditing()) {
         return TBERR_FAIL;
     }
-    Platform().editors->SetSel(pending::EditorWindow(), static_cast<int>(wParam), static_cast<int>(lParam));
+    Platform().editors->SetSel(EditorWindow(), static_cast<int>(wParam), static_cast<int>(lParam));
     return TBERR_OK;
 }
 

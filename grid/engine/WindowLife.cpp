@@ -1,5 +1,6 @@
 #include "engine/WindowLife.h"
 
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/PendingAreas.h"
@@ -269,8 +270,8 @@ LRESULT GridOnCommand(HWND hwnd, WPARAM wParam, LPARAM lParam)
     if (!g.frame.notificationsEnabled) {
         return 0;
     }
-    const HWND editor = pending::EditorWindow();
-    if (pending::IsEditing() && editor != 0 && static_cast<HWND>(lParam) == editor) {
+    const HWND editor = EditorWindow();
+    if (IsEditing() && editor != 0 && static_cast<HWND>(lParam) == editor) {
         switch (HIWORD(wParam)) {
         case EN_SETFOCUS:
             NotifyOwner(TBN_EDITSETFOCUS);

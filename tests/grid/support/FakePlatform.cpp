@@ -1,6 +1,10 @@
 #include "FakePlatform.h"
 
+#include "engine/Utf8.h"
 #include "engine/WindowTable.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace tabulon::test {
 
@@ -112,17 +116,77 @@ std::vector<int> FakeScrollBars::Ids() const
     return ids;
 }
 
-HWND FakeEditors::CreateEditor(EditorKind, HWND grid, const char* className, const RECT& rect,
+HWND FakeEditors::CreateEditor(EditorKind kind, HWND grid, const char* className, const RECT& rect,
                                std::uint32_t style)
 {
+    if (refuseCreation) {
+        return 0;
+    }
     EnsureClass(className);
-    return CreateWindowEx(className, "", style, rect, grid, 0, nullptr);
+    const HWND editor = CreateWindowEx(className, "", style, rect, grid, 0, nullptr);
+    if (editor != 0) {
+        Editor e;
+        e.kind = kind;
+        e.rect = rect;
+        e.style = style;
+        editors[editor] = e;
+        created.push_back(editor);
+    }
+    return editor;
 }
 
 void FakeEditors::DestroyEditor(HWND editor)
 {
     texts.erase(editor);
+    editors.erase(editor);
     DestroyWindow(editor);
+}
+
+LRESULT FakeEditors::CallBaseProc(HWND editor, UINT message, WPARAM wParam, LPARAM)
+{
+    Editor& e = editors[editor];
+    e.baseMessages.push_back(message);
+    if (message == WM_CHAR && wParam >= 0x20) {
+        std::string& text = texts[editor];
+        if (e.allSelected) {
+            text.clear();
+            e.allSelected = false;
+        }
+        AppendUtf8(text, static_cast<char32_t>(wParam));
+    }
+    return 0;
+}
+
+std::string FakeEditors::GetItemText(HWND list, int index)
+{
+    const auto& items = editors[list].items;
+    return index >= 0 && index < static_cast<int>(items.size()) ? items[static_cast<std::size_t>(index)]
+                                                                : std::string();
+}
+
+int FakeEditors::FindItem(HWND list, std::string_view prefix)
+{
+    const auto& items = editors[list].items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].size() >= prefix.size() &&
+            std::equal(prefix.begin(), prefix.end(), items[i].begin(), [](char a, char b) {
+                return std::tolower(static_cast<unsigned char>(a)) ==
+                       std::tolower(static_cast<unsigned char>(b));
+            })) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+HWND FakeEditors::Open(EditorKind kind) const
+{
+    for (const auto& [hwnd, e] : editors) {
+        if (e.kind == kind && IsWindow(hwnd)) {
+            return hwnd;
+        }
+    }
+    return 0;
 }
 
 void FakeWindowServices::InvalidateRect(HWND, const RECT* rect, bool)

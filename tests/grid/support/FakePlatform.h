@@ -115,28 +115,62 @@ public:
     std::vector<int> Ids() const;
 };
 
+// Editors that behave like a small edit box and list: characters passed to the base control replace the
+// selection or are appended, lists keep their items and their selection.
 class FakeEditors final : public EditorHost {
 public:
+    struct Editor {
+        EditorKind kind = EditorKind::EditBox;
+        RECT rect{};
+        std::uint32_t style = 0;
+        bool allSelected = false;
+        int limit = 0;
+        COLORREF text = 0;
+        COLORREF back = 0;
+        std::vector<std::string> items;
+        int current = -1;
+        std::vector<UINT> baseMessages; // what reached the base control
+    };
     std::map<HWND, std::string> texts;
+    std::map<HWND, Editor> editors;
+    std::vector<HWND> created;
+    bool refuseCreation = false;
     HWND CreateEditor(EditorKind kind, HWND grid, const char* className, const RECT& rect,
                       std::uint32_t style) override;
     void DestroyEditor(HWND editor) override;
-    LRESULT CallBaseProc(HWND, UINT, WPARAM, LPARAM) override { return 0; }
+    LRESULT CallBaseProc(HWND editor, UINT message, WPARAM wParam, LPARAM) override;
     void SetText(HWND editor, std::string_view text) override { texts[editor] = std::string(text); }
     std::string GetText(HWND editor) override { return texts[editor]; }
-    void SetSel(HWND, int, int) override {}
-    POINT GetSel(HWND) override { return {}; }
-    void SetLimitText(HWND, int) override {}
+    void SetSel(HWND editor, int start, int end) override
+    {
+        editors[editor].allSelected = start == 0 && end == -1;
+    }
+    POINT GetSel(HWND editor) override
+    {
+        const int size = static_cast<int>(texts[editor].size());
+        return editors[editor].allSelected ? POINT{0, size} : POINT{size, size};
+    }
+    void SetLimitText(HWND editor, int bytes) override { editors[editor].limit = bytes; }
     void SetFont(HWND, const LOGFONT*) override {}
-    void SetColors(HWND, COLORREF, COLORREF) override {}
-    void ClearItems(HWND) override {}
-    int AddItem(HWND, std::string_view) override { return 0; }
-    int GetItemCount(HWND) override { return 0; }
-    std::string GetItemText(HWND, int) override { return {}; }
-    void SetCurSel(HWND, int) override {}
-    int GetCurSel(HWND) override { return -1; }
-    int FindItem(HWND, std::string_view) override { return -1; }
+    void SetColors(HWND editor, COLORREF text, COLORREF back) override
+    {
+        editors[editor].text = text;
+        editors[editor].back = back;
+    }
+    void ClearItems(HWND list) override { editors[list].items.clear(); }
+    int AddItem(HWND list, std::string_view text) override
+    {
+        editors[list].items.emplace_back(text);
+        return static_cast<int>(editors[list].items.size()) - 1;
+    }
+    int GetItemCount(HWND list) override { return static_cast<int>(editors[list].items.size()); }
+    std::string GetItemText(HWND list, int index) override;
+    void SetCurSel(HWND list, int index) override { editors[list].current = index; }
+    int GetCurSel(HWND list) override { return editors[list].current; }
+    int FindItem(HWND list, std::string_view prefix) override;
     int GetItemHeight(HWND) override { return 16; }
+    // The editor of the kind that is open (0 when none).
+    HWND Open(EditorKind kind) const;
 };
 
 // Window services of a grid without a screen: records invalidations, timers and default handling.
@@ -150,7 +184,7 @@ public:
     std::vector<RECT> invalidated;
     int wholeInvalidations = 0;
     std::vector<Scroll> scrolled;
-    std::vector<int> heights; // SetWindowHeight
+    std::vector<int> heights;     // SetWindowHeight
     std::vector<bool> focusMoves; // FocusNextItem: true for the previous item
     HWND captured = 0;
     HCURSOR cursor = 0;
