@@ -1070,6 +1070,10 @@ float CTabulonCtrl::defaultRowHeight() const
     if (pixels == 0) {
         pixels = grid_.send(TBM_GETMETRIC, 1);
     }
+    if (pixels < 0) {
+        // An engine that cannot tell its row height must not turn the stored height into garbage.
+        return props_.height;
+    }
     return PixelsToContainer(static_cast<std::int32_t>(pixels), false);
 }
 
@@ -1318,8 +1322,11 @@ void CTabulonCtrl::SnapshotProperties()
     p.columnResize = style & TBS_RESIZE;
     p.columnSelectType = TwoBitChoice(style, TBS_COLSELECT, TBS_MULTICOL);
     for (int level = 0; level < 3; ++level) {
-        p.sortKey[level] =
-            static_cast<std::int32_t>(grid_.send(TBM_GETSORTKEY, static_cast<WPARAM>(level + 1)));
+        const LRESULT key = grid_.send(TBM_GETSORTKEY, static_cast<WPARAM>(level + 1));
+        if (key == TBERR_UNKNOWNMSG) {
+            continue; // an engine without sort keys keeps the stored ones as they are
+        }
+        p.sortKey[level] = static_cast<std::int32_t>(key);
         p.sortAsc[level] = grid_.send(TBM_GETSORTASC, 0, level + 1) > 0;
         p.sortCaseI[level] = grid_.send(TBM_GETSORTCASEI, 0, level + 1) > 0;
     }

@@ -61,6 +61,7 @@ private slots:
     void cleanup();
     void columnRecordBytes();
     void newControlDefaults();
+    void savingKeepsWhatTheEngineCannotTell();
     void defaultColumnsWithoutABlob();
     void saveAndLoadKeepTheState();
     void olderSchemasLoadWithTheirDefaults();
@@ -129,6 +130,24 @@ void TestControlState::newControlDefaults()
     QCOMPARE(g.style() & (TBS_HGRID | TBS_VGRID | TBS_EDIT | TBS_RESIZE | TBS_ROWNUMBERS | TBS_OWNERDEF),
              TBS_HGRID | TBS_VGRID | TBS_EDIT | TBS_RESIZE | TBS_ROWNUMBERS | TBS_OWNERDEF);
     QCOMPARE(g.text(TBM_GETNULLSTRING), std::string("[NULL]"));
+}
+
+// Where the engine answers a read-back with "unknown message", saving keeps the stored value instead of
+// writing the error code into the bag.
+void TestControlState::savingKeepsWhatTheEngineCannotTell()
+{
+    CTabulonCtrl ctrl;
+    const float storedHeight = ctrl.storedProperties().height;
+    const PropertyBag saved = ctrl.saveState();
+    const auto* height = saved.find(QStringLiteral("Height"));
+    QVERIFY(height);
+    QVERIFY(std::holds_alternative<float>(*height));
+    if (ctrl.grid().send(TBM_GETMETRIC, 1) < 0 && ctrl.grid().send(TBM_GETDEFROWHEIGHT) == 0)
+        QCOMPARE(std::get<float>(*height), storedHeight);
+    QVERIFY(std::get<float>(*height) >= 0.0f);
+    const auto* sortKey = saved.find(QStringLiteral("SortKey0"));
+    QVERIFY(sortKey);
+    QCOMPARE(std::get<std::int32_t>(*sortKey), std::int32_t{-1});
 }
 
 void TestControlState::defaultColumnsWithoutABlob()
