@@ -80,7 +80,9 @@ int ToQtTextFlags(std::uint32_t flags)
     int align = (flags & DT_CENTER) ? Qt::AlignHCenter : (flags & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;
     if (flags & DT_SINGLELINE) {
         align |= Qt::TextSingleLine;
-        align |= (flags & DT_VCENTER) ? Qt::AlignVCenter : (flags & DT_BOTTOM) ? Qt::AlignBottom : Qt::AlignTop;
+        align |= (flags & DT_VCENTER)  ? Qt::AlignVCenter
+                 : (flags & DT_BOTTOM) ? Qt::AlignBottom
+                                       : Qt::AlignTop;
     } else {
         align |= Qt::AlignTop;
     }
@@ -206,38 +208,56 @@ const QPainterDeviceContext::MeasuredText& QPainterDeviceContext::Measure(std::s
     if (measured_.valid && measured_.source == text && measured_.font == font.font) {
         return measured_;
     }
-    measured_.valid = false;
-    measured_.source.assign(text);
-    measured_.text = LinesOf(text);
-    measured_.font = font.font;
-    measured_.singleLine = !font.decorated && IsSingleLine(measured_.text);
-    measured_.width =
-        measured_.singleLine ? QFontMetricsF(painter_.fontMetrics()).horizontalAdvance(measured_.text) : 0;
-    measured_.valid = true;
-    return measured_;
+    MeasuredText& m = measured_;
+    m.valid = false;
+    m.source.assign(text);
+    m.text = LinesOf(text);
+    m.font = font.font;
+    m.singleLine = !font.decorated && IsSingleLine(m.text);
+    m.width = 0;
+    m.advance = 0;
+    m.height = font.height;
+    if (m.singleLine && !m.text.isEmpty()) {
+        // One line as wide as it needs, trailing spaces included, as the painter lays out unwrapped text.
+        QTextOption option;
+        option.setTextDirection(painter_.layoutDirection());
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        m.layout.setText(m.text);
+        m.layout.setFont(font.font);
+        m.layout.setTextOption(option);
+        m.layout.setCacheEnabled(true);
+        m.layout.beginLayout();
+        QTextLine line = m.layout.createLine();
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+        m.layout.endLayout();
+        m.width = line.naturalTextWidth();
+        m.advance = line.horizontalAdvance();
+        m.height = line.ascent() + line.descent();
+    }
+    m.valid = true;
+    return m;
 }
 
-// One line placed in the rectangle the way Qt's text layout places it: the line as high as the font, moved
-// right or down by the free room for the alignment, clipped to the rectangle only where it does not fit.
+// One line placed in the rectangle the way the painter places unwrapped text: moved right or down by the free
+// room for the alignment, clipped to the rectangle only where it does not fit.
 int QPainterDeviceContext::DrawSingleLine(const MeasuredText& measured, RECT& rect, std::uint32_t flags,
                                           int align)
 {
-    const FontInfo& font = Font();
     const QRectF r(ToQRect(rect));
-    const qreal width = measured.text.isEmpty() ? 0 : measured.width;
-    qreal xoff = 0;
     qreal yoff = 0;
     if (align & Qt::AlignBottom) {
-        yoff = r.height() - font.height;
+        yoff = r.height() - measured.height;
     } else if (align & Qt::AlignVCenter) {
-        yoff = (r.height() - font.height) / 2;
+        yoff = (r.height() - measured.height) / 2;
     }
+    qreal xoff = 0;
     if (align & Qt::AlignRight) {
-        xoff = r.width() - width;
+        xoff = r.width() - measured.width;
     } else if (align & Qt::AlignHCenter) {
-        xoff = (r.width() - width) / 2;
+        xoff = (r.width() - measured.width) / 2;
     }
-    const QRectF bounds(r.x() + xoff, r.y() + yoff, width, font.height);
+    const QRectF bounds(r.x() + xoff, r.y() + yoff, measured.width, measured.height);
     const QRect covered = bounds.toAlignedRect();
     if (flags & DT_CALCRECT) {
         rect.right = rect.left + covered.width();
@@ -254,7 +274,14 @@ int QPainterDeviceContext::DrawSingleLine(const MeasuredText& measured, RECT& re
             painter_.save();
             painter_.setClipRect(r, Qt::IntersectClip);
         }
-        painter_.drawText(QPointF(r.x() + xoff, r.y() + yoff + font.ascent), measured.text);
+        // The line itself is placed by its advance.
+        xoff = 0;
+        if (align & Qt::AlignRight) {
+            xoff = r.width() - measured.advance;
+        } else if (align & Qt::AlignHCenter) {
+            xoff = (r.width() - measured.advance) / 2;
+        }
+        measured.layout.lineAt(0).draw(&painter_, QPointF(r.x() + xoff, r.y() + yoff));
         if (clip) {
             painter_.restore();
         }
@@ -307,7 +334,7 @@ POINT QPainterDeviceContext::GetTextExtent(std::string_view text)
     const MeasuredText& measured = Measure(text);
     if (measured.singleLine) {
         // As the font metrics round the advance of a text.
-        return POINT{qRound(measured.width), Font().pixelHeight};
+        return POINT{qRound(measured.advance), Font().pixelHeight};
     }
     const QFontMetrics fm = painter_.fontMetrics();
     return POINT{fm.horizontalAdvance(Q(text)), fm.height()};
@@ -369,7 +396,8 @@ void QFontMeasureContext::SelectFont(const LOGFONT& font)
 
 int QFontMeasureContext::DrawText(std::string_view text, RECT& rect, std::uint32_t flags)
 {
-    const QRect r = metrics().boundingRect(ToQRect(rect), ToQtTextFlags(flags) & ~Qt::TextDontClip, LinesOf(text));
+    const QRect r =
+        metrics().boundingRect(ToQRect(rect), ToQtTextFlags(flags) & ~Qt::TextDontClip, LinesOf(text));
     if (flags & DT_CALCRECT) {
         rect.right = rect.left + r.width();
         rect.bottom = rect.top + r.height();

@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
 #include <QWidget>
 
 #include <string>
@@ -60,13 +61,16 @@ private:
         bool decorated = false; // underlined, struck out or overlined: drawn through the full text layout
         bool valid = false;
     };
-    // The last text measured or drawn with its width in the font it was measured in: a cell's text is
+    // The last text measured or drawn, laid out as one line in the font it was measured in: a cell's text is
     // measured to fit it to the width and then drawn, and is laid out once for both.
     struct MeasuredText {
         std::string source;
         QString text;
         QFont font;
-        qreal width = 0;
+        QTextLayout layout;
+        qreal width = 0;   // the line's natural width, which the bounds take
+        qreal advance = 0; // the line's advance: the measure of the text, and what places the line
+        qreal height = 0;
         bool singleLine = false; // no line breaks, tabs, control or right-to-left characters
         bool valid = false;
     };
