@@ -180,15 +180,18 @@ bool DrawButton(DeviceContext& dc, const RECT& r, const std::string& text, std::
 
     RECT textRect = pressed ? RECT{r.left + 3, r.top + 1, r.right - 2, r.bottom + 1}
                             : RECT{r.left + 2, r.top, r.right - 3, r.bottom};
+    // The state is kept around the text only when a font of its own replaces the table font.
     const LOGFONT* font = heading ? ResolveHeadingFont(column) : ResolveLabelFont(row);
-    dc.SaveState();
     if (font) {
+        dc.SaveState();
         dc.SelectFont(*font);
     }
     AlignVertically(dc, text, textRect, flags);
     dc.SetTextColor(fore);
     dc.DrawText(text, textRect, flags | DT_NOPREFIX);
-    dc.RestoreState();
+    if (font) {
+        dc.RestoreState();
+    }
     return true;
 }
 
@@ -306,8 +309,14 @@ int DrawCell(DeviceContext& dc, const GridColours& grid, int pane, std::int32_t 
         dc.FillRect(fill, resolved.back != kColourNotSet ? resolved.back : grid.back);
     }
 
+    // The state is kept around the cell only when it selects a font of its own or clips to the cell.
     const LOGFONT* font = ResolveCellFont(row, column);
-    dc.SaveState();
+    const bool clips =
+        c.dataType == TBT_CHECKBOX || c.dataType == TBT_STDCHECKBOX || c.dataType == TBT_BITMAP;
+    const bool ownState = font || clips;
+    if (ownState) {
+        dc.SaveState();
+    }
     if (font) {
         dc.SelectFont(*font);
     }
@@ -364,7 +373,9 @@ int DrawCell(DeviceContext& dc, const GridColours& grid, int pane, std::int32_t 
         break;
     }
     }
-    dc.RestoreState();
+    if (ownState) {
+        dc.RestoreState();
+    }
     return 1;
 }
 
