@@ -950,6 +950,10 @@ LRESULT InvalidateColumn(std::uint16_t column, bool fromTopEdge, bool erase)
 LRESULT InvalidateCell(std::int32_t row, std::uint16_t column, bool erase)
 {
     GridInstance& g = G();
+    // While redraw is off an invalidation only notes the missed paint; once noted, there is nothing to add.
+    if (!g.frame.redraw && g.frame.paintMissed) {
+        return TBERR_OK;
+    }
     LayoutState& l = g.layout;
     const bool current = row == g.view.currentRow && column == g.view.currentColumn;
     if (!current && l.focusOverflow && !Empty(l.focusRect)) {
