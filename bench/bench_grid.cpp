@@ -277,12 +277,12 @@ void BM_QtPaint(benchmark::State& state)
     Record("paint qt", total, state);
 }
 
-BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_GridRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
-BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 
