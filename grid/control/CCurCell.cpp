@@ -212,7 +212,7 @@ QVariant CCurCell::EditValue() const
         return {};
     }
     std::vector<std::uint8_t> buffer(std::max<std::size_t>(type->length, 64), 0);
-    if (grid.send(TBM_GETEDITVALUE, 0, buffer.data()) != TBERR_OK) {
+    if (grid.send(TBM_GETEDITVALUE, 0, buffer.data()) < 0) { // 1: the NULL text, read as its value
         return {};
     }
     buffer.resize(std::max<std::size_t>(type->length, 1));

@@ -31,6 +31,7 @@ public:
     {
         next_ = SetWindowProc(grid, [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
             messages.push_back(m);
+            params.push_back({w, l});
             return CallWindowProc(next_, h, m, w, l);
         });
     }
@@ -40,6 +41,7 @@ public:
         return static_cast<int>(std::count(messages.begin(), messages.end(), message));
     }
     std::vector<UINT> messages;
+    std::vector<std::pair<WPARAM, LPARAM>> params;
 
 private:
     HWND grid_;
@@ -78,6 +80,7 @@ private slots:
     void selectedCellIsAOneCellBlock();
     void focusPenWaitsForAStyle();
     void currentCellSettingsPersistWithTheControl();
+    void editorThroughTheCurrentCell();
     void byReferenceOutputsThroughDispatch();
     void dispatchTablesReachTheirMembers();
     void typedApiOfOrderTaking();
@@ -534,6 +537,61 @@ void TestCellObjects::currentCellSettingsPersistWithTheControl()
     CTabulonCtrl loaded(nullptr, &bag);
     QCOMPARE(loaded.CurCell().KeyForBeginEdit(), qint16{114});
     QCOMPARE(loaded.CurCell().Font(), font);
+}
+
+void TestCellObjects::editorThroughTheCurrentCell()
+{
+    CCurCell& cur = ctrl_->CurCell();
+    const Cell price = ctrl_->CellSet().Item(1, kPrice);
+    QCOMPARE(price.SetValue(3.5), CellStatus::Stored);
+    cur.SetRow(1);
+    cur.SetColumn(kPrice);
+    QVERIFY(!cur.EditValue().isValid()); // no editor open
+    cur.BeginEdit();
+    if (ctrl_->grid().send(TBM_GETEDITHWND) == 0) {
+        QSKIP("the grid window hosts no editor here");
+    }
+    QCOMPARE(cur.EditValue(), QVariant(3.5));
+    QCOMPARE(cur.SetEditValue(QStringLiteral("zwölf")), CellStatus::NotConvertible);
+    QCOMPARE(cur.SetEditValue(12.75), CellStatus::Stored);
+    QCOMPARE(cur.EditValue(), QVariant(12.75));
+    QCOMPARE(price.Value(), QVariant(3.5)); // the cell keeps its value while the editor is open
+
+    // The editor's selection: SelStart puts the caret there, SelLength 0 collapses the selection at SelStart.
+    {
+        MessageLog log(hwnd());
+        cur.SetSelStart(1);
+        cur.SetSelLength(2);
+        cur.SetSelLength(0);
+        std::vector<std::pair<WPARAM, LPARAM>> sets;
+        for (std::size_t i = 0; i < log.messages.size(); ++i) {
+            if (log.messages[i] == TBM_SETEDITSEL) {
+                sets.push_back(log.params[i]);
+            }
+        }
+        QCOMPARE(sets.size(), std::size_t{3});
+        QCOMPARE(sets[0], (std::pair<WPARAM, LPARAM>{1, 1}));
+        const auto start = static_cast<WPARAM>(cur.SelStart());
+        QCOMPARE(sets[1], (std::pair<WPARAM, LPARAM>{start, static_cast<LPARAM>(start + 2)}));
+        QCOMPARE(sets[2], (std::pair<WPARAM, LPARAM>{start, static_cast<LPARAM>(start)}));
+        QCOMPARE(cur.SelLength(), 0);
+    }
+
+    // EndEdit stores as the operator's edit would, with its events.
+    QList<QPair<qint32, qint32>> changes;
+    connect(ctrl_.get(), &CTabulonCtrl::Change, this, [&changes](qint32 row, qint32 column) {
+        changes.append({row, column});
+    });
+    cur.EndEdit();
+    QCOMPARE(price.Value(), QVariant(12.75));
+    QCOMPARE(changes, (QList<QPair<qint32, qint32>>{{1, kPrice}}));
+
+    // AbortEdit closes without storing.
+    cur.BeginEdit();
+    QCOMPARE(cur.SetEditValue(99.0), CellStatus::Stored);
+    cur.AbortEdit();
+    QCOMPARE(price.Value(), QVariant(12.75));
+    QVERIFY(!cur.EditValue().isValid());
 }
 
 void TestCellObjects::byReferenceOutputsThroughDispatch()
