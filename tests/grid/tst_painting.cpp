@@ -91,6 +91,8 @@ private slots:
     void paintCellReplyLeavesTheCellToTheOwner();
     void borderStyles_data();
     void borderStyles();
+    void textIsPlacedAsThePainterPlacesIt_data();
+    void textIsPlacedAsThePainterPlacesIt();
 
 private:
     void makeGrid(std::uint32_t style, std::initializer_list<int> widths, int rows);
@@ -382,6 +384,77 @@ void TestPainting::borderStyles()
         QVERIFY(image.pixelColor(midX, margin - 3).rgb() != colours[0]);
         QCOMPARE(image.pixelColor(120 - margin + 2, 40).rgb(), colours[0]);
     }
+}
+
+void TestPainting::textIsPlacedAsThePainterPlacesIt_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<std::uint32_t>("flags");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("underline");
+    const std::uint32_t line = DT_SINGLELINE;
+    QTest::newRow("left") << QByteArray("R10C5") << std::uint32_t{DT_LEFT} << 80 << false;
+    QTest::newRow("centre") << QByteArray("R10C5") << std::uint32_t{DT_CENTER} << 81 << false;
+    QTest::newRow("right") << QByteArray("4711") << std::uint32_t{DT_RIGHT} << 80 << false;
+    QTest::newRow("centred vertically")
+        << QByteArray("Spalte 1") << (line | DT_CENTER | DT_VCENTER) << 80 << false;
+    QTest::newRow("at the bottom") << QByteArray("Spalte 1") << (line | DT_RIGHT | DT_BOTTOM) << 80 << false;
+    QTest::newRow("umlauts, euro and quotes")
+        << QByteArray("\xe2\x80\x9e\x4b\xc3\xa4se\xe2\x80\x9c 12,50 \xe2\x82\xac") << std::uint32_t{DT_CENTER}
+        << 120 << false;
+    QTest::newRow("trailing spaces") << QByteArray("ab   ") << std::uint32_t{DT_RIGHT} << 80 << false;
+    QTest::newRow("overhanging last letter") << QByteArray("xyf") << std::uint32_t{DT_RIGHT} << 80 << false;
+    QTest::newRow("wider than the cell")
+        << QByteArray("Zwiebelrostbraten mit Beilage") << std::uint32_t{DT_LEFT} << 60 << false;
+    QTest::newRow("wider, centred") << QByteArray("Zwiebelrostbraten mit Beilage")
+                                    << (line | DT_CENTER | DT_VCENTER) << 60 << false;
+    QTest::newRow("not clipped") << QByteArray("Zwiebelrostbraten") << std::uint32_t{DT_LEFT | DT_NOCLIP}
+                                 << 40 << false;
+    QTest::newRow("two lines") << QByteArray("eins\r\nzwei") << std::uint32_t{DT_LEFT} << 80 << false;
+    QTest::newRow("underlined") << QByteArray("Summe") << std::uint32_t{DT_CENTER} << 80 << true;
+    QTest::newRow("empty") << QByteArray() << std::uint32_t{DT_LEFT} << 80 << false;
+}
+
+// Text drawn through the device context lands on the same pixels as the painter's own text drawing, and
+// measures as the font metrics measure it.
+void TestPainting::textIsPlacedAsThePainterPlacesIt()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(std::uint32_t, flags);
+    QFETCH(int, width);
+    QFETCH(bool, underline);
+    LOGFONT font = DejaVu(13);
+    font.lfUnderline = underline ? 1 : 0;
+    const QRect box(10, 10, width, 30);
+    const QString s = QString::fromUtf8(text).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+
+    QImage expected(200, 60, QImage::Format_RGB32);
+    expected.fill(kWhite);
+    QPainter qt(&expected);
+    qt.setFont(ToQFont(font));
+    qt.setPen(Qt::black);
+    qt.drawText(box, ToQtTextFlags(flags), s);
+    const int advance = qt.fontMetrics().horizontalAdvance(s);
+    const QRect bounds = qt.fontMetrics().boundingRect(box, ToQtTextFlags(flags) & ~Qt::TextDontClip, s);
+    qt.end();
+
+    QImage actual(200, 60, QImage::Format_RGB32);
+    actual.fill(kWhite);
+    QPainter painter(&actual);
+    QPainterDeviceContext dc(painter);
+    dc.SelectFont(font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(kInk);
+    const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+    QCOMPARE(dc.GetTextExtent(view).x, advance);
+    RECT measure{box.left(), box.top(), box.left() + box.width(), box.top()};
+    dc.DrawText(view, measure, flags | DT_CALCRECT);
+    QCOMPARE(measure.right - measure.left, bounds.width());
+    QCOMPARE(measure.bottom - measure.top, bounds.height());
+    RECT r{box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    dc.DrawText(view, r, flags);
+    painter.end();
+    QCOMPARE(actual, expected);
 }
 
 QTEST_MAIN(TestPainting)
