@@ -35,12 +35,12 @@ const QPaintDevice* MeasuringDevice()
     return &device;
 }
 
-QFont MakeFont(const FontSpec& spec)
+QFont MakeFont(const FontSpec& style)
 {
-    QFont font(spec.family);
-    font.setPointSizeF(spec.size);
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
+    QFont font(style.family);
+    font.setPointSizeF(style.size);
+    font.setBold(style.bold);
+    font.setItalic(style.italic);
     font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
