@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QResizeEvent>
 #include <QTimerEvent>
@@ -146,6 +147,24 @@ std::uint32_t GridWindow::VirtualKeyFor(int key)
     default:
         return 0;
     }
+}
+
+// Tab and Shift+Tab are keys of the grid like any other: the engine moves to the next cell or hands the
+// focus on itself. A Tab the engine leaves alone moves the focus as in any widget.
+bool GridWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {
+            const QPointer<GridWindow> self(this);
+            keyPressEvent(k);
+            if (self && !k->isAccepted() && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+                focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            }
+            return true;
+        }
+    }
+    return QWidget::event(event);
 }
 
 void GridWindow::keyPressEvent(QKeyEvent* event)

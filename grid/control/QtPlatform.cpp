@@ -1,5 +1,7 @@
 #include "control/QtPlatform.h"
 
+#include "control/QtHosts.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -287,6 +289,8 @@ PlatformServices QtPlatformServices(const QString& intlProfile)
     s.clipboard = &clipboard;
     s.popupMenu = &popupMenu;
     s.profile = profile.get();
+    s.editors = &QtEditorHost();
+    s.scrollBars = &QtScrollBarHost();
     return s;
 }
 

@@ -278,7 +278,7 @@ void DestroyEditorWindows()
     const HWND editor = e.editor;
     const HWND list = e.list;
     const bool hadFocus =
-        Services(grid).GetFocus() == editor || (list != 0 && Services(grid).GetFocus() == list);
+        Services(editor).GetFocus() == editor || (list != 0 && Services(list).GetFocus() == list);
     if (!e.cellEditable) {
         Services(editor).ShowCaret(editor);
     }

@@ -1,0 +1,281 @@
+// The grid on screen, driven by Qt's own events: typing into a cell with the in-cell editor (input-method
+// commits included), Tab and Down through the key map, a column resized by the mouse, the drop-down list
+// by F4 and Alt+Down, the right click and the pane scroll bar.
+#include "support/GridTestKit.h"
+
+#include "control/GridModule.h"
+#include "control/GridWindow.h"
+#include "control/QtHosts.h"
+#include "engine/DataTypes.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace tabulon;
+using namespace tabulon::test;
+
+namespace {
+
+constexpr std::uint32_t kTabToNextCell = 0x1;
+constexpr std::uint32_t kEndEditTab = 0x2;
+constexpr std::uint32_t kAllowAutoRowInsert = 0x100;
+
+// Sends a key press and release with its text to the widget that has the keyboard: an open popup, else the
+// focus widget.
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) {
+        target = QApplication::focusWidget();
+    }
+    QVERIFY(target != nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    if (QWidget* still = QApplication::activePopupWidget() ? QApplication::activePopupWidget()
+                                                           : QApplication::focusWidget()) {
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(still, &release);
+    }
+}
+
+} // namespace
+
+class TestGridWidgets : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void typingAWordStoresIt();
+    void tabMovesOnFromTheEditorAndTheGrid();
+    void downOnTheLastRow_data();
+    void downOnTheLastRow();
+    void dragResizesAColumn();
+    void dropDownListByKeys_data();
+    void dropDownListByKeys();
+    void rightClick_data();
+    void rightClick();
+    void scrollBarScrollsThePane();
+
+private:
+    // A shown grid of three rows: column 0 a text of 20 bytes, column 1 a 4-byte integer, column 2 a text
+    // with the List "Brot", "Käse", "Wein".
+    GridWindow* MakeGrid(std::uint32_t style, std::uint32_t options = 0);
+    std::string Text(std::int32_t row, std::uint16_t column);
+
+    std::unique_ptr<FakePlatform> platform_;
+    std::unique_ptr<TestOwner> owner_;
+    std::unique_ptr<GridWindow> grid_;
+};
+
+void TestGridWidgets::init()
+{
+    platform_ = std::make_unique<FakePlatform>();
+    PlatformServices services = platform_->Services();
+    services.editors = &QtEditorHost();
+    services.scrollBars = &QtScrollBarHost();
+    QVERIFY(StartGridEngine(services));
+    owner_ = std::make_unique<TestOwner>();
+}
+
+void TestGridWidgets::cleanup()
+{
+    grid_.reset();
+    owner_.reset();
+    StopGridEngine();
+    SetPlatformServices({});
+    platform_.reset();
+}
+
+GridWindow* TestGridWidgets::MakeGrid(std::uint32_t style, std::uint32_t options)
+{
+    grid_ = std::make_unique<GridWindow>(nullptr, owner_->hwnd(), style | TBS_LETTERS);
+    GridWindow& w = *grid_;
+    w.send(TBM_SETCOLCOUNT, 3);
+    for (WPARAM c : {0u, 2u}) {
+        w.send(TBM_SETDATATYPE, c, TBT_ZSTRING);
+        w.send(TBM_SETDATALEN, c, 20);
+    }
+    w.send(TBM_SETDATATYPE, 1, TBT_INT4);
+    w.send(TBM_SETLIST, 2, Ptr("Brot\tKäse\tWein"));
+    w.send(TBM_SETNUMLISTITEMS, 3);
+    w.send(TBM_SETOPTIONS, 0, static_cast<LPARAM>(options));
+    w.send(TBM_SETROWCOUNT, 0, 3);
+    w.resize(300, 200);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.setFocus();
+    owner_->received.clear();
+    return &w;
+}
+
+std::string TestGridWidgets::Text(std::int32_t row, std::uint16_t column)
+{
+    char value[20] = {};
+    grid_->send(TBM_SETTARGET, column, row);
+    grid_->send(TBM_GETVALUE, 0, Ptr(value));
+    return std::string(value);
+}
+
+void TestGridWidgets::typingAWordStoresIt()
+{
+    GridWindow* w = MakeGrid(TBS_EDIT);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w));
+    Press(Qt::Key_K, Qt::ShiftModifier, QStringLiteral("K"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    QCOMPARE(editor->text(), QStringLiteral("K"));
+    // The umlaut comes composed from a dead key, as the input method commits it.
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ä"));
+    QApplication::sendEvent(editor, &commit);
+    Press(Qt::Key_S, Qt::NoModifier, QStringLiteral("s"));
+    Press(Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+    QCOMPARE(editor->text(), QStringLiteral("Käse"));
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCOMPARE(Text(0, 0), std::string("Käse"));
+    QCOMPARE(w->send(TBM_EDITCOMMAND, 0), LRESULT{0});
+    QCOMPARE(owner_->Count(TBN_CHANGE), 1);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w)); // the keyboard is the grid's again
+}
+
+void TestGridWidgets::tabMovesOnFromTheEditorAndTheGrid()
+{
+    GridWindow* w = MakeGrid(TBS_EDIT, kTabToNextCell | kEndEditTab);
+    Press(Qt::Key_Tab);
+    QCOMPARE(w->send(TBM_GETCURCOL), LRESULT{1});
+    Press(Qt::Key_Tab);
+    Press(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    Press(Qt::Key_Tab); // ends the edit and moves on to the next row
+    QCOMPARE(Text(0, 2), std::string("b"));
+    QCOMPARE(w->send(TBM_GETCURROW), LRESULT{1});
+    QCOMPARE(w->send(TBM_GETCURCOL), LRESULT{0});
+    Press(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(w->send(TBM_GETCURROW), LRESULT{0});
+    QCOMPARE(w->send(TBM_GETCURCOL), LRESULT{2});
+}
+
+void TestGridWidgets::downOnTheLastRow_data()
+{
+    QTest::addColumn<uint>("options");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("with AllowAutoRowInsert") << uint(kAllowAutoRowInsert) << 4;
+    QTest::newRow("without") << 0u << 3;
+}
+
+void TestGridWidgets::downOnTheLastRow()
+{
+    QFETCH(uint, options);
+    QFETCH(int, rows);
+    GridWindow* w = MakeGrid(TBS_EDIT, options);
+    char value[20] = "Brot";
+    w->send(TBM_SETTARGET, 0, 2);
+    w->send(TBM_SETVALUE, 0, Ptr(value));
+    w->send(TBM_SETCURCELL, 0, 2);
+    Press(Qt::Key_Down);
+    QCOMPARE(w->send(TBM_GETROWCOUNT), LRESULT{rows});
+    QCOMPARE(w->send(TBM_GETCURROW), LRESULT{rows - 1});
+}
+
+void TestGridWidgets::dragResizesAColumn()
+{
+    GridWindow* w = MakeGrid(TBS_RESIZE);
+    const auto before = w->send(TBM_GETCOLWIDTH, 0);
+    const int border = static_cast<int>(before * 8 / 4) - 1; // the column's last pixel, in the heading
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, QPoint(border, 5));
+    QTest::mouseMove(w, QPoint(border + 40, 5));
+    QTest::mouseMove(w, QPoint(600, 5));
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, QPoint(600, 5)); // outside the window
+    QVERIFY(w->send(TBM_GETCOLWIDTH, 0) > before + 20);
+    QCOMPARE(owner_->Count(TBN_COLSIZE), 1);
+    QTest::mouseMove(w, QPoint(20, 5)); // over: nothing follows the mouse any more
+    QCOMPARE(owner_->Count(TBN_COLSIZE), 1);
+}
+
+void TestGridWidgets::dropDownListByKeys_data()
+{
+    QTest::addColumn<bool>("altDown");
+    QTest::addColumn<int>("letter");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("F4, then w") << false << int(Qt::Key_W) << QStringLiteral("w") << QStringLiteral("Wein");
+    QTest::newRow("Alt+Down, then k")
+        << true << int(Qt::Key_K) << QStringLiteral("k") << QStringLiteral("Käse");
+}
+
+void TestGridWidgets::dropDownListByKeys()
+{
+    QFETCH(bool, altDown);
+    QFETCH(int, letter);
+    QFETCH(QString, text);
+    QFETCH(QString, stored);
+    GridWindow* w = MakeGrid(TBS_EDIT);
+    w->send(TBM_SETCOLFLAGS, 2, TBCS_PROTECT); // the list decides the value
+    w->send(TBM_SETCURCELL, 2, 1);
+    if (altDown) {
+        Press(Qt::Key_Down, Qt::AltModifier);
+    } else {
+        Press(Qt::Key_F4);
+    }
+    auto* list = qobject_cast<QListWidget*>(QApplication::activePopupWidget());
+    QVERIFY(list != nullptr);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(owner_->Count(TBN_COMBODROPDOWN), 1);
+    Press(letter, Qt::NoModifier, text);
+    QCOMPARE(list->currentItem()->text(), stored);
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCOMPARE(QString::fromStdString(Text(1, 2)), stored);
+    QCOMPARE(w->send(TBM_EDITCOMMAND, 0), LRESULT{0});
+    QVERIFY(QApplication::activePopupWidget() == nullptr);
+}
+
+void TestGridWidgets::rightClick_data()
+{
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<int>("menus");
+    QTest::newRow("menu") << 0 << 1;
+    QTest::newRow("owner keeps the menu shut") << 1 << 0;
+}
+
+void TestGridWidgets::rightClick()
+{
+    QFETCH(int, reply);
+    QFETCH(int, menus);
+    GridWindow* w = MakeGrid(0);
+    w->send(TBM_ADDMENUITEM, 11, Ptr("Zeile löschen"));
+    owner_->replies[TBN_RCLICK] = reply;
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(100, 30));
+    QCOMPARE(owner_->Count(TBN_RCLICK), 1);
+    QCOMPARE(int(platform_->popupMenu.tracked.size()), menus);
+}
+
+void TestGridWidgets::scrollBarScrollsThePane()
+{
+    GridWindow* w = MakeGrid(TBS_VSCROLLBARS);
+    w->send(TBM_SETROWCOUNT, 0, 100);
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : w->findChildren<QScrollBar*>()) {
+        if (b->orientation() == Qt::Vertical && b->isVisible()) {
+            bar = b;
+        }
+    }
+    QVERIFY(bar != nullptr);
+    QVERIFY(bar->maximum() > 0);
+    QVERIFY(bar->geometry().right() < w->width() + 1 && bar->geometry().left() > w->width() / 2);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QCOMPARE(w->send(TBM_GETFIRSTVISROW), LRESULT{1});
+    QCOMPARE(bar->value(), 1);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    QCOMPARE(bar->value(), bar->maximum());
+    QVERIFY(w->send(TBM_GETFIRSTVISROW) > 80);
+    QCOMPARE(owner_->Count(TBN_VSCROLL), 2);
+}
+
+QTEST_MAIN(TestGridWidgets)
+#include "tst_gridwidgets.moc"
