@@ -365,7 +365,7 @@ void LeftButtonDown(WPARAM keys, POINT pt)
             return;
         }
         if (!(g.frame.options & TBO_ENDEDITCLICK)) {
-            Services(hwnd).SetFocus(EditorWindow());
+            Services(EditorWindow()).SetFocus(EditorWindow());
             return;
         }
     }

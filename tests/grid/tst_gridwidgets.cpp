@@ -57,6 +57,8 @@ private slots:
     void downOnTheLastRow_data();
     void downOnTheLastRow();
     void dragResizesAColumn();
+    void clickWhileEditing_data();
+    void clickWhileEditing();
     void dropDownListByKeys_data();
     void dropDownListByKeys();
     void rightClick_data();
@@ -196,6 +198,34 @@ void TestGridWidgets::dragResizesAColumn()
     QCOMPARE(owner_->Count(TBN_COLSIZE), 1);
     QTest::mouseMove(w, QPoint(20, 5)); // over: nothing follows the mouse any more
     QCOMPARE(owner_->Count(TBN_COLSIZE), 1);
+}
+
+void TestGridWidgets::clickWhileEditing_data()
+{
+    QTest::addColumn<uint>("options");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("editor keeps the focus") << 0u << false;
+    QTest::newRow("end edit click") << uint(0x20) << true;
+}
+
+void TestGridWidgets::clickWhileEditing()
+{
+    QFETCH(uint, options);
+    QFETCH(bool, ends);
+    GridWindow* w = MakeGrid(TBS_EDIT, options);
+    Press(Qt::Key_B, Qt::NoModifier, QStringLiteral("b"));
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor != w);
+    RECT cell{};
+    w->send(TBM_SETTARGET, 0, 2);
+    w->send(TBM_GETCELLRECT, 0, Ptr(&cell));
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, QPoint(cell.left + 5, (cell.top + cell.bottom) / 2));
+    QCOMPARE(w->send(TBM_EDITCOMMAND, 0), LRESULT{ends ? 0 : 1});
+    QCOMPARE(w->send(TBM_GETCURROW), LRESULT{ends ? 2 : 0});
+    QCOMPARE(Text(0, 0), std::string(ends ? "b" : ""));
+    if (!ends) {
+        QCOMPARE(QApplication::focusWidget(), editor);
+    }
 }
 
 void TestGridWidgets::dropDownListByKeys_data()
