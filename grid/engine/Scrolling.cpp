@@ -786,7 +786,8 @@ LRESULT SetDroppedState(bool dropped)
     }
     g.layout.focusRect = RECT{};
     SetCellAreaRect(true);
-    if (dropped && IsEditing()) {
+    // The editor follows its cell: under the heading while collapsed, back over the cell when dropped.
+    if (IsEditing()) {
         MoveEditorToCell();
     }
     SendMessage(hwnd, WM_SETREDRAW, redrawWas ? 1 : 0, 0);
