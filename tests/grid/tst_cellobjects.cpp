@@ -67,6 +67,8 @@ private slots:
     void columnsAddAppendsOrInserts();
     void fourDefaultColoursRemoveTheAttribute_data();
     void fourDefaultColoursRemoveTheAttribute();
+    void propertiesReadBackWhatWasPut_data();
+    void propertiesReadBackWhatWasPut();
     void choicesOfTheStyleWord_data();
     void choicesOfTheStyleWord();
     void fontsAreSetAndRemoved_data();
@@ -306,6 +308,61 @@ void TestCellObjects::fourDefaultColoursRemoveTheAttribute()
     }
     for (const char* name : {"BackColor", "ForeColor", "SelBackColor", "SelForeColor"}) {
         QCOMPARE(table->get(object, name).value.toInt(), -1);
+    }
+}
+
+void TestCellObjects::propertiesReadBackWhatWasPut_data()
+{
+    QTest::addColumn<QByteArray>("set");
+    QTest::addColumn<QVariantList>("item"); // Item's arguments; none: the set itself
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QVariant>("value");
+    QTest::newRow("cell NullFlag") << QByteArray("CellSet") << QVariantList{2, 1} << "NullFlag"
+                                   << QVariant(true);
+    QTest::newRow("cells NullString")
+        << QByteArray("CellSet") << QVariantList{} << "NullString" << QVariant(QStringLiteral("(leer)"));
+    QTest::newRow("row Label") << QByteArray("RowSet") << QVariantList{3} << "Label"
+                               << QVariant(QStringLiteral("Tisch 4"));
+    QTest::newRow("row Resize") << QByteArray("RowSet") << QVariantList{3} << "Resize" << QVariant(2);
+    QTest::newRow("row Height") << QByteArray("RowSet") << QVariantList{3} << "Height" << QVariant(450.0f);
+    QTest::newRow("rows VertAlign") << QByteArray("RowSet") << QVariantList{} << "VertAlign" << QVariant(4);
+    QTest::newRow("column Extra1") << QByteArray("ColumnSet") << QVariantList{1} << "Extra1"
+                                   << QVariant(4711);
+    QTest::newRow("column Width") << QByteArray("ColumnSet") << QVariantList{1} << "Width"
+                                  << QVariant(1500.0f);
+    QTest::newRow("column Hidden") << QByteArray("ColumnSet") << QVariantList{1} << "Hidden"
+                                   << QVariant(true);
+    QTest::newRow("column Format") << QByteArray("ColumnSet") << QVariantList{1} << "Format"
+                                   << QVariant(QStringLiteral("#,##0.00"));
+    QTest::newRow("columns NumListItems")
+        << QByteArray("ColumnSet") << QVariantList{} << "NumListItems" << QVariant(6);
+}
+
+void TestCellObjects::propertiesReadBackWhatWasPut()
+{
+    QFETCH(QByteArray, set);
+    QFETCH(QVariantList, item);
+    QFETCH(QString, property);
+    QFETCH(QVariant, value);
+    QObject* object = lateBound(set.constData());
+    const DispatchTable* table = set == "CellSet"  ? &CCells::dispatch()
+                                 : set == "RowSet" ? &CRows::dispatch()
+                                                   : &CColumns::dispatch();
+    if (!item.isEmpty()) {
+        object = table->get(object, QStringLiteral("Item"), item).value.value<QObject*>();
+        table = set == "CellSet"  ? &CCell::dispatch()
+                : set == "RowSet" ? &CRow::dispatch()
+                                  : &CColumn::dispatch();
+    }
+    QVERIFY(object);
+    QVERIFY(table->put(object, property, value).ok());
+    const DispatchResult back = table->get(object, property);
+    QVERIFY(back.ok());
+    if (value.metaType().id() == QMetaType::Float) {
+        // Sizes go to whole pixels and back through HIMETRIC: within a twip.
+        QVERIFY2(qAbs(back.value.toDouble() - value.toDouble()) < 1.0, qPrintable(back.value.toString()));
+    } else {
+        QCOMPARE(back.value.toString(), value.toString());
     }
 }
 
