@@ -4,6 +4,7 @@
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
+#include "engine/Mouse.h"
 #include "engine/RowLabels.h"
 #include "engine/RowStorage.h"
 #include "engine/Selection.h"
@@ -789,6 +790,7 @@ void GridPaint(DeviceContext& dc, const RECT& rect)
         dc.FillRect(rect, grid.back);
         DrawFocusCell(dc);
         DrawGridLines(dc, grid.back);
+        DrawMouseTracking(dc);
         dc.RestoreState();
         return;
     }
@@ -825,6 +827,8 @@ void GridPaint(DeviceContext& dc, const RECT& rect)
     if (alive) {
         DrawFocusCell(dc);
         DrawGridLines(dc, grid.back);
+        // Tracking lines of a resize or split drag are overlay state: drawn last, over everything.
+        DrawMouseTracking(dc);
     }
     dc.RestoreState();
 }

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace tabulon;
 using namespace tabulon::test;
 
@@ -71,6 +73,7 @@ private slots:
     void clickOnACheckBox();
     void columnResizeEndsOutsideTheWindow_data();
     void columnResizeEndsOutsideTheWindow();
+    void resizeDragShowsItsTrackingLines();
     void rowResizeByTheLabelBorder();
     void rowDragSelectsAndScrolls();
     void blockDragStretchesFromTheAnchor();
@@ -181,6 +184,29 @@ void TestMouse::columnResizeEndsOutsideTheWindow()
     QCOMPARE(Send(t.grid, TBM_GETCOLWIDTH, 0), LRESULT{width});
     QCOMPARE(t.owner.Count(TBN_COLSIZE), 1);
     QCOMPARE(t.Cell(), QPoint(0, 0)); // a resize moves no cell
+}
+
+// While a column border is dragged, a paint shows the two tracking lines over everything else (the old
+// border and the pointer's); once the drag ends they are gone.
+void TestMouse::resizeDragShowsItsTrackingLines()
+{
+    auto inversions = [](HWND grid) {
+        FakeDeviceContext dc;
+        RECT all{0, 0, 300, 200};
+        Send(grid, TBM_DRAW, reinterpret_cast<WPARAM>(&dc), Ptr(&all));
+        const auto n = std::count(dc.calls.begin(), dc.calls.end(), std::string("InvertRect"));
+        const bool last = !dc.calls.empty() && dc.calls.back() == "InvertRect";
+        return std::make_pair(int(n), last);
+    };
+    Mouse t(5, TBS_RESIZE);
+    QCOMPARE(inversions(t.grid).first, 0);
+    t.Down(79, 5);
+    t.Move(120, 5);
+    const auto [during, drawnLast] = inversions(t.grid);
+    QCOMPARE(during, 2);
+    QVERIFY(drawnLast);
+    t.Up(120, 5);
+    QCOMPARE(inversions(t.grid).first, 0);
 }
 
 void TestMouse::rowResizeByTheLabelBorder()
