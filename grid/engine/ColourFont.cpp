@@ -31,6 +31,7 @@ template <> struct Traits<ColourRecord> {
     static std::uint32_t& AllLabels() { return Inst().attrs.allLabelColours; }
     static std::uint32_t& Corner() { return Inst().attrs.cornerColours; }
     static std::uint32_t& CurrentCell() { return Inst().attrs.currentCellColours; }
+    static constexpr bool kSizesEditArea = false;
 };
 
 template <> struct Traits<LOGFONT> {
@@ -44,6 +45,7 @@ template <> struct Traits<LOGFONT> {
     static std::uint32_t& AllLabels() { return Inst().attrs.allLabelFont; }
     static std::uint32_t& Corner() { return Inst().attrs.cornerFont; }
     static std::uint32_t& CurrentCell() { return Inst().attrs.currentCellFont; }
+    static constexpr bool kSizesEditArea = true;
 };
 
 // Where the attribute of one addressed object lives: a single reference into a column table, a row entry,
@@ -169,50 +171,73 @@ template <class T> void RemoveTableAndColumnLevels()
     }
 }
 
+// The object a row, column or cell message addresses: where its attribute lives, and its row and column for
+// repainting.
+struct Target {
+    Place place;
+    std::int32_t row = 0;
+    std::uint16_t column = 0;
+};
+
+enum class Level { Row, Column, Cell };
+
 // Row messages: row -4 is every heading.
-template <class T> LRESULT PlaceOfRow(WPARAM wParam, Place& p, std::int32_t& row)
+template <class T> LRESULT PlaceOfRow(WPARAM wParam, Target& t)
 {
-    const LRESULT r = ResolveRowRef(wParam, {.allowTable = true}, row);
+    const LRESULT r = ResolveRowRef(wParam, {.allowTable = true}, t.row);
     if (r < 0) {
         return r;
     }
-    if (row == kHeadingRow) {
-        p.single = &Traits<T>::AllHeadings();
+    if (t.row == kHeadingRow) {
+        t.place.single = &Traits<T>::AllHeadings();
         return TBERR_OK;
     }
-    p.record = RowRecord(row);
-    return p.record ? TBERR_OK : TBERR_LOCK;
+    t.place.record = RowRecord(t.row);
+    return t.place.record ? TBERR_OK : TBERR_LOCK;
 }
 
 // Column messages: column -5 is every row label.
-template <class T> LRESULT PlaceOfColumn(WPARAM wParam, Place& p, std::uint16_t& column)
+template <class T> LRESULT PlaceOfColumn(WPARAM wParam, Target& t)
 {
-    const LRESULT r = ResolveColumnRef(wParam, {.allowAll = true}, column);
+    const LRESULT r = ResolveColumnRef(wParam, {.allowAll = true}, t.column);
     if (r < 0) {
         return r;
     }
-    p.single = column == kLabelColumn ? &Traits<T>::AllLabels()
-                                      : &Inst().cols.columns[column].attributes[Traits<T>::kColumnIndex];
+    t.place.single = t.column == kLabelColumn
+                         ? &Traits<T>::AllLabels()
+                         : &Inst().cols.columns[t.column].attributes[Traits<T>::kColumnIndex];
     return TBERR_OK;
 }
 
 // Cell messages: row -4 with a column is that column's heading, with column -5 the corner; a row with
 // column -5 is the row's label.
-template <class T> LRESULT PlaceOfCell(WPARAM wParam, Place& p, std::int32_t& row, std::uint16_t& column)
+template <class T> LRESULT PlaceOfCell(WPARAM wParam, Target& t)
 {
-    const LRESULT r = ResolveCellRef(wParam, true, row, column);
+    const LRESULT r = ResolveCellRef(wParam, true, t.row, t.column);
     if (r < 0) {
         return r;
     }
-    if (row == kHeadingRow) {
-        p.single = column == kLabelColumn ? &Traits<T>::Corner()
-                                          : &Inst().cols.columns[column].attributes[Traits<T>::kHeadingIndex];
+    if (t.row == kHeadingRow) {
+        t.place.single = t.column == kLabelColumn
+                             ? &Traits<T>::Corner()
+                             : &Inst().cols.columns[t.column].attributes[Traits<T>::kHeadingIndex];
         return TBERR_OK;
     }
-    p.record = RowRecord(row);
-    p.column = static_cast<std::int16_t>(column);
-    p.cell = true;
-    return p.record ? TBERR_OK : TBERR_LOCK;
+    t.place.record = RowRecord(t.row);
+    t.place.column = static_cast<std::int16_t>(t.column);
+    t.place.cell = true;
+    return t.place.record ? TBERR_OK : TBERR_LOCK;
+}
+
+template <class T, Level L> LRESULT PlaceOf(WPARAM wParam, Target& t)
+{
+    if constexpr (L == Level::Row) {
+        return PlaceOfRow<T>(wParam, t);
+    } else if constexpr (L == Level::Column) {
+        return PlaceOfColumn<T>(wParam, t);
+    } else {
+        return PlaceOfCell<T>(wParam, t);
+    }
 }
 
 ColourRecord ColoursOrNotSet(const ColourRecord* c)
@@ -220,7 +245,7 @@ ColourRecord ColoursOrNotSet(const ColourRecord* c)
     return c ? *c : ColourRecord{};
 }
 
-LRESULT CopyColoursOut(const ColourRecord* c, LPARAM lParam)
+LRESULT CopyOut(const ColourRecord* c, LPARAM lParam)
 {
     *reinterpret_cast<ColourRecord*>(lParam) = ColoursOrNotSet(c);
     return TBERR_OK;
@@ -229,7 +254,7 @@ LRESULT CopyColoursOut(const ColourRecord* c, LPARAM lParam)
 // A font get answers -13 when no font is stored.
 constexpr LRESULT kNoFont = -13;
 
-LRESULT CopyFontOut(const LOGFONT* f, LPARAM lParam)
+LRESULT CopyOut(const LOGFONT* f, LPARAM lParam)
 {
     if (!f) {
         return kNoFont;
@@ -250,6 +275,80 @@ void InvalidateCurrentCell()
     if (v.currentRow >= 0 && v.currentRow < Inst().rows.rowCount) {
         InvalidateCell(v.currentRow, v.currentColumn);
     }
+}
+
+// Repaints the addressed row, column or cell; a font of the current cell also sizes its edit area again.
+template <class T, Level L> void Repaint(const Target& t)
+{
+    if constexpr (L == Level::Row) {
+        InvalidateRow(t.row, false);
+    } else if constexpr (L == Level::Column) {
+        InvalidateColumn(t.column, false);
+    } else {
+        if (Traits<T>::kSizesEditArea && IsCurrentCell(t.row, t.column)) {
+            SetCellAreaRect(true);
+        }
+        InvalidateCell(t.row, t.column);
+    }
+}
+
+template <class T, Level L> LRESULT SetAt(WPARAM wParam, LPARAM lParam)
+{
+    Target t;
+    const LRESULT r = PlaceOf<T, L>(wParam, t);
+    if (r < 0) {
+        return r;
+    }
+    if (lParam == 0) {
+        return TBERR_NULLARG;
+    }
+    const LRESULT w = Write(t.place, *reinterpret_cast<const T*>(lParam));
+    // A column is repainted whatever the write answers (a column's write does not fail).
+    if (w == TBERR_OK || L == Level::Column) {
+        Repaint<T, L>(t);
+    }
+    return w;
+}
+
+template <class T, Level L> LRESULT ResetAt(WPARAM wParam)
+{
+    Target t;
+    const LRESULT r = PlaceOf<T, L>(wParam, t);
+    if (r < 0) {
+        return r;
+    }
+    Remove<T>(t.place);
+    Repaint<T, L>(t);
+    return TBERR_OK;
+}
+
+// The current cell's own attribute; none given takes it off.
+template <class T> LRESULT SetCurrentCell(LPARAM lParam)
+{
+    const Place p{.single = &Traits<T>::CurrentCell()};
+    if (lParam == 0) {
+        Remove<T>(p);
+    } else {
+        const LRESULT w = Write(p, *reinterpret_cast<const T*>(lParam));
+        if (w != TBERR_OK) {
+            return w;
+        }
+    }
+    if constexpr (Traits<T>::kSizesEditArea) {
+        SetCellAreaRect(true);
+    }
+    InvalidateCurrentCell();
+    return TBERR_OK;
+}
+
+template <class T, Level L> LRESULT GetAt(WPARAM wParam, LPARAM lParam)
+{
+    Target t;
+    const LRESULT r = PlaceOf<T, L>(wParam, t);
+    if (r < 0) {
+        return r;
+    }
+    return lParam == 0 ? TBERR_NULLARG : CopyOut(Read<T>(t.place), lParam);
 }
 
 // The first level that sets the colour wins.
@@ -443,149 +542,57 @@ LRESULT GetTableColors(WPARAM, LPARAM lParam)
         return TBERR_NULLARG;
     }
     const TableAttributes& a = Inst().attrs;
-    return CopyColoursOut(a.tableColoursSet ? &a.tableColours : nullptr, lParam);
+    return CopyOut(a.tableColoursSet ? &a.tableColours : nullptr, lParam);
 }
 
 LRESULT SetRowColors(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    const LRESULT r = PlaceOfRow<ColourRecord>(wParam, p, row);
-    if (r < 0) {
-        return r;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
-    }
-    const LRESULT w = Write(p, *reinterpret_cast<const ColourRecord*>(lParam));
-    if (w == TBERR_OK) {
-        InvalidateRow(row, false);
-    }
-    return w;
+    return SetAt<ColourRecord, Level::Row>(wParam, lParam);
 }
 
 LRESULT ResetRowColors(WPARAM wParam, LPARAM)
 {
-    Place p;
-    std::int32_t row = 0;
-    const LRESULT r = PlaceOfRow<ColourRecord>(wParam, p, row);
-    if (r < 0) {
-        return r;
-    }
-    Remove<ColourRecord>(p);
-    InvalidateRow(row, false);
-    return TBERR_OK;
+    return ResetAt<ColourRecord, Level::Row>(wParam);
 }
 
 LRESULT GetRowColors(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    const LRESULT r = PlaceOfRow<ColourRecord>(wParam, p, row);
-    if (r < 0) {
-        return r;
-    }
-    return lParam == 0 ? TBERR_NULLARG : CopyColoursOut(Read<ColourRecord>(p), lParam);
+    return GetAt<ColourRecord, Level::Row>(wParam, lParam);
 }
 
 LRESULT SetColColors(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfColumn<ColourRecord>(wParam, p, column);
-    if (r < 0) {
-        return r;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
-    }
-    const LRESULT w = Write(p, *reinterpret_cast<const ColourRecord*>(lParam));
-    InvalidateColumn(column, false);
-    return w;
+    return SetAt<ColourRecord, Level::Column>(wParam, lParam);
 }
 
 LRESULT ResetColColors(WPARAM wParam, LPARAM)
 {
-    Place p;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfColumn<ColourRecord>(wParam, p, column);
-    if (r < 0) {
-        return r;
-    }
-    Remove<ColourRecord>(p);
-    InvalidateColumn(column, false);
-    return TBERR_OK;
+    return ResetAt<ColourRecord, Level::Column>(wParam);
 }
 
 LRESULT GetColColors(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfColumn<ColourRecord>(wParam, p, column);
-    if (r < 0) {
-        return r;
-    }
-    return lParam == 0 ? TBERR_NULLARG : CopyColoursOut(Read<ColourRecord>(p), lParam);
+    return GetAt<ColourRecord, Level::Column>(wParam, lParam);
 }
 
 LRESULT SetCellColors(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfCell<ColourRecord>(wParam, p, row, column);
-    if (r < 0) {
-        return r;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
-    }
-    const LRESULT w = Write(p, *reinterpret_cast<const ColourRecord*>(lParam));
-    if (w == TBERR_OK) {
-        InvalidateCell(row, column);
-    }
-    return w;
+    return SetAt<ColourRecord, Level::Cell>(wParam, lParam);
 }
 
 LRESULT ResetCellColors(WPARAM wParam, LPARAM)
 {
-    Place p;
-    std::int32_t row = 0;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfCell<ColourRecord>(wParam, p, row, column);
-    if (r < 0) {
-        return r;
-    }
-    Remove<ColourRecord>(p);
-    InvalidateCell(row, column);
-    return TBERR_OK;
+    return ResetAt<ColourRecord, Level::Cell>(wParam);
 }
 
 LRESULT GetCellColors(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfCell<ColourRecord>(wParam, p, row, column);
-    if (r < 0) {
-        return r;
-    }
-    return lParam == 0 ? TBERR_NULLARG : CopyColoursOut(Read<ColourRecord>(p), lParam);
+    return GetAt<ColourRecord, Level::Cell>(wParam, lParam);
 }
 
 LRESULT SetCurCellColors(WPARAM, LPARAM lParam)
 {
-    const Place p{.single = &Inst().attrs.currentCellColours};
-    if (lParam == 0) {
-        Remove<ColourRecord>(p);
-    } else {
-        const LRESULT w = Write(p, *reinterpret_cast<const ColourRecord*>(lParam));
-        if (w != TBERR_OK) {
-            return w;
-        }
-    }
-    InvalidateCurrentCell();
-    return TBERR_OK;
+    return SetCurrentCell<ColourRecord>(lParam);
 }
 
 LRESULT GetCurCellColors(WPARAM, LPARAM lParam)
@@ -593,7 +600,7 @@ LRESULT GetCurCellColors(WPARAM, LPARAM lParam)
     if (lParam == 0) {
         return TBERR_NULLARG;
     }
-    return CopyColoursOut(Store().columnColours.Get(Inst().attrs.currentCellColours), lParam);
+    return CopyOut(Store().columnColours.Get(Inst().attrs.currentCellColours), lParam);
 }
 
 LRESULT ResetAllColors(WPARAM, LPARAM)
@@ -636,152 +643,52 @@ LRESULT ResetTableFont(WPARAM, LPARAM)
 
 LRESULT SetRowFont(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    const LRESULT r = PlaceOfRow<LOGFONT>(wParam, p, row);
-    if (r < 0) {
-        return r;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
-    }
-    const LRESULT w = Write(p, *reinterpret_cast<const LOGFONT*>(lParam));
-    if (w == TBERR_OK) {
-        InvalidateRow(row, false);
-    }
-    return w;
+    return SetAt<LOGFONT, Level::Row>(wParam, lParam);
 }
 
 LRESULT ResetRowFont(WPARAM wParam, LPARAM)
 {
-    Place p;
-    std::int32_t row = 0;
-    const LRESULT r = PlaceOfRow<LOGFONT>(wParam, p, row);
-    if (r < 0) {
-        return r;
-    }
-    Remove<LOGFONT>(p);
-    InvalidateRow(row, false);
-    return TBERR_OK;
+    return ResetAt<LOGFONT, Level::Row>(wParam);
 }
 
 LRESULT GetRowFont(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    const LRESULT r = PlaceOfRow<LOGFONT>(wParam, p, row);
-    if (r < 0) {
-        return r;
-    }
-    return lParam == 0 ? TBERR_NULLARG : CopyFontOut(Read<LOGFONT>(p), lParam);
+    return GetAt<LOGFONT, Level::Row>(wParam, lParam);
 }
 
 LRESULT SetColFont(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfColumn<LOGFONT>(wParam, p, column);
-    if (r < 0) {
-        return r;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
-    }
-    const LRESULT w = Write(p, *reinterpret_cast<const LOGFONT*>(lParam));
-    InvalidateColumn(column, false);
-    return w;
+    return SetAt<LOGFONT, Level::Column>(wParam, lParam);
 }
 
 LRESULT ResetColFont(WPARAM wParam, LPARAM)
 {
-    Place p;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfColumn<LOGFONT>(wParam, p, column);
-    if (r < 0) {
-        return r;
-    }
-    Remove<LOGFONT>(p);
-    InvalidateColumn(column, false);
-    return TBERR_OK;
+    return ResetAt<LOGFONT, Level::Column>(wParam);
 }
 
 LRESULT GetColFont(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfColumn<LOGFONT>(wParam, p, column);
-    if (r < 0) {
-        return r;
-    }
-    return lParam == 0 ? TBERR_NULLARG : CopyFontOut(Read<LOGFONT>(p), lParam);
+    return GetAt<LOGFONT, Level::Column>(wParam, lParam);
 }
 
 LRESULT SetCellFont(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfCell<LOGFONT>(wParam, p, row, column);
-    if (r < 0) {
-        return r;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
-    }
-    const LRESULT w = Write(p, *reinterpret_cast<const LOGFONT*>(lParam));
-    if (w != TBERR_OK) {
-        return w;
-    }
-    if (IsCurrentCell(row, column)) {
-        SetCellAreaRect(true);
-    }
-    InvalidateCell(row, column);
-    return TBERR_OK;
+    return SetAt<LOGFONT, Level::Cell>(wParam, lParam);
 }
 
 LRESULT ResetCellFont(WPARAM wParam, LPARAM)
 {
-    Place p;
-    std::int32_t row = 0;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfCell<LOGFONT>(wParam, p, row, column);
-    if (r < 0) {
-        return r;
-    }
-    Remove<LOGFONT>(p);
-    if (IsCurrentCell(row, column)) {
-        SetCellAreaRect(true);
-    }
-    InvalidateCell(row, column);
-    return TBERR_OK;
+    return ResetAt<LOGFONT, Level::Cell>(wParam);
 }
 
 LRESULT GetCellFont(WPARAM wParam, LPARAM lParam)
 {
-    Place p;
-    std::int32_t row = 0;
-    std::uint16_t column = 0;
-    const LRESULT r = PlaceOfCell<LOGFONT>(wParam, p, row, column);
-    if (r < 0) {
-        return r;
-    }
-    return lParam == 0 ? TBERR_NULLARG : CopyFontOut(Read<LOGFONT>(p), lParam);
+    return GetAt<LOGFONT, Level::Cell>(wParam, lParam);
 }
 
 LRESULT SetCurCellFont(WPARAM, LPARAM lParam)
 {
-    const Place p{.single = &Inst().attrs.currentCellFont};
-    if (lParam == 0) {
-        Remove<LOGFONT>(p);
-    } else {
-        const LRESULT w = Write(p, *reinterpret_cast<const LOGFONT*>(lParam));
-        if (w != TBERR_OK) {
-            return w;
-        }
-    }
-    SetCellAreaRect(true);
-    InvalidateCurrentCell();
-    return TBERR_OK;
+    return SetCurrentCell<LOGFONT>(lParam);
 }
 
 LRESULT ResetAllFonts(WPARAM, LPARAM)
