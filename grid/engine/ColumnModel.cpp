@@ -142,6 +142,23 @@ LRESULT SetTextMessage(WPARAM wParam, LPARAM lParam, Text which)
     return SetText(column, which, TextIn(reinterpret_cast<const char*>(lParam)));
 }
 
+// Extra 1 and 2: values the program keeps with a column. A column the message cannot name reads 0.
+LRESULT GetExtraMessage(WPARAM wParam, std::int32_t ColumnDescriptor::*extra)
+{
+    std::uint16_t column = 0;
+    return PlainColumn(wParam, column) ? Cols()[column].*extra : 0;
+}
+
+LRESULT SetExtraMessage(WPARAM wParam, LPARAM lParam, std::int32_t ColumnDescriptor::*extra)
+{
+    std::uint16_t column = 0;
+    if (!PlainColumn(wParam, column)) {
+        return TBERR_BADCOL;
+    }
+    Cols()[column].*extra = static_cast<std::int32_t>(lParam);
+    return TBERR_OK;
+}
+
 std::string LetterHeading(std::uint32_t index)
 {
     std::string s;
@@ -757,34 +774,22 @@ LRESULT GetHeading(WPARAM wParam, LPARAM lParam)
 
 LRESULT GetExtra1(WPARAM wParam, LPARAM)
 {
-    std::uint16_t column = 0;
-    return PlainColumn(wParam, column) ? Cols()[column].extra1 : 0;
+    return GetExtraMessage(wParam, &ColumnDescriptor::extra1);
 }
 
 LRESULT SetExtra1(WPARAM wParam, LPARAM lParam)
 {
-    std::uint16_t column = 0;
-    if (!PlainColumn(wParam, column)) {
-        return TBERR_BADCOL;
-    }
-    Cols()[column].extra1 = static_cast<std::int32_t>(lParam);
-    return TBERR_OK;
+    return SetExtraMessage(wParam, lParam, &ColumnDescriptor::extra1);
 }
 
 LRESULT GetExtra2(WPARAM wParam, LPARAM)
 {
-    std::uint16_t column = 0;
-    return PlainColumn(wParam, column) ? Cols()[column].extra2 : 0;
+    return GetExtraMessage(wParam, &ColumnDescriptor::extra2);
 }
 
 LRESULT SetExtra2(WPARAM wParam, LPARAM lParam)
 {
-    std::uint16_t column = 0;
-    if (!PlainColumn(wParam, column)) {
-        return TBERR_BADCOL;
-    }
-    Cols()[column].extra2 = static_cast<std::int32_t>(lParam);
-    return TBERR_OK;
+    return SetExtraMessage(wParam, lParam, &ColumnDescriptor::extra2);
 }
 
 LRESULT GetColEditFlags(WPARAM wParam, LPARAM)
