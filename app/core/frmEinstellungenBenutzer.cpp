@@ -11,7 +11,6 @@
 
 #include "ui_frmEinstellungenBenutzer.h"
 
-#include <QShortcut>
 
 namespace {
 
@@ -51,9 +50,7 @@ frmEinstellungenBenutzer::frmEinstellungenBenutzer(QWidget* parent)
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmEinstellungenBenutzer::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmEinstellungenBenutzer::CleanMask);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+    forms::CloseOnEscape(this, ui->cmdClose);
     connect(ui->check_AnmeldungUser, &QCheckBox::clicked, this,
             &frmEinstellungenBenutzer::check_AnmeldungUser_Click);
     connect(ui->list_UserPermission, &QListWidget::itemClicked, this,

@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QShortcut>
 #include <QSqlQuery>
 #include <QStyle>
 
@@ -112,9 +111,7 @@ frmProdukte::frmProdukte(QWidget* parent) : QWidget(parent), ui(std::make_unique
             ui->check_InternetPreise->setChecked(false);
         }
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+    forms::CloseOnEscape(this, ui->cmdClose);
 
     FormatGrid();
 }

@@ -14,7 +14,6 @@
 
 #include "ui_frmProdukteExtras.h"
 
-#include <QShortcut>
 #include <QStyle>
 
 namespace {
@@ -68,9 +67,7 @@ frmProdukteExtras::frmProdukteExtras(QWidget* parent)
             ui->check_Internet->setChecked(false);
         }
     });
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+    forms::CloseOnEscape(this, ui->cmdClose);
 
     FormatGrid();
 }

@@ -12,7 +12,6 @@
 
 #include "ui_frmProdukteKategorien.h"
 
-#include <QShortcut>
 
 frmProdukteKategorien::frmProdukteKategorien(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::frmProdukteKategorien>())
@@ -31,9 +30,7 @@ frmProdukteKategorien::frmProdukteKategorien(QWidget* parent)
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmProdukteKategorien::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmProdukteKategorien::CleanMask);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+    forms::CloseOnEscape(this, ui->cmdClose);
 
     forms::SelectAllOnFocus({ui->txt_Gruppe});
     auto* enter = new forms::EnterChain(this);

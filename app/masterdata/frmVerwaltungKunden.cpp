@@ -16,7 +16,6 @@
 #include "ui_frmVerwaltungKunden.h"
 
 #include <QRegularExpressionValidator>
-#include <QShortcut>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -114,9 +113,7 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
             &frmVerwaltungKunden::cmdAuftragserfassung_Click);
     connect(ui->DruckerCommand, &QPushButton::clicked, this, &frmVerwaltungKunden::DruckerCommand_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+    forms::CloseOnEscape(this, ui->cmdClose);
 
     ListAllClients();
     ui->cmdSearchPhoneBook->setEnabled(true);

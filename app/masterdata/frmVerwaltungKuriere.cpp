@@ -12,7 +12,6 @@
 
 #include "ui_frmVerwaltungKuriere.h"
 
-#include <QShortcut>
 
 frmVerwaltungKuriere::frmVerwaltungKuriere(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::frmVerwaltungKuriere>())
@@ -31,9 +30,7 @@ frmVerwaltungKuriere::frmVerwaltungKuriere(QWidget* parent)
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmVerwaltungKuriere::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmVerwaltungKuriere::CleanMask);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, ui->cmdClose, &QPushButton::click);
+    forms::CloseOnEscape(this, ui->cmdClose);
 
     forms::SelectAllOnFocus({ui->txt_Kurzzeichen, ui->txt_Bezeichnung});
     auto* enter = new forms::EnterChain(this);

@@ -1,8 +1,10 @@
 #include "platform/forms/Keyboard.h"
 
+#include <QAbstractButton>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -80,6 +82,13 @@ void SelectAllOnFocus(const QList<QWidget*>& textBoxes)
         filter->setObjectName(marker);
         box->installEventFilter(filter);
     }
+}
+
+void CloseOnEscape(QWidget* window, QAbstractButton* closeButton)
+{
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(escape, &QShortcut::activated, closeButton, &QAbstractButton::click);
 }
 
 } // namespace forms

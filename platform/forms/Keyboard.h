@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 
+class QAbstractButton;
 class QWidget;
 
 namespace forms {
@@ -33,5 +34,8 @@ private:
 // A text box (QLineEdit, QPlainTextEdit, QTextEdit) selects its whole text whenever it receives the
 // focus, also by a mouse click or a programmatic setFocus.
 void SelectAllOnFocus(const QList<QWidget*>& textBoxes);
+
+// Escape anywhere in the window presses its close button, as in every list-and-mask window.
+void CloseOnEscape(QWidget* window, QAbstractButton* closeButton);
 
 } // namespace forms

@@ -206,6 +206,31 @@ private slots:
         QTRY_COMPARE(name->selectedText(), QStringLiteral("Müller"));
     }
 
+    void escapePressesTheCloseButton()
+    {
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* field = new QLineEdit;
+        auto* close = new QPushButton(QStringLiteral("Schliessen"));
+        layout->addWidget(field);
+        layout->addWidget(close);
+        forms::CloseOnEscape(&window, close);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy clicked(close, &QPushButton::clicked);
+        field->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(field, Qt::Key_Escape);
+        QCOMPARE(clicked.count(), 1);
+        // Another window's Escape is not ours.
+        QWidget other;
+        auto* otherField = new QLineEdit(&other);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        otherField->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(otherField, Qt::Key_Escape);
+        QCOMPARE(clicked.count(), 1);
+    }
+
     void waitKeepsPaintingAndTimers()
     {
         PaintCounter window;
