@@ -1,8 +1,13 @@
 # Shared build helpers.
 
-# Warnings on and treated as errors in our own code.
+# Warnings on in our own code; the test script turns them into errors. Off by default, because a compiler's
+# false positive (inside its own standard library at high optimisation) must not stop an ordinary build.
+option(TELLARO_WERROR "Treat warnings in our own code as errors" OFF)
 function(tellaro_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror -Wno-missing-field-initializers)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  if(TELLARO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Collects the sources of one area folder (C++ files and forms), so adding a file needs no CMake edit.
