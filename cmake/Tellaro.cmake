@@ -4,10 +4,11 @@
 # false positive (inside its own standard library at high optimisation) must not stop an ordinary build.
 option(TELLARO_WERROR "Treat warnings in our own code as errors" OFF)
 function(tellaro_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  set(_werror "")
   if(TELLARO_WERROR)
-    target_compile_options(${target} PRIVATE -Werror)
+    set(_werror -Werror)
   endif()
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic ${_werror} -Wno-missing-field-initializers)
 endfunction()
 
 # Collects the sources of one area folder (C++ files and forms), so adding a file needs no CMake edit.
