@@ -47,6 +47,13 @@ void FillKurierListe(QMenu* menu)
     if (!menu) {
         return;
     }
+    // The entries of an earlier fill go first, so every courier shows once however often this runs.
+    for (QAction* old : menu->actions()) {
+        if (old->objectName() == QLatin1String("mnKurierName")) {
+            menu->removeAction(old);
+            delete old;
+        }
+    }
     for (const KurierEintrag& kurier : KurierListe()) {
         QAction* entry = menu->addAction(kurier.txt_Kurzzeichen);
         entry->setObjectName(QStringLiteral("mnKurierName"));

@@ -44,7 +44,7 @@ QList<KurierEintrag> KurierListe();
 // entry per courier in lng_Reihenfolge order, text = the code, data = the courier id. The form is found
 // by its name among the open windows; while there is none, nothing happens.
 void FillKurierListe();
-// Appends the same entries to the given menu.
+// Puts the same entries into the given menu, in place of the entries an earlier fill left there.
 void FillKurierListe(QMenu* menu);
 
 // Appends one entry per courier to the combo box (text = the code, item data = the id), in the order

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/orders/Bestellung.h"
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+#include <optional>
+
+// Writing and reading an order record in a pair of tables: the booked orders and the pre-orders keep the
+// same two layouts (one header row keyed by lng_TrxNr, one row per line keyed by dbl_TrxNr = number +
+// (grid row + 1) x 0.01), so one writer and one reader serve both. The callers run the writes inside their
+// own transaction; every failure passes through as db::Error.
+namespace orders {
+
+struct BestellTabellen {
+    QString Master;
+    QString Details;
+};
+
+// tbl_Auftragswesen_Bestellungen_Master / _Details
+const BestellTabellen& BestellungenTabellen();
+// tbl_Auftragswesen_Vorbestellungen_Master / _Details
+const BestellTabellen& VorbestellungenTabellen();
+
+// Inserts the header row. With a number the row gets it; without one the database numbers the row.
+// Returns the row's number. The dates must be valid and the two times "" or "H:MM"/"HH:MM" (stored as
+// "HH:MM"); otherwise db::Error, and nothing is written. The VAT amount stored is total minus net.
+qint32 WriteBestellKopf(db::Connection& connection, const BestellTabellen& tabellen,
+                        std::optional<qint32> nummer, const Bestellung& bestellung);
+
+// Inserts one row per line whose Bezeichnung is not empty, top to bottom, under the number; a line's
+// key keeps its grid row, so empty rows leave gaps. Rows outside the grid are refused with db::Error.
+void WriteBestellZeilen(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer,
+                        const Bestellung& bestellung);
+
+// Deletes the header row and the lines of the number (nothing when there is none).
+void DeleteBestellRows(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer);
+
+// Reads the header row and the lines of the number. Lines come back in the rows they were stored from;
+// their codes and names, the courier's code and the customer's address are looked up in the current
+// master data. A header with customer -1 is a cancelled order: no courier code and no address. Lines are
+// read also when there is no header row.
+GeladeneBestellung ReadBestellung(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer);
+
+// The day number plus the time of day of the order's date and time: dbl_BestellDatumNow of the header
+// and dbl_BestellZeitDouble of every line.
+double BestellZeitpunkt(const BestellKopf& kopf);
+
+} // namespace orders

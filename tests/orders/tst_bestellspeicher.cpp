@@ -1,0 +1,449 @@
+// The booked-order store: numbers, save, re-store, cancel and load of order records, and what a failing
+// write leaves behind.
+
+#include "OrderStoreFixture.h"
+
+#include "app/core/ProgramEnd.h"
+#include "app/orders/modAuftragswesenAuftragserfassung.h"
+#include "app/orders/modAuftragswesenVorbestellungen.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace ordertest;
+
+namespace {
+
+const QString kMaster = QStringLiteral("tbl_Auftragswesen_Bestellungen_Master");
+const QString kDetails = QStringLiteral("tbl_Auftragswesen_Bestellungen_Details");
+
+void InsertHeader(qint32 nummer)
+{
+    core::MainConnection.Execute(
+        QStringLiteral("INSERT INTO %1 (lng_TrxNr, lng_KundenID, lng_KurierID) VALUES (?, 1, 1)")
+            .arg(kMaster),
+        {nummer});
+}
+
+QVariantList LineKeys(qint32 nummer, const QString& table = kDetails)
+{
+    QVariantList keys;
+    QSqlQuery rows = core::MainConnection.Query(
+        QStringLiteral("SELECT dbl_TrxNr FROM %1 WHERE lng_TrxNrMaster = ? ORDER BY rowid").arg(table),
+        {nummer});
+    while (rows.next()) {
+        keys << std::round(rows.value(0).toDouble() * 100) / 100;
+    }
+    return keys;
+}
+
+} // namespace
+
+class tst_Bestellspeicher : public QObject {
+    Q_OBJECT
+
+private slots:
+    void firstOrderGetsStartNumber();
+    void lookups_data();
+    void lookups();
+    void cancelledLastStillTakesItsNumber();
+    void saveWritesHeaderAndLines_data();
+    void saveWritesHeaderAndLines();
+    void loadPutsLinesBackWithCurrentNames();
+    void loadOfUnknownNumber();
+    void updateReplacesEverythingButTheNumber();
+    void cancelKeepsTheHeader();
+    void failedWriteLeavesNothing_data();
+    void failedWriteLeavesNothing();
+    void invalidRecordRefused_data();
+    void invalidRecordRefused();
+    void trxNrFromText_data();
+    void trxNrFromText();
+    void highestNumberDoesNotOverflow();
+    void noStartNumberEndsTheProgram();
+};
+
+void tst_Bestellspeicher::firstOrderGetsStartNumber()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QCOMPARE(core::SystemEinstellungen.lng_InitTrxNr, 1000);
+    QCOMPARE(orders::GetLastTrxNr(), 1000);
+    QCOMPARE(orders::GetFirstTrxNr(), 1000);
+    QCOMPARE(orders::SaveBestellung(Order()), std::optional<qint32>(1000));
+    QCOMPARE(orders::SaveBestellung(Order()), std::optional<qint32>(1001));
+    QCOMPARE(orders::GetLastTrxNr(), 1001);
+    QVERIFY2(f.dialogs().Questions().isEmpty(), qPrintable(f.dialogs().Last().text));
+}
+
+void tst_Bestellspeicher::lookups_data()
+{
+    QTest::addColumn<QString>("lookup");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("next of 7") << "next" << 7 << 9;
+    QTest::newRow("previous of 7") << "previous" << 7 << 5;
+    QTest::newRow("next of the last") << "next" << 9 << -1;
+    QTest::newRow("previous of the first") << "previous" << 5 << -1;
+    QTest::newRow("next of a gap") << "next" << 6 << 7;
+    QTest::newRow("previous beyond the last") << "previous" << 100 << 9;
+    QTest::newRow("next below the first") << "next" << 0 << 5;
+    QTest::newRow("first") << "first" << 0 << 5;
+    QTest::newRow("last") << "last" << 0 << 9;
+}
+
+void tst_Bestellspeicher::lookups()
+{
+    QFETCH(QString, lookup);
+    QFETCH(int, from);
+    QFETCH(int, expected);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    for (qint32 nummer : {9, 5, 7}) {
+        InsertHeader(nummer);
+    }
+    QVERIFY(orders::DeleteBestellung(7)); // a cancelled order is found like any other
+    const qint32 found = lookup == QLatin1String("next")       ? orders::GetNextTrxNr(from)
+                         : lookup == QLatin1String("previous") ? orders::GetPreviousTrxNr(from)
+                         : lookup == QLatin1String("first")    ? orders::GetFirstTrxNr()
+                                                               : orders::GetLastTrxNr();
+    QCOMPARE(found, expected);
+}
+
+void tst_Bestellspeicher::cancelledLastStillTakesItsNumber()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    for (qint32 nummer : {5, 7, 9}) {
+        InsertHeader(nummer);
+    }
+    QVERIFY(orders::DeleteBestellung(9));
+    QCOMPARE(orders::GetNewTrxNr(), std::optional<qint32>(10));
+    QCOMPARE(orders::SaveBestellung(Order()), std::optional<qint32>(10));
+}
+
+void tst_Bestellspeicher::saveWritesHeaderAndLines_data()
+{
+    QTest::addColumn<double>("vat1");
+    QTest::addColumn<double>("vat3");
+    QTest::addColumn<double>("total");
+    QTest::addColumn<double>("storedVat");
+    // Net 20 throughout; the stored VAT amount is total minus net whatever the two VAT cells hold.
+    QTest::newRow("two rates") << 1.20 << 0.35 << 21.55 << 1.55;
+    QTest::newRow("both rates equal: the cells count the VAT twice") << 1.20 << 1.20 << 21.20 << 1.20;
+    QTest::newRow("no VAT") << 0.0 << 0.0 << 20.0 << 0.0;
+}
+
+void tst_Bestellspeicher::saveWritesHeaderAndLines()
+{
+    QFETCH(double, vat1);
+    QFETCH(double, vat3);
+    QFETCH(double, total);
+    QFETCH(double, storedVat);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    orders::Bestellung bestellung = Order({0, 1, 3});
+    bestellung.Kopf.Lieferzeit = QStringLiteral("9:05");
+    bestellung.Totale = {20.0, vat1, vat3, total};
+    const std::optional<qint32> nummer = orders::SaveBestellung(bestellung);
+    QCOMPARE(nummer, std::optional<qint32>(1000));
+
+    QSqlQuery header = core::MainConnection.Query(QStringLiteral("SELECT * FROM %1").arg(kMaster));
+    QVERIFY(header.next());
+    const QSqlRecord row = header.record();
+    QCOMPARE(row.value("lng_TrxNr").toInt(), 1000);
+    QCOMPARE(row.value("lng_KundenID").toInt(), bestellung.Kopf.lng_KundenID);
+    QCOMPARE(row.value("lng_KurierID").toInt(), bestellung.Kopf.lng_KurierID);
+    QCOMPARE(row.value("lng_BestellDatum").toInt(), 46363);
+    QCOMPARE(row.value("date_BestellDatum").toDouble(), 46363.0);
+    QCOMPARE(row.value("time_BestellZeit").toString(), QStringLiteral("18:30"));
+    QVERIFY(std::abs(row.value("dbl_BestellDatumNow").toDouble() - (46363 + 18.5 / 24)) < 1e-9);
+    QCOMPARE(row.value("time_Lieferzeit").toString(), QStringLiteral("09:05"));
+    QCOMPARE(row.value("txt_Konditionen").toString(), QStringLiteral("Bar"));
+    QCOMPARE(row.value("lng_LieferDatum").toInt(), 46364);
+    QCOMPARE(row.value("txt_LieferDatum").toString(), QStringLiteral("08/12/2026"));
+    QCOMPARE(row.value("dbl_SummeOhneMWSt").toDouble(), 20.0);
+    QVERIFY(std::abs(row.value("dbl_MWStBetrag").toDouble() - storedVat) < 1e-9);
+    QCOMPARE(row.value("dbl_TotalMitMWSt").toDouble(), total);
+    QVERIFY(!header.next());
+
+    QCOMPARE(LineKeys(1000), (QVariantList{1000.01, 1000.02, 1000.04}));
+    QSqlQuery line = core::MainConnection.Query(
+        QStringLiteral("SELECT * FROM %1 WHERE dbl_TrxNr > 1000.035 AND dbl_TrxNr < 1000.045").arg(kDetails));
+    QVERIFY(line.next());
+    const orders::BestellZeile& zeile = bestellung.Zeilen[3];
+    QCOMPARE(line.value("lng_ProduktID").toInt(), zeile.ProduktID);
+    QCOMPARE(line.value("flag_IsProdukt").toInt(), 1);
+    QCOMPARE(line.value("dbl_Menge").toDouble(), zeile.Anzahl);
+    QCOMPARE(line.value("txt_Stückelung").toString(), zeile.Einheit);
+    QCOMPARE(line.value("dbl_PreisMitMWSt").toDouble(), zeile.Preis);
+    QCOMPARE(line.value("dbl_Rabatt").toDouble(), zeile.Rabatt);
+    QCOMPARE(line.value("dbl_PreisOhneMWSt").toDouble(), zeile.PreisOhneMWSt);
+    QVERIFY(std::abs(line.value("dbl_BestellZeitDouble").toDouble() - (46363 + 18.5 / 24)) < 1e-9);
+}
+
+void tst_Bestellspeicher::loadPutsLinesBackWithCurrentNames()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    orders::Bestellung bestellung = Order({0, 2, 99});
+    bestellung.Zeilen.insert(1, Zeile(1, false)); // an extra line
+    orders::BestellZeile verschwunden = Zeile(4);
+    verschwunden.ProduktID = 999999; // a product that no longer exists
+    bestellung.Zeilen.insert(4, verschwunden);
+    const std::optional<qint32> nummer = orders::SaveBestellung(bestellung);
+    QVERIFY(nummer);
+    core::MainConnection.Execute(
+        QStringLiteral("UPDATE tbl_Verwaltung_Produkte SET txt_Produkt = 'Neu benannt', "
+                       "txt_Kurzzeichen = 'NB' WHERE lng_ID = ?"),
+        {FirstProdukt()});
+
+    const orders::GeladeneBestellung geladen = orders::LoadBestellung(*nummer);
+    QVERIFY(geladen.KopfGefunden);
+    QVERIFY(!geladen.Storniert);
+    QCOMPARE(geladen.Daten.Zeilen.keys(), (QList<int>{0, 1, 2, 4, 99}));
+    for (int row : {0, 2, 99}) {
+        orders::BestellZeile expected = bestellung.Zeilen[row];
+        expected.Kurzzeichen = QStringLiteral("NB");
+        expected.Bezeichnung = QStringLiteral("Neu benannt");
+        QCOMPARE(geladen.Daten.Zeilen[row], expected);
+    }
+    const orders::BestellZeile extra = geladen.Daten.Zeilen[1];
+    QCOMPARE(extra.Kurzzeichen, QString());
+    QCOMPARE(extra.Bezeichnung,
+             Scalar(QStringLiteral("SELECT txt_Extra FROM tbl_Verwaltung_ProdukteExtras WHERE lng_ID = ?"),
+                    {FirstExtra()})
+                 .toString());
+    const orders::BestellZeile lost = geladen.Daten.Zeilen[4];
+    QCOMPARE(lost.Bezeichnung, QString());
+    QCOMPARE(lost.Preis, verschwunden.Preis);
+
+    orders::BestellKopf expectedKopf = bestellung.Kopf;
+    expectedKopf.lng_TrxNr = *nummer;
+    expectedKopf.Kurier =
+        Scalar(QStringLiteral("SELECT txt_Kurzzeichen FROM tbl_Verwaltung_Kuriere WHERE lng_ID = ?"),
+               {bestellung.Kopf.lng_KurierID})
+            .toString();
+    QCOMPARE(geladen.Daten.Kopf, expectedKopf);
+    QVERIFY(geladen.KundenAdresse.contains(
+        Scalar(QStringLiteral("SELECT txt_Name FROM tbl_Verwaltung_Kunden WHERE lng_ID = ?"),
+               {bestellung.Kopf.lng_KundenID})
+            .toString()));
+    QCOMPARE(geladen.Daten.Totale.TotalMitMWSt, bestellung.Totale.TotalMitMWSt);
+    QCOMPARE(geladen.Daten.Totale.SummeOhneMWSt, bestellung.Totale.SummeOhneMWSt);
+}
+
+void tst_Bestellspeicher::loadOfUnknownNumber()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    QVERIFY(orders::SaveBestellung(Order()));
+    const orders::GeladeneBestellung geladen = orders::LoadBestellung(4711);
+    QVERIFY(!geladen.KopfGefunden);
+    QVERIFY(geladen.Daten.Zeilen.isEmpty());
+    QCOMPARE(geladen.Daten.Totale, orders::BestellTotale{});
+}
+
+void tst_Bestellspeicher::updateReplacesEverythingButTheNumber()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const std::optional<qint32> nummer = orders::SaveBestellung(Order({0, 1, 3}));
+    const std::optional<qint32> other = orders::SaveBestellung(Order({0}));
+    QVERIFY(nummer && other);
+
+    orders::Bestellung changed = Order({0, 5});
+    changed.Zeilen[0].Anzahl = 7;
+    changed.Kopf.Konditionen = QStringLiteral("Visa");
+    changed.Kopf.BestellDatum = QDate(2026, 12, 9);
+    changed.Kopf.LieferDatum = QDate(2026, 12, 10);
+    QVERIFY(orders::UpdateBestellung(*nummer, changed));
+
+    QCOMPARE(LineKeys(*nummer), (QVariantList{*nummer + 0.01, *nummer + 0.06}));
+    QCOMPARE(Count(kMaster, QStringLiteral("lng_TrxNr = ?"), {*nummer}), 1);
+    const orders::GeladeneBestellung geladen = orders::LoadBestellung(*nummer);
+    QCOMPARE(geladen.Daten.Kopf.Konditionen, QStringLiteral("Visa"));
+    QCOMPARE(geladen.Daten.Kopf.BestellDatum, QDate(2026, 12, 9));
+    QCOMPARE(geladen.Daten.Zeilen[0].Anzahl, 7.0);
+    QCOMPARE(LineKeys(*other), (QVariantList{*other + 0.01})); // the other order untouched
+    QCOMPARE(orders::GetNewTrxNr(), std::optional<qint32>(*other + 1));
+}
+
+void tst_Bestellspeicher::cancelKeepsTheHeader()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const std::optional<qint32> nummer = orders::SaveBestellung(Order());
+    QVERIFY(nummer);
+    QVERIFY(orders::DeleteBestellung(*nummer));
+    QSqlQuery header = core::MainConnection.Query(QStringLiteral("SELECT * FROM %1").arg(kMaster));
+    QVERIFY(header.next());
+    QCOMPARE(header.value("lng_TrxNr").toInt(), *nummer);
+    QCOMPARE(header.value("lng_KundenID").toInt(), -1);
+    QCOMPARE(header.value("lng_KurierID").toInt(), -1);
+    QCOMPARE(header.value("txt_Konditionen").toString(), QStringLiteral("gelöscht"));
+    QCOMPARE(header.value("dbl_TotalMitMWSt").toDouble(), 0.0);
+    QCOMPARE(header.value("dbl_MWStBetrag").toDouble(), 0.0);
+    QCOMPARE(header.value("dbl_SummeOhneMWSt").toDouble(), 0.0);
+    QCOMPARE(header.value("lng_BestellDatum").toInt(), 46363);
+    QCOMPARE(header.value("time_BestellZeit").toString(), QStringLiteral("18:30"));
+    QCOMPARE(Count(kDetails), 0);
+
+    const orders::GeladeneBestellung geladen = orders::LoadBestellung(*nummer);
+    QVERIFY(geladen.KopfGefunden);
+    QVERIFY(geladen.Storniert);
+    QCOMPARE(geladen.Daten.Kopf.Kurier, QString());
+    QCOMPARE(geladen.KundenAdresse, QString());
+    QVERIFY(geladen.Daten.Zeilen.isEmpty());
+}
+
+void tst_Bestellspeicher::failedWriteLeavesNothing_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::newRow("save") << "save";
+    QTest::newRow("re-store") << "update";
+    QTest::newRow("pre-order save") << "preorder";
+}
+
+void tst_Bestellspeicher::failedWriteLeavesNothing()
+{
+    QFETCH(QString, write);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const std::optional<qint32> stored = orders::SaveBestellung(Order({0, 1, 2, 3}));
+    QVERIFY(stored);
+    const orders::GeladeneBestellung before = orders::LoadBestellung(*stored);
+    const bool preOrder = write == QLatin1String("preorder");
+    FailLineInsert(preOrder ? QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Details") : kDetails, 3);
+
+    orders::Bestellung changed = Order({0, 1, 2, 3, 4});
+    changed.Kopf.Konditionen = QStringLiteral("Visa");
+    bool ok = false;
+    if (write == QLatin1String("save")) {
+        ok = orders::SaveBestellung(changed).has_value();
+    } else if (write == QLatin1String("update")) {
+        ok = orders::UpdateBestellung(*stored, changed);
+    } else {
+        ok = orders::SaveVorbestellung(changed).has_value();
+    }
+    QVERIFY(!ok);
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(f.dialogs().Last().icon, forms::Icon::Critical);
+    QVERIFY(f.dialogs().Last().text.startsWith(
+        preOrder ? QStringLiteral("Die Vorbestellung konnte nicht gespeichert werden.")
+                 : QStringLiteral("Die Bestellung konnte nicht gespeichert werden.")));
+    QVERIFY(f.dialogs().Last().text.contains(QStringLiteral("Testfehler")));
+
+    QCOMPARE(Count(kMaster), 1);
+    QCOMPARE(Count(kDetails), 4);
+    QCOMPARE(Count(QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Master")), 0);
+    QCOMPARE(Count(QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Details")), 0);
+    const orders::GeladeneBestellung after = orders::LoadBestellung(*stored);
+    QCOMPARE(after.Daten.Kopf, before.Daten.Kopf);
+    QCOMPARE(after.Daten.Zeilen, before.Daten.Zeilen);
+
+    // No number was used up: the next order gets the number the failed one would have had.
+    core::MainConnection.Execute(QStringLiteral("DROP TRIGGER fail_line"));
+    QCOMPARE(orders::SaveBestellung(changed), std::optional<qint32>(*stored + 1));
+}
+
+void tst_Bestellspeicher::invalidRecordRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("order date") << "BestellDatum"
+                                << "";
+    QTest::newRow("delivery date") << "LieferDatum"
+                                   << "";
+    QTest::newRow("delivery time 24:00") << "Lieferzeit"
+                                         << "24:00";
+    QTest::newRow("delivery time a date") << "Lieferzeit"
+                                          << "08/12/2026";
+    QTest::newRow("delivery time with seconds") << "Lieferzeit"
+                                                << "19:15:00";
+    QTest::newRow("order time text") << "BestellZeit"
+                                     << "abc";
+    QTest::newRow("line beyond the grid") << "Zeile"
+                                          << "100";
+    QTest::newRow("line before the grid") << "Zeile"
+                                          << "-1";
+}
+
+void tst_Bestellspeicher::invalidRecordRefused()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    orders::Bestellung bestellung = Order();
+    if (field == QLatin1String("BestellDatum")) {
+        bestellung.Kopf.BestellDatum = QDate();
+    } else if (field == QLatin1String("LieferDatum")) {
+        bestellung.Kopf.LieferDatum = QDate();
+    } else if (field == QLatin1String("Lieferzeit")) {
+        bestellung.Kopf.Lieferzeit = value;
+    } else if (field == QLatin1String("BestellZeit")) {
+        bestellung.Kopf.BestellZeit = value;
+    } else {
+        bestellung.Zeilen.insert(value.toInt(), Zeile(0));
+    }
+    QVERIFY(!orders::SaveBestellung(bestellung));
+    QVERIFY(!orders::SaveVorbestellung(bestellung));
+    QCOMPARE(f.dialogs().Questions().size(), 2);
+    QCOMPARE(Count(kMaster) + Count(kDetails), 0);
+    QCOMPARE(Count(QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Master")), 0);
+}
+
+void tst_Bestellspeicher::trxNrFromText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("expected"); // -1: no number
+    QTest::newRow("digits") << "1234" << 1234;
+    QTest::newRow("blanks around") << " 12 " << 12;
+    QTest::newRow("nine digits") << "999999999" << 999999999;
+    QTest::newRow("ten digits") << "1000000000" << -1;
+    QTest::newRow("eleven digits") << "99999999999" << -1;
+    QTest::newRow("letter") << "12a" << -1;
+    QTest::newRow("sign") << "-12" << -1;
+    QTest::newRow("empty") << "" << -1;
+}
+
+void tst_Bestellspeicher::trxNrFromText()
+{
+    QFETCH(QString, text);
+    QFETCH(int, expected);
+    const std::optional<qint32> nummer = orders::TrxNrFromText(text);
+    QCOMPARE(nummer.value_or(-1), expected);
+}
+
+void tst_Bestellspeicher::highestNumberDoesNotOverflow()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    InsertHeader(std::numeric_limits<qint32>::max());
+    QVERIFY(!orders::SaveBestellung(Order()));
+    QVERIFY(f.dialogs().Last().text.contains(QStringLiteral("Es ist keine weitere Auftragsnummer frei.")));
+    QCOMPARE(Count(kMaster), 1);
+    QCOMPARE(orders::GetNextTrxNr(std::numeric_limits<qint32>::max()), -1);
+}
+
+void tst_Bestellspeicher::noStartNumberEndsTheProgram()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    int ends = 0;
+    const core::EndProgramHandler previous = core::SetEndProgramHandler([&ends](int) { ++ends; });
+    core::MainConnection.Execute(QStringLiteral("DELETE FROM tbl_Einstellungen_System"));
+    QVERIFY(!orders::SaveBestellung(Order()));
+    core::SetEndProgramHandler(previous);
+    core::ResetProgramEnding();
+    QCOMPARE(ends, 1);
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(f.dialogs().Last().title, QStringLiteral("Schwerer Fehler"));
+    QCOMPARE(f.dialogs().Last().text,
+             QStringLiteral("Es konnte keine Trx-Nr gefunden werden. Das Program wird darum beendet."));
+    QCOMPARE(Count(kMaster), 0);
+}
+
+QTEST_MAIN(tst_Bestellspeicher)
+#include "tst_bestellspeicher.moc"
