@@ -1,6 +1,7 @@
 #include "app/core/frmMDI.h"
 
 #include "app/core/BenutzerRechte.h"
+#include "app/core/CallerIdentification.h"
 #include "app/core/NeighbourServices.h"
 #include "app/core/ProgramEnd.h"
 #include "app/core/WebShopPolling.h"
@@ -120,6 +121,10 @@ frmMDI::frmMDI(QWidget* parent)
     }
     ui->MDIClient->viewport()->setMouseTracking(true);
     ui->MDIClient->viewport()->installEventFilter(this);
+
+    m_callerId = new core::CallerIdentification(
+        {ui->ShowISDNNr, ui->DisplayISDNAmpel1, ui->DisplayISDNAmpel2, ui->ShowTelefonListeCommand}, this);
+    connect(ui->ShowISDNNr, &QToolButton::clicked, m_callerId, &core::CallerIdentification::ShowISDNNr_Click);
 
     ConnectMenus();
     ConnectToolBar();
@@ -300,10 +305,19 @@ void frmMDI::mnAuftragswesenISDNListe_Click()
 
 void frmMDI::InitOptionalModules()
 {
-    // Caller identification. Its source is not part of the program yet, so starting it fails and the
-    // start-up goes on without it: the caller-list panel stays hidden.
-    m_isdnActive = settings::Config::Int(QStringLiteral("Module"), QStringLiteral("ISDNModulAktiv")) == 1;
+    // Caller identification. Without a configured call monitor the start fails and the start-up goes on
+    // without it: the caller-list panel stays hidden.
     ui->ShowTelefonListeCommand->hide();
+    m_isdnActive = false;
+    if (settings::Config::Int(QStringLiteral("Module"), QStringLiteral("ISDNModulAktiv")) == 1) {
+        if (callerid::Source* source = m_callerId->Start()) {
+            // Queued, so a call is handled from the event loop and never inside the socket's reading.
+            connect(source, &callerid::Source::incomingCall, this, &frmMDI::BasicCAPI32_IncomingCall,
+                    Qt::QueuedConnection);
+            m_isdnActive = true;
+        }
+    }
+    SetEntryAllowed(QStringLiteral("mnAuftragswesenISDNListe"), m_isdnActive);
 
     // Web-shop orders.
     if (settings::Config::Int(QStringLiteral("Module"), QStringLiteral("WebShopModulAktiv")) == 1) {
@@ -316,6 +330,12 @@ void frmMDI::InitOptionalModules()
         ui->ShowInternetListeCommand->hide();
         m_webShopPolling.reset();
     }
+}
+
+void frmMDI::BasicCAPI32_IncomingCall(const QString& /*called*/, const QString& number,
+                                      const QString& /*format*/)
+{
+    m_callerId->IncomingCall(number);
 }
 
 void frmMDI::TimerZeit_Timer()
@@ -342,7 +362,7 @@ void frmMDI::VorbestellungTimer_Timer()
 
 void frmMDI::closeEvent(QCloseEvent* event)
 {
-    // Caller identification would be released here; it is not part of the program yet.
+    m_callerId->Release();
     event->accept();
     core::EndProgram(0);
 }

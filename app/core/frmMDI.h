@@ -10,6 +10,9 @@ class QLabel;
 class QMdiArea;
 class QToolButton;
 class WebShopOrderPolling;
+namespace core {
+class CallerIdentification;
+}
 
 namespace Ui {
 class frmMDI;
@@ -45,6 +48,11 @@ public:
     // Switches caller identification and the web-shop order poll on or off from Tellaro.ini.
     void InitOptionalModules();
 
+    // An incoming call (the caller identification's event; also order entry's call simulation): the
+    // number is shown in the caller panel with its lamps and logged in the caller list. The called number
+    // and the call format are not used.
+    void BasicCAPI32_IncomingCall(const QString& called, const QString& number, const QString& format);
+
     // Enables a menu entry, menu or toolbar button (by control name) when the rights allow it and the
     // window or procedure it opens is part of the program.
     void SetEntryAllowed(const QString& controlName, bool allowed);
@@ -79,5 +87,6 @@ private:
     QTimer m_timerBeep;
     QTimer m_vorbestellungTimer;
     std::unique_ptr<WebShopOrderPolling> m_webShopPolling;
+    core::CallerIdentification* m_callerId = nullptr;
     bool m_isdnActive = false;
 };

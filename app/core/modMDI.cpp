@@ -1,5 +1,7 @@
 #include "app/core/modMDI.h"
 
+#include "app/core/CallerIdentification.h"
+
 #include "platform/forms/Dialogs.h"
 #include "platform/settings/UserStore.h"
 #include "platform/util/ProgramFolder.h"
@@ -62,6 +64,7 @@ bool OpenDatabases()
 
 void CloseDatabases()
 {
+    ReleaseCallerIdentification(); // no call may be logged into a closed database
     MainConnection.Close();
     PhoneBookConnection.Close();
     PrintConnection.Close();

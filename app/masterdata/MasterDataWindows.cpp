@@ -4,6 +4,7 @@
 #include "app/core/WorkingWindows.h"
 #include "app/masterdata/MaskWindows.h"
 #include "app/masterdata/frmProdukteKategorien.h"
+#include "app/masterdata/frmVerwaltungAnruferListe.h"
 #include "app/masterdata/frmVerwaltungKuriere.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "platform/forms/FormRegistry.h"
@@ -17,6 +18,11 @@ void RegisterWorkingWindows()
     core::RegisterWorkingWindow(QStringLiteral("frmProdukteKategorien"),
                                 [] { return forms::Instance<frmProdukteKategorien>(); });
     RegisterMaskWindows();
+    // The caller list reads the list anew at every opening: each opening gets a new window.
+    core::RegisterWorkingWindow(QStringLiteral("frmVerwaltungAnruferListe"), [] {
+        delete forms::Existing<frmVerwaltungAnruferListe>();
+        return forms::Instance<frmVerwaltungAnruferListe>();
+    });
     core::Neighbours().GetTotalKunden = [] { return GetTotalKunden(); };
 }
 

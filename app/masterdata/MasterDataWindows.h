@@ -4,7 +4,8 @@
 namespace masterdata {
 
 // Registers the master-data working windows (the courier window "frmVerwaltungKuriere", the category
-// window "frmProdukteKategorien" and those of RegisterMaskWindows) and sets master data's entries of
+// window "frmProdukteKategorien", the caller list "frmVerwaltungAnruferListe" and those of
+// RegisterMaskWindows) and sets master data's entries of
 // core::Neighbours() (GetTotalKunden). Start-up calls it from core::RegisterWorkingWindows().
 void RegisterWorkingWindows();
 

@@ -1,6 +1,6 @@
 #include "app/masterdata/frmVerwaltungKunden.h"
 
-#include "app/core/WorkingWindows.h"
+#include "app/core/OrderEntrySearch.h"
 #include "app/core/modMDI.h"
 #include "app/masterdata/ListenDruck.h"
 #include "app/masterdata/StoreFailure.h"
@@ -385,15 +385,8 @@ void frmVerwaltungKunden::cmdSearchPhoneBook_Click()
 void frmVerwaltungKunden::cmdAuftragserfassung_Click()
 {
     // Order entry finds the customer by the number in its telephone search field, as if typed there.
-    QWidget* auftrag = core::ShowWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"),
-                                               core::WindowShow::ModelessToFront);
-    if (!auftrag || ClientID <= 0) {
-        return;
-    }
-    if (QWidget* suche = auftrag->findChild<QWidget*>(QStringLiteral("txt_SucheTelefonNummer"))) {
-        suche->setProperty("text", masterdata::GetKundeTelefon(ClientID));
-    }
-    QMetaObject::invokeMethod(auftrag, "txt_SucheTelefonNummer_KeyPress", Q_ARG(int, 13));
+    core::OpenOrderEntryForNumber(ClientID > 0 ? masterdata::GetKundeTelefon(ClientID) : QString(),
+                                  core::WindowShow::ModelessToFront);
 }
 
 void frmVerwaltungKunden::DruckerCommand_Click()

@@ -116,6 +116,9 @@ CREATE TABLE tbl_Verwaltung_AnruferListe (
     lng_Datum REAL, -- date and time of the call as an OLE day number
     flag_Kunde INTEGER NOT NULL DEFAULT 0 -- 1/0, 1 once taken into order entry
 );
+-- The list shows the newest calls first; taking a caller marks every call from the number.
+CREATE INDEX idx_AnruferListe_Datum ON tbl_Verwaltung_AnruferListe (lng_Datum);
+CREATE INDEX idx_AnruferListe_Telefon ON tbl_Verwaltung_AnruferListe (txt_Telefon);
 
 -- Orders --------------------------------------------------------------------------------------------
 

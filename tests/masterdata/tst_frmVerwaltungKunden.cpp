@@ -10,6 +10,7 @@
 #include "platform/util/Clock.h"
 
 #include "masterdata/MaskWindowTest.h"
+#include "support/OrderEntryStandIn.h"
 #include "support/RecordedWaits.h"
 #include "support/ScriptedDialogs.h"
 
@@ -49,23 +50,6 @@ void AddOrder(bool preOrder, qint32 kunde)
                           : QStringLiteral("tbl_Auftragswesen_Bestellungen_Master")),
         {5000, kunde});
 }
-
-// Stands in for the order-entry window: its telephone search field and key handler, by their names.
-class OrderEntryStandIn : public QWidget {
-    Q_OBJECT
-public:
-    OrderEntryStandIn()
-    {
-        auto* field = new QLineEdit(this);
-        field->setObjectName(QStringLiteral("txt_SucheTelefonNummer"));
-    }
-    Q_INVOKABLE void txt_SucheTelefonNummer_KeyPress(int keyAscii)
-    {
-        searched << findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"))->text() +
-                        QStringLiteral("/%1").arg(keyAscii);
-    }
-    QStringList searched;
-};
 
 } // namespace
 
@@ -577,7 +561,7 @@ private slots:
         Button("cmdAuftragserfassung")->click(); // without order entry nothing opens
         QVERIFY(dialogs->Questions().isEmpty());
 
-        OrderEntryStandIn auftrag;
+        testsupport::OrderEntryStandIn auftrag;
         core::RegisterWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"),
                                     [&auftrag] { return &auftrag; });
         Window()->CleanMask();

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/callerid/Source.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QQueue>
+#include <QString>
+
+class QLabel;
+class QToolButton;
+
+namespace core {
+
+// The main window's caller identification: the call monitor source, the caller panel ShowISDNNr with its
+// two lamps, the caller-list panel whose tool tip tells the monitor's state, and the logging of every
+// call in the caller list. Calls are handled one at a time in arrival order on the user-interface thread:
+// a call that arrives while another is being handled (a message box of the first is open) waits its turn.
+class CallerIdentification : public QObject {
+    Q_OBJECT
+public:
+    struct Panels {
+        QToolButton* ShowISDNNr;
+        QLabel* DisplayISDNAmpel1;
+        QLabel* DisplayISDNAmpel2;
+        QToolButton* ShowTelefonListeCommand;
+    };
+
+    CallerIdentification(const Panels& panels, QObject* parent = nullptr);
+    ~CallerIdentification() override;
+
+    // The two start calls of the source and the caller-list panel. Returns the running source, nullptr
+    // when no call monitor is configured (start-up then goes on without caller identification).
+    callerid::Source* Start();
+    // Ends the source; calls that arrive or wait afterwards are dropped.
+    void Release();
+
+    // One incoming call: the number is shown and logged with the clock read once, now.
+    void IncomingCall(const QString& number);
+
+    // Takes the shown caller into order entry: a known customer's order, or the quick capture.
+    void ShowISDNNr_Click();
+
+private:
+    struct Call {
+        QString number;
+        QDateTime when;
+    };
+    void Handle(const Call& call);
+    void ShowPanel(bool visible);
+    void ShowMonitorState(callerid::Source::State state);
+
+    Panels m_panels;
+    QPointer<callerid::Source> m_source;
+    QQueue<Call> m_waiting;
+    bool m_handling = false;
+    bool m_released = false;
+    bool m_failureReported = false; // a logging failure was shown; shown again only after a success
+};
+
+// Releases the program's caller identification, if one runs: the paths that close the databases call it
+// first, so no call is logged into a closed database.
+void ReleaseCallerIdentification();
+
+} // namespace core

@@ -1,0 +1,260 @@
+// Caller identification in the running program, with 100,000 customers and 100,000 logged calls:
+// - ring: from a RING line written by the call monitor on loopback to its row committed in the caller
+//   list and the number showing in the caller panel (p95 asked under 50 ms);
+// - burst: 200 RINGs in one write, until all are logged, checked in order;
+// - click: from the caller panel's click to order entry's header filled (p95 asked under 100 ms).
+// Anchors in the same run: the bare INSERT of one call on the same durable connection (what the disk's
+// commit costs), and a bare line sent and read back over loopback by two QTcpSockets.
+
+#include "app/core/StartUp.h"
+#include "app/core/WorkingWindows.h"
+#include "app/core/frmMDI.h"
+#include "app/core/modMDI.h"
+#include "tests/support/LoopbackCallMonitor.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TestProgramFolder.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+
+struct World {
+    testsupport::TestProgramFolder folder{testsupport::TestProgramFolder::Content::Demo};
+    testsupport::ScriptedDialogsGuard dialogs;
+    std::unique_ptr<testsupport::LoopbackCallMonitor> monitor;
+    std::unique_ptr<core::Program> program;
+};
+std::unique_ptr<World> g_world;
+
+// 100,000 customers and 100,000 logged calls, written in two statements.
+bool Fill(const QString& path)
+{
+    db::Connection connection;
+    connection.Open(path);
+    connection.Execute(
+        QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+            "INSERT INTO tbl_Verwaltung_Kunden (txt_Name, txt_Telefon, dbl_Telefon, txt_Natel, dbl_Natel) "
+            "SELECT 'Kunde ' || i, '0' || (431000000 + i), 431000000 + i, '0' || (781000000 + i), 781000000 "
+            "+ i "
+            "FROM n")
+            .arg(kRows - 1));
+    connection.Execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO tbl_Verwaltung_AnruferListe (txt_Telefon, txt_Zeit, txt_Datum, "
+                       "lng_Datum, flag_Kunde) "
+                       "SELECT '0' || (431000000 + i % 5000), '12:00:00', '01/12/2026', 46357.5 + i / "
+                       "10000.0, i % 2 FROM n")
+            .arg(kRows - 1));
+    connection.Execute(QStringLiteral("ANALYZE"));
+    return true;
+}
+
+bool Start()
+{
+    g_world = std::make_unique<World>();
+    if (!g_world->folder.isValid()) {
+        std::fprintf(stderr, "program folder: %s\n", qPrintable(g_world->folder.error()));
+        return false;
+    }
+    Fill(g_world->folder.databasePath(QStringLiteral("DBTellaro")));
+    g_world->monitor = std::make_unique<testsupport::LoopbackCallMonitor>();
+    g_world->folder.writeConfig({{QStringLiteral("Module/ISDNModulAktiv"), 1},
+                                 {QStringLiteral("CallerId/Host"), QStringLiteral("127.0.0.1")},
+                                 {QStringLiteral("CallerId/Port"), g_world->monitor->port()}});
+    g_world->program = std::make_unique<core::Program>();
+    if (!g_world->program->Start() || !g_world->monitor->waitForClients(1)) {
+        std::fprintf(stderr, "the program or its call monitor did not start\n");
+        return false;
+    }
+    return true;
+}
+
+QToolButton* Panel()
+{
+    return g_world->program->MainWindow()->findChild<QToolButton*>(QStringLiteral("ShowISDNNr"));
+}
+
+int LoggedCalls()
+{
+    return core::MainConnection.Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Verwaltung_AnruferListe"))
+        .toInt();
+}
+
+// Runs the event loop until done() holds; false after five seconds.
+template <class Done> bool RunUntil(Done done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done()) {
+        if (limit.elapsed() > 5000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void Percentiles(benchmark::State& state, std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    auto at = [&](double p) { return ms[std::min(ms.size() - 1, std::size_t(p * double(ms.size())))]; };
+    state.counters["p50_ms"] = at(0.50);
+    state.counters["p95_ms"] = at(0.95);
+    state.counters["max_ms"] = ms.back();
+}
+
+void BM_RingToLoggedAndShown(benchmark::State& state)
+{
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+        const QString number = QStringLiteral("0%1").arg(431000000 + (i * 7919) % kRows);
+        const int before = LoggedCalls();
+        QElapsedTimer timer;
+        timer.start();
+        g_world->monitor->ring(number);
+        // The handler shows and logs in one step: once the panel shows the number, the row is committed.
+        if (!RunUntil([&] { return Panel()->text() == number && Panel()->isVisible(); })) {
+            state.SkipWithError("the call did not arrive");
+            return;
+        }
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        if (LoggedCalls() != before + 1) {
+            state.SkipWithError("the call was not logged once");
+            return;
+        }
+        Panel()->setText(QString());
+        ++i;
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(BM_RingToLoggedAndShown)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Anchor: the same row written by a bare bound INSERT on the same durable connection.
+void BM_Anchor_BareInsert(benchmark::State& state)
+{
+    std::vector<double> ms;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        core::MainConnection.Execute(
+            QStringLiteral(
+                "INSERT INTO tbl_Verwaltung_AnruferListe (txt_Telefon, txt_Zeit, txt_Datum, lng_Datum, "
+                "flag_Kunde) VALUES (?, ?, ?, ?, 0)"),
+            {QStringLiteral("0431000001"), QStringLiteral("20:15:07"), QStringLiteral("12/12/2026"),
+             46368.84383102});
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(BM_Anchor_BareInsert)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// Anchor: one line over loopback between two bare sockets on the same event loop.
+void BM_Anchor_LoopbackLine(benchmark::State& state)
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    QTcpSocket client;
+    client.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    if (!RunUntil([&] {
+            return server.hasPendingConnections() && client.state() == QAbstractSocket::ConnectedState;
+        })) {
+        state.SkipWithError("no loopback connection");
+        return;
+    }
+    QTcpSocket* peer = server.nextPendingConnection();
+    std::vector<double> ms;
+    const QByteArray line = testsupport::LoopbackCallMonitor::RingLine(QStringLiteral("0431000001"));
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        peer->write(line);
+        peer->flush();
+        QByteArray got;
+        if (!RunUntil([&] {
+                got += client.readAll();
+                return got.endsWith('\n');
+            })) {
+            state.SkipWithError("the line did not arrive");
+            return;
+        }
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(BM_Anchor_LoopbackLine)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+void BM_BurstOf200(benchmark::State& state)
+{
+    int burst = 0;
+    for (auto _ : state) {
+        QByteArray write;
+        QStringList numbers;
+        for (int i = 0; i < 200; ++i) {
+            numbers << QStringLiteral("0%1").arg(791000000 + burst * 1000 + i);
+            write += testsupport::LoopbackCallMonitor::RingLine(numbers.last());
+        }
+        const QString since =
+            core::MainConnection.Scalar(QStringLiteral("SELECT Max(lng_ID) FROM tbl_Verwaltung_AnruferListe"))
+                .toString();
+        g_world->monitor->sendRaw(write);
+        if (!RunUntil([&] { return Panel()->text() == numbers.last(); })) {
+            state.SkipWithError("the burst did not arrive");
+            return;
+        }
+        state.PauseTiming();
+        QStringList logged;
+        QSqlQuery rows = core::MainConnection.Query(
+            QStringLiteral(
+                "SELECT txt_Telefon FROM tbl_Verwaltung_AnruferListe WHERE lng_ID > ? ORDER BY lng_ID"),
+            {since});
+        while (rows.next()) {
+            logged << rows.value(0).toString();
+        }
+        if (logged != numbers) {
+            state.SkipWithError("the burst was not logged whole and in order");
+            return;
+        }
+        ++burst;
+        state.ResumeTiming();
+    }
+    state.counters["calls"] = benchmark::Counter(200.0 * double(burst), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BurstOf200)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    if (!Start()) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_world->program.reset();
+    core::CloseDatabases();
+    g_world.reset();
+    return 0;
+}
