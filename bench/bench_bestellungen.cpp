@@ -105,7 +105,7 @@ void Lookup(benchmark::State& state)
     const int kind = int(state.range(0)); // 0 first, 1 last, 2 next, 3 previous
     int i = 0;
     for (auto _ : state) {
-        const qint32 from = kFirst + (i++ * 7919) % kOrders;
+        const qint32 from = kFirst + 1 + (i++ * 7919) % kOrders;
         const qint32 found = kind == 0   ? orders::GetFirstTrxNr()
                              : kind == 1 ? orders::GetLastTrxNr()
                              : kind == 2 ? orders::GetNextTrxNr(from)
@@ -141,7 +141,7 @@ void BM_RawLookup(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         if (kind >= 2) {
-            query.bindValue(0, kFirst + (i++ * 7919) % kOrders);
+            query.bindValue(0, kFirst + 1 + (i++ * 7919) % kOrders);
         }
         if (!query.exec() || !query.next()) {
             state.SkipWithError("the raw query gave no row");

@@ -2,6 +2,7 @@
 
 #include "app/core/frmEinstellungenBenutzer.h"
 #include "app/masterdata/MasterDataWindows.h"
+#include "app/orders/VorbestellungPruefung.h"
 #include "platform/forms/FormRegistry.h"
 
 #include <QDialog>
@@ -47,6 +48,7 @@ void RegisterWorkingWindows()
     RegisterWorkingWindow(QStringLiteral("frmEinstellungenBenutzer"),
                           [] { return forms::Instance<frmEinstellungenBenutzer>(); });
     masterdata::RegisterWorkingWindows();
+    orders::RegisterVorbestellungWindows();
 }
 
 QWidget* ShowWorkingWindow(const QString& formName, WindowShow how)

@@ -4,6 +4,7 @@
 #include "app/masterdata/modProdukteExtras.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/util/GermanDate.h"
 #include "platform/util/OleDate.h"
 #include "platform/util/TimeOfDay.h"
@@ -12,6 +13,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace orders {
 
@@ -99,6 +101,18 @@ const BestellTabellen& VorbestellungenTabellen()
     static const BestellTabellen tabellen{QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Master"),
                                           QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Details")};
     return tabellen;
+}
+
+void ReportUebersprungeneZeilen(const GeladeneBestellung& geladen)
+{
+    if (geladen.UebersprungeneZeilen > 0) {
+        forms::Message(
+            QStringLiteral("Bestellung laden"),
+            QStringLiteral(
+                "%1 gespeicherte Bestellzeile(n) mit ungültiger Zeilennummer wurden nicht geladen.")
+                .arg(geladen.UebersprungeneZeilen),
+            forms::Icon::Warning);
+    }
 }
 
 double BestellZeitpunkt(const BestellKopf& kopf)
@@ -231,10 +245,13 @@ GeladeneBestellung ReadBestellung(db::Connection& connection, const BestellTabel
             .arg(tabellen.Details),
         {nummer});
     while (lines.next()) {
-        // The hundredths of the key give the row; rounding absorbs the error of the binary fraction.
-        const int row = qRound((lines.value(0).toDouble() - lines.value(1).toDouble()) * 100.0) - 1;
-        if (row < 0 || row >= kBestellZeilen) {
-            continue; // a key no grid row can hold
+        // The hundredths of the key give the row; rounding absorbs the error of the binary fraction, but
+        // a key that lies between two rows or outside the grid names no row.
+        const double hundredths = (lines.value(0).toDouble() - lines.value(1).toDouble()) * 100.0;
+        const int row = qRound(hundredths) - 1;
+        if (row < 0 || row >= kBestellZeilen || std::abs(hundredths - (row + 1)) > 0.1) {
+            ++geladen.UebersprungeneZeilen;
+            continue;
         }
         BestellZeile zeile;
         zeile.ProduktID = lines.value(2).toInt();

@@ -40,11 +40,14 @@ void DeleteBestellRows(db::Connection& connection, const BestellTabellen& tabell
 // Reads the header row and the lines of the number. Lines come back in the rows they were stored from;
 // their codes and names, the courier's code and the customer's address are looked up in the current
 // master data. A header with customer -1 is a cancelled order: no courier code and no address. Lines are
-// read also when there is no header row.
+// read also when there is no header row. A line whose key names no grid row is counted, not loaded.
 GeladeneBestellung ReadBestellung(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer);
 
 // The day number plus the time of day of the order's date and time: dbl_BestellDatumNow of the header
 // and dbl_BestellZeitDouble of every line.
 double BestellZeitpunkt(const BestellKopf& kopf);
+
+// Tells the user that lines of a loaded order were left out because their keys name no grid row.
+void ReportUebersprungeneZeilen(const GeladeneBestellung& geladen);
 
 } // namespace orders

@@ -72,10 +72,11 @@ struct Bestellung {
 // A stored order or pre-order read back for the window. Codes and names of the lines come from the
 // current master data; amounts, rates and quantities are the stored ones.
 struct GeladeneBestellung {
-    bool KopfGefunden = false; // a header row exists; without one only lines (if any) were read
-    bool Storniert = false;    // a cancelled order: the window shows "gelöscht" as customer and courier
-    QString KundenAdresse;     // the customer's address block, "" when not known
-    Bestellung Daten;          // Totale: the sums stored in the header row
+    bool KopfGefunden = false;    // a header row exists; without one only lines (if any) were read
+    bool Storniert = false;       // a cancelled order: the window shows "gelöscht" as customer and courier
+    QString KundenAdresse;        // the customer's address block, "" when not known
+    Bestellung Daten;             // Totale: the sums stored in the header row
+    int UebersprungeneZeilen = 0; // stored lines whose key names no grid row; not loaded
 };
 
 } // namespace orders

@@ -180,7 +180,9 @@ std::optional<qint32> TrxNrFromText(const QString& text)
 
 GeladeneBestellung LoadBestellung(qint32 nummer)
 {
-    return ReadBestellung(core::MainConnection, BestellungenTabellen(), nummer);
+    const GeladeneBestellung geladen = ReadBestellung(core::MainConnection, BestellungenTabellen(), nummer);
+    ReportUebersprungeneZeilen(geladen);
+    return geladen;
 }
 
 } // namespace orders

@@ -46,7 +46,8 @@ std::optional<qint32> TrxNrFromText(const QString& text);
 
 // The stored order with this number, for the window (header, stored sums, lines in their rows with the
 // current codes and names, customer address). A number without a header gives KopfGefunden = false and
-// any lines stored under it. Database failures pass through as db::Error.
+// any lines stored under it. Lines whose keys name no grid row are left out, and the user is told.
+// Database failures pass through as db::Error.
 GeladeneBestellung LoadBestellung(qint32 nummer);
 
 // The statements of the four number lookups, for checking that each runs on the key.

@@ -4,6 +4,10 @@
 #include "app/masterdata/StoreFailure.h"
 #include "app/orders/BestellTabellen.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
+#include "platform/util/OleDate.h"
+#include "platform/util/TimeOfDay.h"
+
+#include <QSqlQuery>
 
 namespace orders {
 
@@ -30,6 +34,7 @@ GeladeneBestellung LoadVorbestellung(qint32 nummer)
     if (geladen.KopfGefunden) {
         geladen.Daten.Kopf.lng_TrxNr = GetLastTrxNr() + 1;
     }
+    ReportUebersprungeneZeilen(geladen);
     return geladen;
 }
 
@@ -46,6 +51,38 @@ bool DeleteVorbestellung(qint32 nummer)
                                        error.text());
         return false;
     }
+}
+
+long GetTotalVorbestellungen()
+{
+    return core::MainConnection
+        .Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master"))
+        .toLongLong();
+}
+
+QString FaelligeVorbestellungStatement()
+{
+    // Only the pre-orders of days up to the limit's day can be due; the delivery-day index finds them.
+    return QStringLiteral("SELECT lng_TrxNr, lng_LieferDatum, time_Lieferzeit FROM "
+                          "tbl_Auftragswesen_Vorbestellungen_Master WHERE lng_LieferDatum <= ?");
+}
+
+std::optional<qint32> GetFaelligeVorbestellung(const QDateTime& jetzt, int vorlaufMinuten)
+{
+    // Whole seconds on the day-number scale, so that the minute of the limit compares exactly.
+    constexpr qint64 kTag = 86400;
+    const qint64 grenze = util::OleDay(jetzt.date()) * kTag + jetzt.time().msecsSinceStartOfDay() / 1000 +
+                          qint64(vorlaufMinuten) * 60;
+    QSqlQuery rows = core::MainConnection.Query(FaelligeVorbestellungStatement(), {grenze / kTag});
+    while (rows.next()) {
+        const std::optional<QTime> zeit = util::ParseTimeOfDay(rows.value(2).toString());
+        const qint64 faellig =
+            rows.value(1).toLongLong() * kTag + (zeit ? zeit->msecsSinceStartOfDay() / 1000 : 0);
+        if (faellig <= grenze) {
+            return rows.value(0).toInt();
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace orders

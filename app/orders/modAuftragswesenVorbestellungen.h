@@ -2,6 +2,7 @@
 
 #include "app/orders/Bestellung.h"
 
+#include <QDateTime>
 #include <QtGlobal>
 
 #include <optional>
@@ -17,12 +18,24 @@ namespace orders {
 std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung);
 
 // The stored pre-order, ready for order entry: its header with the number the next booked order gets
-// (GetLastTrxNr() + 1, never the pre-order number), its stored sums and its lines. Database failures pass
-// through as db::Error.
+// (GetLastTrxNr() + 1, never the pre-order number), its stored sums and its lines. Lines whose keys name
+// no grid row are left out, and the user is told. Database failures pass through as db::Error.
 GeladeneBestellung LoadVorbestellung(qint32 nummer);
 
 // Deletes the pre-order (header and lines, in one transaction); a number without a pre-order changes
 // nothing. A failure is reported ("Die Vorbestellung konnte nicht gelöscht werden.") and gives false.
 bool DeleteVorbestellung(qint32 nummer);
+
+// The number of stored pre-orders.
+long GetTotalVorbestellungen();
+
+// The first pre-order, in the order the database returns them, that is due at the moment jetzt with a lead
+// time of vorlaufMinuten: its delivery date and time (lng_LieferDatum + time_Lieferzeit) lie at or before
+// jetzt + the lead time, so every pre-order whose delivery time has passed is due as well. A delivery time
+// that is empty or no time counts as the start of the delivery day; a pre-order without a delivery date is
+// never due. Times compare in whole seconds. nullopt when none is due.
+std::optional<qint32> GetFaelligeVorbestellung(const QDateTime& jetzt, int vorlaufMinuten);
+// Its statement, for checking that it runs on the key.
+QString FaelligeVorbestellungStatement();
 
 } // namespace orders

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+namespace Ui {
+class frmAuftragswesenVorbestellungen;
+}
+namespace forms {
+class DataControl;
+}
+
+// "Vorbestellungen": the stored pre-orders of one delivery date (the present day when it opens), all of
+// them, or one; a double click opens a pre-order in order entry, "Löschen" deletes one.
+class frmAuftragswesenVorbestellungen : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmAuftragswesenVorbestellungen(QWidget* parent = nullptr);
+    ~frmAuftragswesenVorbestellungen() override;
+
+    // Columns 0 to 3: "Auftrags-Nr.", "Lieferdatum", "Lieferzeit", "Kunden-Nr.", centred.
+    void FormatGrid();
+    // Lists only this pre-order (the alarm's button).
+    void ShowVorbestellung(qint32 nummer);
+
+    void cmdLoad_Click();
+    void cmdShowAll_Click();
+    void cmdDelete_Click();
+    void VorbestellungGrid_DblClick();
+
+private:
+    // The number of the pre-order in the list's current row, when the row holds a delivery date and a
+    // number above 0.
+    std::optional<qint32> CurrentVorbestellung() const;
+    void List(const QString& where, const QVariantList& values);
+    void Refresh();
+
+    std::unique_ptr<Ui::frmAuftragswesenVorbestellungen> ui;
+    forms::DataControl* m_dataControl = nullptr;
+};
