@@ -68,7 +68,10 @@ void RegisterVorbestellungWindows()
 {
     core::RegisterWorkingWindow(QStringLiteral("frmAuftragswesenVorbestellungen"),
                                 [] { return forms::Instance<frmAuftragswesenVorbestellungen>(); });
-    core::Neighbours().CheckVorbestellungen = CheckVorbestellungen;
+    // A check already in place (a test's stand-in set before start-up) stays.
+    if (!core::Neighbours().CheckVorbestellungen) {
+        core::Neighbours().CheckVorbestellungen = CheckVorbestellungen;
+    }
 }
 
 } // namespace orders

@@ -20,7 +20,8 @@ void UpdateTotalVorbestellungen();
 void GetVorbestellungInfo(qint32 nummer);
 
 // Registers the pre-order list as a working window and the due check as core::Neighbours().
-// CheckVorbestellungen. Start-up calls it from core::RegisterWorkingWindows().
+// CheckVorbestellungen (unless a check is in place already). Start-up calls it from
+// core::RegisterWorkingWindows().
 void RegisterVorbestellungWindows();
 
 } // namespace orders
