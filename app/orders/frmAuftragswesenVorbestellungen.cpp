@@ -55,6 +55,7 @@ frmAuftragswesenVorbestellungen::frmAuftragswesenVorbestellungen(QWidget* parent
         ui->combo_AuftragsDatum->addItem(util::FormatGermanDate(heute.addDays(i - 10), u"dd/MM/yyyy"));
     }
     ui->combo_AuftragsDatum->setCurrentIndex(10);
+    ui->combo_AuftragsDatum->setMinimumWidth(ui->combo_AuftragsDatum->sizeHint().width());
     cmdLoad_Click();
 }
 
@@ -62,10 +63,12 @@ frmAuftragswesenVorbestellungen::~frmAuftragswesenVorbestellungen() = default;
 
 void frmAuftragswesenVorbestellungen::FormatGrid()
 {
-    ui->VorbestellungGrid->SetColumn(0, QStringLiteral("Auftrags-Nr."), 700, Qt::AlignCenter);
-    ui->VorbestellungGrid->SetColumn(1, QStringLiteral("Lieferdatum"), 1000, Qt::AlignCenter);
-    ui->VorbestellungGrid->SetColumn(2, QStringLiteral("Lieferzeit"), 900, Qt::AlignCenter);
-    ui->VorbestellungGrid->SetColumn(3, QStringLiteral("Kunden-Nr."), 1000, Qt::AlignCenter);
+    // Wider than the old design's 700, 1000, 900 and 1000 twips, which cut the captions and dates at the
+    // program's font.
+    ui->VorbestellungGrid->SetColumn(0, QStringLiteral("Auftrags-Nr."), 1400, Qt::AlignCenter);
+    ui->VorbestellungGrid->SetColumn(1, QStringLiteral("Lieferdatum"), 1500, Qt::AlignCenter);
+    ui->VorbestellungGrid->SetColumn(2, QStringLiteral("Lieferzeit"), 1200, Qt::AlignCenter);
+    ui->VorbestellungGrid->SetColumn(3, QStringLiteral("Kunden-Nr."), 1400, Qt::AlignCenter);
 }
 
 void frmAuftragswesenVorbestellungen::List(const QString& where, const QVariantList& values)
