@@ -132,8 +132,13 @@ private slots:
 
 void tst_Vorbestellungen::cleanup()
 {
+    // Deleting a window deletes its child windows too, so each is watched until its turn.
+    QList<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets()) {
-        delete window;
+        windows << window;
+    }
+    for (const QPointer<QWidget>& window : windows) {
+        delete window.data();
     }
     core::ClearWorkingWindows();
     core::Neighbours() = {};
