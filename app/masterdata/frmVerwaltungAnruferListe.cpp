@@ -64,7 +64,8 @@ void frmVerwaltungAnruferListe::FormatGrid()
     forms::ListGrid* grid = ui->TelefonListeGrid;
     grid->HideColumn(0);
     grid->SetColumn(1, QStringLiteral("Kunde"), 1600, Qt::AlignRight);
-    grid->SetColumn(2, QStringLiteral("Zeit"), 900, Qt::AlignCenter);
+    // "HH:MM:SS" needs a little more than the 900 twips the list was drawn with, in the program's font.
+    grid->SetColumn(2, QStringLiteral("Zeit"), 1000, Qt::AlignCenter);
     grid->SetColumn(3, QStringLiteral("Datum"), 1200, Qt::AlignCenter);
     grid->SetColumn(4, QStringLiteral("DatumLong"), 0);
     grid->SetColumn(5, QStringLiteral("Status"), 1100, Qt::AlignCenter,
