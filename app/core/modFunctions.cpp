@@ -230,17 +230,20 @@ QString HtmlDecode(const QVariant& text)
 
 QString UrlEncode(const QString& text)
 {
-    static const QString escaped = QStringLiteral("!\"#$%&'()*+,-./:;<=>?@[\\]_ ");
     QString lines = text;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
+    // Every byte of the UTF-8 form except the letters and digits of ASCII is written as "%" and its
+    // upper-case hex code, so no character of a value (umlaut, brace, tab, lone CR or LF) reaches the
+    // server page unencoded or changes how its query string is read.
+    const QByteArray bytes = lines.toUtf8();
     QString out;
-    out.reserve(lines.size() * 3);
-    for (QChar c : lines) {
-        if (escaped.contains(c))
-            out +=
-                QLatin1Char('%') + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+    out.reserve(bytes.size() * 3);
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))
+            out += QLatin1Char(char(c));
         else
-            out += c;
+            out += QLatin1Char('%') + QStringLiteral("%1").arg(c, 2, 16, QLatin1Char('0')).toUpper();
     }
     return out;
 }

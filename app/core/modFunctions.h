@@ -50,9 +50,9 @@ QString HtmlEncode(const QVariant& text);
 // A null value gives " ".
 QString HtmlDecode(const QVariant& text);
 
-// Percent-encoding for the server pages: CR LF first becomes "<br />", then each of
-// ! " # $ % & ' ( ) * + , - . / : ; < = > ? @ [ \ ] _ and the blank becomes "%" and its upper-case hex
-// code, each character once. Letters, digits, umlauts and every other character pass unchanged.
+// Percent-encoding for the server pages: CR LF first becomes "<br />", then every character other than
+// the ASCII letters and digits becomes "%" and the upper-case hex code of each byte of its UTF-8 form,
+// each character once ("ü" -> "%C3%BC", a lone LF -> "%0A").
 QString UrlEncode(const QString& text);
 
 // Checks a ";"-separated list of e-mail addresses (a trailing ";" is ignored); each address is checked

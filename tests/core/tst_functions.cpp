@@ -281,9 +281,10 @@ void tst_Functions::urlEncode_data()
                                                            << "%2525";
     QTest::newRow("line break") << "Zeile\r\nZwei"
                                 << "Zeile%3Cbr%20%2F%3EZwei";
-    QTest::newRow("lone line feed stays") << "a\nb"
-                                          << "a\nb";
-    QTest::newRow("unlisted characters stay") << u"Grüße~^{}|`abcXYZ019"_qs << u"Grüße~^{}|`abcXYZ019"_qs;
+    QTest::newRow("lone line feed and carriage return") << "a\nb\rc"
+                                                        << "a%0Ab%0Dc";
+    QTest::newRow("umlauts and other characters as UTF-8")
+        << u"Grüße~^{}|`\tabcXYZ019€"_qs << "Gr%C3%BC%C3%9Fe%7E%5E%7B%7D%7C%60%09abcXYZ019%E2%82%AC";
 }
 
 void tst_Functions::urlEncode()
