@@ -3,6 +3,7 @@
 #include "app/core/frmEinstellungenBenutzer.h"
 #include "app/masterdata/MasterDataWindows.h"
 #include "app/orders/VorbestellungPruefung.h"
+#include "app/shop/ShopWindows.h"
 #include "platform/forms/FormRegistry.h"
 
 #include <QDialog>
@@ -49,6 +50,7 @@ void RegisterWorkingWindows()
                           [] { return forms::Instance<frmEinstellungenBenutzer>(); });
     masterdata::RegisterWorkingWindows();
     orders::RegisterVorbestellungWindows();
+    shop::RegisterWorkingWindows();
 }
 
 QWidget* ShowWorkingWindow(const QString& formName, WindowShow how)

@@ -10,6 +10,7 @@ frmSystemServerLogIn::frmSystemServerLogIn(QWidget* parent)
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &frmSystemServerLogIn::Timer1_Timer);
+    connect(&ctr_Inet, &inet::Http::StateChanged, this, [this](int state) { m_state = state; });
     ctr_Inet.setObjectName(QStringLiteral("ctr_Inet"));
 }
 
@@ -17,6 +18,7 @@ frmSystemServerLogIn::~frmSystemServerLogIn() = default;
 
 QString frmSystemServerLogIn::PostURL(const QString& address)
 {
+    m_state = 0;
     ctr_Inet.Post(address);
     Timer1.start();
     exec(); // ends when Timer1 finds the request ended

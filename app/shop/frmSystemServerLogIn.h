@@ -23,6 +23,8 @@ public:
     // Posts to the complete address, waits under the modal window and returns the whole reply; the
     // empty text when nothing was received.
     QString PostURL(const QString& address);
+    // True when the last request ended with its whole reply (not refused, failed or timed out).
+    bool Completed() const { return m_state == inet::State::ResponseCompleted; }
 
 protected:
     void reject() override; // Esc does not end the wait
@@ -34,4 +36,5 @@ private:
     QTimer Timer1;
     inet::Http ctr_Inet;
     quint16 m_ticks = 0;
+    int m_state = 0;
 };

@@ -81,18 +81,34 @@ std::optional<QVariant> Number(const QString& text)
     return ok && std::isfinite(value) ? std::optional<QVariant>(value) : std::nullopt;
 }
 
-// The orders of the reply, each as the values of Columns; nullopt when the reply is no order list.
-std::optional<QList<QVariantList>> ParseOrderList(const QString& reply)
+// The records of a tag-text list, each from its "<RECORD>" to the position of its "</RECORD>"; nullopt
+// without "<BESTELLUNGEN>" or when a record is never closed.
+std::optional<QList<std::pair<qsizetype, qsizetype>>> Records(const QString& reply)
 {
     const qsizetype list = Find(reply, 0, QStringLiteral("<BESTELLUNGEN>"));
     if (list < 0)
         return std::nullopt;
-    QList<QVariantList> orders;
+    QList<std::pair<qsizetype, qsizetype>> records;
     qsizetype record = Find(reply, list, QStringLiteral("<RECORD>"));
     while (record >= 0) {
         const qsizetype end = Find(reply, record, QStringLiteral("</RECORD>"));
         if (end < 0)
             return std::nullopt;
+        records.append({record, end});
+        // The next record is looked for after this record's closing tag, so every pass moves on.
+        record = Find(reply, end, QStringLiteral("<RECORD>"));
+    }
+    return records;
+}
+
+// The orders of the reply, each as the values of Columns; nullopt when the reply is no order list.
+std::optional<QList<QVariantList>> ParseOrderList(const QString& reply)
+{
+    const auto records = Records(reply);
+    if (!records)
+        return std::nullopt;
+    QList<QVariantList> orders;
+    for (const auto& [record, end] : *records) {
         QVariantList values;
         for (qsizetype i = 0; i < qsizetype(std::size(Columns)); ++i) {
             const std::optional<QString> text = TagValue(reply, record, end, Columns[i].tag);
@@ -108,8 +124,6 @@ std::optional<QList<QVariantList>> ParseOrderList(const QString& reply)
             }
         }
         orders.append(values);
-        // The next record is looked for after this record's closing tag, so every pass moves on.
-        record = Find(reply, end, QStringLiteral("<RECORD>"));
     }
     return orders;
 }
@@ -127,6 +141,38 @@ QString InsertStatement()
 }
 
 } // namespace
+
+std::optional<QList<WebBestellZeile>> ParseWebShopBestellungDetails(const QString& reply)
+{
+    const auto records = Records(reply);
+    if (!records)
+        return std::nullopt;
+    QList<WebBestellZeile> lines;
+    for (const auto& [record, end] : *records) {
+        const std::optional<QString> isProdukt = TagValue(reply, record, end, QLatin1StringView("ISPRODUKT"));
+        const std::optional<QString> produktId = TagValue(reply, record, end, QLatin1StringView("PRODUKTID"));
+        const std::optional<QString> anzahl = TagValue(reply, record, end, QLatin1StringView("ANZAHL"));
+        if (!isProdukt || !produktId || !anzahl)
+            return std::nullopt;
+        const std::optional<QVariant> id = WholeNumber(*produktId);
+        if (!id || !Number(*anzahl))
+            return std::nullopt;
+        WebBestellZeile line;
+        const std::optional<QVariant> kind = Number(*isProdukt);
+        line.isProdukt = kind && kind->toDouble() == 1;
+        line.produktId = id->toInt();
+        line.anzahl = anzahl->trimmed();
+        if (!line.isProdukt) {
+            const std::optional<QString> bezeichnung =
+                TagValue(reply, record, end, QLatin1StringView("BEZEICHNUNG"));
+            if (!bezeichnung)
+                return std::nullopt;
+            line.bezeichnung = *bezeichnung;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
 
 std::optional<int> ImportWebShopBestellungen(const QString& reply)
 {

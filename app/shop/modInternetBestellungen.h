@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -22,5 +23,21 @@ namespace shop {
 // nullopt, so a failed request is never taken for "no orders". A database failure rolls the transaction
 // back and passes through as db::Error.
 std::optional<int> ImportWebShopBestellungen(const QString& reply);
+
+// One line of a web order as the shop's detail page "WebShopBestellungen_Details.asp" lists it.
+struct WebBestellZeile {
+    bool isProdukt =
+        false;            // ISPRODUKT reads as the number 1; otherwise an extra of the product line before it
+    qint32 produktId = 0; // PRODUKTID: the product's lng_ID, for an extra line the extra's lng_ID
+    QString anzahl;       // ANZAHL: the quantity as the shop wrote it (a number)
+    QString bezeichnung;  // BEZEICHNUNG: the extra's description (read for extra lines only)
+};
+
+// The lines of the detail page's reply, in their order: "<BESTELLUNGEN>", then one "<RECORD>" ...
+// "</RECORD>" per line with the tags ISPRODUKT, PRODUKTID, ANZAHL and, for an extra line, BEZEICHNUNG,
+// found as in the order list. A reply that is not such a list (no "<BESTELLUNGEN>"; a "<RECORD>" without
+// "</RECORD>"; a tag missing from its record or closed before it opens; a PRODUKTID that is no whole
+// number; an ANZAHL that is no number) gives nullopt as a whole.
+std::optional<QList<WebBestellZeile>> ParseWebShopBestellungDetails(const QString& reply);
 
 } // namespace shop

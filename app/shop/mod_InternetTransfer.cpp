@@ -12,11 +12,14 @@ QString ShopPageAddress(const QString& page)
            Config::Text(QStringLiteral("WebShop"), QStringLiteral("Folder")) + page;
 }
 
-QString PostServerURL(const QString& address)
+QString PostServerURL(const QString& address, bool* completed)
 {
     // The window lives only while its request runs.
     frmSystemServerLogIn window;
-    return window.PostURL(address);
+    const QString reply = window.PostURL(address);
+    if (completed)
+        *completed = window.Completed();
+    return reply;
 }
 
 } // namespace shop

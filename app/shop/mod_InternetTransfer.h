@@ -11,7 +11,8 @@ QString ShopPageAddress(const QString& page);
 // Posts to a complete address ("http://" + host + path and query) under the modal wait window
 // frmSystemServerLogIn and returns the whole reply, synchronously for the caller; the user interface
 // keeps painting meanwhile. A request that fails, ends in an HTTP error status or runs past the
-// configured time-out gives the empty text. Shows no message of its own.
-QString PostServerURL(const QString& address);
+// configured time-out gives the empty text. Shows no message of its own. completed, when given, tells
+// whether the request ended with its whole reply, so a caller can tell an empty reply from a failure.
+QString PostServerURL(const QString& address, bool* completed = nullptr);
 
 } // namespace shop

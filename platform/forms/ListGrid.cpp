@@ -26,13 +26,13 @@ QString formatted(const QVariant& value, const QString& format)
     if (format.isEmpty())
         return value.toString();
 
-    static const QRegularExpression decimals(QStringLiteral("^0(?:\\.(0+))?$"));
+    static const QRegularExpression decimals(QStringLiteral("^0(?:\\.(0+))?( .*)?$"));
     static const QRegularExpression twoTexts(QStringLiteral("^\"([^\"]*)\";\"([^\"]*)\"$"));
     const std::optional<double> number = numberOf(value);
     if (!number)
         return value.toString();
     if (const auto match = decimals.match(format); match.hasMatch())
-        return QString::number(*number, 'f', int(match.capturedLength(1)));
+        return QString::number(*number, 'f', int(match.capturedLength(1))) + match.captured(2);
     if (const auto match = twoTexts.match(format); match.hasMatch())
         return *number != 0 ? match.captured(2) : match.captured(1);
     qWarning("ListGrid: the format %s is not known; the value is shown as stored", qPrintable(format));

@@ -24,7 +24,7 @@ public:
 
     // widthTwips 0 hides the column. A null caption keeps the field name.
     // format: empty = the value as stored; "0", "0.0", "0.00", ... = a number with that many decimals
-    // ("." as the decimal sign); two quoted texts such as "Nein";"Ja" = the first for zero, the second for
+    // ("." as the decimal sign), and a text after a blank follows the number ("0.00 CHF"); two quoted texts such as "Nein";"Ja" = the first for zero, the second for
     // any other number (yes/no columns hold 1 or -1 for yes). A null value shows as an empty cell.
     void SetColumn(int column, const QString& caption, int widthTwips,
                    Qt::Alignment alignment = Qt::AlignLeft, const QString& format = QString());

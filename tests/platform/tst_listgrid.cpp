@@ -108,6 +108,11 @@ private slots:
         control.Refresh();
         QVERIFY(grid.isColumnHidden(0));
         QCOMPARE(grid.CellText(0, 2), QStringLiteral("12.50"));
+
+        // A number format may carry a text after a blank, such as the currency of an amount.
+        grid.SetColumn(2, QStringLiteral("Total"), 1200, Qt::AlignRight, QStringLiteral("0.00 CHF"));
+        QCOMPARE(grid.CellText(0, 2), QStringLiteral("12.50 CHF"));
+        QCOMPARE(grid.CellText(2, 2), QString()); // null: no currency either
     }
 
     void sortAndFilterRearrangeWithoutReading_data()

@@ -121,6 +121,66 @@ private slots:
     }
 
     // The same order twice breaks the table's key: the transaction rolls back as a whole.
+    // The lines of the shop's detail page: a product, its extras, and the replies that are no detail list.
+    void detailLinesAreReadOrRefusedWhole_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QStringList>("lines"); // "P|E id anzahl bezeichnung"; none: the reply is refused
+        auto record = [](const char* isProdukt, const char* id, const char* anzahl, const char* bezeichnung) {
+            return QStringLiteral(
+                       "<RECORD><ISPRODUKT>%1</ISPRODUKT><PRODUKTID>%2</PRODUKTID><ANZAHL>%3</ANZAHL>"
+                       "<BEZEICHNUNG>%4</BEZEICHNUNG></RECORD>")
+                .arg(QLatin1String(isProdukt), QLatin1String(id), QLatin1String(anzahl),
+                     QString::fromUtf8(bezeichnung));
+        };
+        const QString head = QStringLiteral("<html><bestellungen>");
+        QTest::newRow("product and two extras")
+            << head + record("1", "12", "2", "Margherita") + record("0", "3", "2", "Käse") +
+                   QStringLiteral("<record><anzahl>1</anzahl><produktid>4</produktid><bezeichnung>Oliven"
+                                  "</bezeichnung><isprodukt></isprodukt></record>")
+            << QStringList{"P 12 2 ", "E 3 2 Käse", "E 4 1 Oliven"};
+        QTest::newRow("01 is a product") << head + record("01", "7", "1", "") << QStringList{"P 7 1 "};
+        QTest::newRow("no records") << head << QStringList{};
+        QTest::newRow("200 records") << head + record("1", "12", "1", "").repeated(200)
+                                     << QStringList(200, QStringLiteral("P 12 1 "));
+        QTest::newRow("no list") << QStringLiteral("<html>Fehler</html>") << QStringList{"refused"};
+        QTest::newRow("record never closed")
+            << head + QStringLiteral(
+                          "<RECORD><ISPRODUKT>1</ISPRODUKT><PRODUKTID>1</PRODUKTID><ANZAHL>1</ANZAHL>")
+            << QStringList{"refused"};
+        QTest::newRow("closing tag missing")
+            << head +
+                   QStringLiteral("<RECORD><ISPRODUKT>1</ISPRODUKT><PRODUKTID>1<ANZAHL>1</ANZAHL></RECORD>") +
+                   record("1", "2", "1", "")
+            << QStringList{"refused"};
+        QTest::newRow("id is no number") << head + record("1", "1 OR 1=1", "1", "") << QStringList{"refused"};
+        QTest::newRow("quantity is no number")
+            << head + record("1", "1", "zwei", "") << QStringList{"refused"};
+        QTest::newRow("extra without description")
+            << head +
+                   QStringLiteral("<RECORD><ISPRODUKT>0</ISPRODUKT><PRODUKTID>1</PRODUKTID><ANZAHL>1</ANZAHL>"
+                                  "</RECORD>")
+            << QStringList{"refused"};
+    }
+    void detailLinesAreReadOrRefusedWhole()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QStringList, lines);
+        const auto parsed = shop::ParseWebShopBestellungDetails(reply);
+        QStringList actual;
+        if (!parsed) {
+            actual << QStringLiteral("refused");
+        } else {
+            for (const shop::WebBestellZeile& line : *parsed) {
+                actual << QStringLiteral("%1 %2 %3 %4")
+                              .arg(line.isProdukt ? QLatin1Char('P') : QLatin1Char('E'))
+                              .arg(line.produktId)
+                              .arg(line.anzahl, line.bezeichnung);
+            }
+        }
+        QCOMPARE(actual, lines);
+    }
+
     void databaseFailureRollsBack()
     {
         StoreTwoOrders();

@@ -1,0 +1,10 @@
+#pragma once
+
+// The web-shop windows that the main window reaches by name.
+namespace shop {
+
+// Registers the web-order window "frmInternetBestellungen". Start-up calls it from
+// core::RegisterWorkingWindows().
+void RegisterWorkingWindows();
+
+} // namespace shop

@@ -1,0 +1,151 @@
+#include "app/shop/WebBestellungUebernahme.h"
+
+#include "app/core/OrderEntrySearch.h"
+#include "app/core/WorkingWindows.h"
+#include "app/core/modFunctions.h"
+#include "app/masterdata/modVerwaltungKunden.h"
+#include "app/shop/modInternetBestellungen.h"
+#include "app/shop/mod_InternetTransfer.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/Dialogs.h"
+
+#include <QComboBox>
+#include <QWidget>
+
+#include <algorithm>
+#include <optional>
+
+namespace shop {
+
+namespace {
+
+const QString kKunde = QStringLiteral("Kunde");
+
+// Asks the operator for a customer number; nullopt (after the message) when the answer is no number of
+// a customer.
+std::optional<qint32> AskKundenID()
+{
+    const std::optional<QString> answer = forms::Dialogs::instance().InputBox(
+        QStringLiteral("Geben Sie die Kunden-ID ein!"), kKunde, QString());
+    const QString text = answer.value_or(QString()).trimmed();
+    const bool numeric =
+        !text.isEmpty() && text.size() < 10 &&
+        std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit() && c.unicode() < 128; });
+    if (!numeric) {
+        forms::Message(kKunde, QStringLiteral("Diese Kunden-ID ist ungültig."));
+        return std::nullopt;
+    }
+    const qint32 id = text.toInt();
+    if (masterdata::GetKundenAdresse(id).isEmpty()) {
+        forms::Message(kKunde, QStringLiteral("Diese Kunden-ID existiert nicht!"));
+        return std::nullopt;
+    }
+    return id;
+}
+
+void SetText(QWidget* form, const char* name, const QString& text)
+{
+    if (QWidget* field = form->findChild<QWidget*>(QLatin1String(name))) {
+        field->setProperty("text", text);
+    }
+}
+
+// Opens the customer window with the web customer's data, for the operator to complete and save.
+void CaptureKunde(const WebBestellung& bestellung, const std::function<bool()>& etageInCombo)
+{
+    QWidget* kunden =
+        core::ShowWorkingWindow(QStringLiteral("frmVerwaltungKunden"), core::WindowShow::ModelessToFront);
+    if (!kunden) {
+        return;
+    }
+    SetText(kunden, "txt_Firma", bestellung.firma);
+    SetText(kunden, "txt_Name", bestellung.name);
+    SetText(kunden, "txt_Vorname", bestellung.vorname);
+    SetText(kunden, "txt_Strasse", bestellung.strasse);
+    if (etageInCombo && etageInCombo()) {
+        if (auto* etage = kunden->findChild<QComboBox*>(QStringLiteral("combo_Etage"))) {
+            etage->setCurrentText(bestellung.etage);
+        }
+    }
+    SetText(kunden, "txt_PLZ", bestellung.plzOrt.left(5).trimmed());
+    SetText(kunden, "txt_Ort", bestellung.plzOrt.mid(5).trimmed());
+    QString telefon = bestellung.telefon;
+    SetText(kunden, "txt_Telefon", core::StripNonDigits(telefon));
+    SetText(kunden, "txt_EMail", bestellung.email);
+}
+
+} // namespace
+
+void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::function<bool()>& etageInCombo)
+{
+    qint32 kunde = -1;
+    try {
+        QString telefon = bestellung.telefon;
+        // Without digits the number matches no customer.
+        const std::optional<double> number = masterdata::TelefonNummer(core::StripNonDigits(telefon));
+        if (number && masterdata::KundeTelefonExists(*number)) {
+            const qint32 found = masterdata::GetKundenIDByTelefon(*number);
+            const QString frage =
+                QStringLiteral(
+                    "Dieser Kunde wurde in der Datenbank gefunden.\rMöchten Sie diesen Kunden für diese "
+                    "Bestellung verwenden?\r\r") +
+                masterdata::GetKundenAdresse(found);
+            if (forms::Dialogs::instance().MsgBox(frage, forms::Buttons::YesNo, forms::Icon::None, kKunde) ==
+                forms::Answer::Yes) {
+                kunde = found;
+            }
+        } else if (forms::Dialogs::instance().MsgBox(
+                       QStringLiteral(
+                           "Dieser Kunde wurde nicht in der Kundendatenbank erkannt.\rMöchten Sie diesen "
+                           "Kunden zuerst erfassen?"),
+                       forms::Buttons::YesNo, forms::Icon::None, kKunde) == forms::Answer::Yes) {
+            CaptureKunde(bestellung, etageInCombo);
+            return;
+        }
+        if (kunde < 0) {
+            const std::optional<qint32> named = AskKundenID();
+            if (!named) {
+                return;
+            }
+            kunde = *named;
+        }
+    } catch (const db::Error& error) {
+        forms::Message(kKunde, QStringLiteral("Der Kunde konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+        return;
+    }
+
+    // Order entry starts a new order for the customer, then takes the web order's lines.
+    QWidget* auftrag =
+        core::OpenOrderEntryForNumber(masterdata::GetKundeTelefon(kunde), core::WindowShow::Modeless);
+    if (!auftrag) {
+        return;
+    }
+    bool ok = false;
+    const qint64 id = bestellung.id.trimmed().toLongLong(&ok);
+    if (ok) {
+        LoadWebShopBestellungDetails(
+            PostServerURL(ShopPageAddress(QStringLiteral("WebShopBestellungen_Details.asp?ID=%1").arg(id))));
+    }
+    core::ShowWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"),
+                            core::WindowShow::ModelessToFront);
+}
+
+} // namespace shop
+
+namespace shop {
+
+void LoadWebShopBestellungDetails(const QString& reply)
+{
+    const std::optional<QList<WebBestellZeile>> zeilen = ParseWebShopBestellungDetails(reply);
+    if (!zeilen) {
+        forms::Message(
+            QStringLiteral("Internet Bestellung"),
+            QStringLiteral("Die Positionen der Internet Bestellung konnten nicht gelesen werden. Die "
+                           "Auftragserfassung enthält nur den Kunden."),
+            forms::Icon::Critical);
+        return;
+    }
+}
+
+} // namespace shop

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Taking a web order over into order entry: the customer is found by the telephone number the web
+// customer gave (or named by the operator, or captured in the customer window first), order entry
+// searches that customer, and the order's lines from the shop's detail page go into its line grid.
+namespace shop {
+
+// The chosen web order as the web-order list shows it.
+struct WebBestellung {
+    QString id; // the shop's order number
+    QString telefon;
+    QString firma;
+    QString name;
+    QString vorname;
+    QString strasse;
+    QString etage;
+    QString plzOrt; // postcode in its first five characters, then the place
+    QString email;
+};
+
+// The take-over dialogue. etageInCombo answers whether the order's floor is one of the customer window's
+// floors (asked only when the customer is captured).
+void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::function<bool()>& etageInCombo);
+
+// Writes the lines of the detail page's reply into order entry's line grid. A reply that is not a
+// well-formed detail list changes nothing and is reported.
+void LoadWebShopBestellungDetails(const QString& reply);
+
+} // namespace shop

@@ -1,0 +1,206 @@
+#include "app/shop/frmInternetBestellungen.h"
+
+#include "app/core/modFunctions.h"
+#include "app/core/modMDI.h"
+#include "app/core/modSystemEinstellungen.h"
+#include "app/masterdata/frmVerwaltungKunden.h"
+#include "app/shop/WebBestellungUebernahme.h"
+#include "app/shop/frmInternetEMailConfo.h"
+#include "app/shop/mod_InternetTransfer.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/util/Clock.h"
+#include "platform/util/GermanDate.h"
+
+#include "ui_frmInternetBestellungen.h"
+
+#include <QComboBox>
+#include <QItemSelectionModel>
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT lng_ID, txt_Versandzeit, txt_Versandart, dbl_Total, txt_Telefon, txt_Firma, txt_Name, "
+    "txt_Vorname, "
+    "txt_Strasse, txt_Etage, txt_PLZOrt, txt_EMail, txt_Anmerkungen FROM tbl_WebShop_Bestellungen_Master");
+
+void ReportFailure(const QString& text, const db::Error& error)
+{
+    forms::Message(QStringLiteral("Internet Bestellungen"), text + QStringLiteral("\n\n") + error.text(),
+                   forms::Icon::Critical);
+}
+
+} // namespace
+
+frmInternetBestellungen::frmInternetBestellungen(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::frmInternetBestellungen>())
+{
+    ui->setupUi(this);
+    resize(forms::TwipsToPixels(15000, 6840));
+
+    m_dataControl = new forms::DataControl(this);
+    m_dataControl->setObjectName(QStringLiteral("DataControl"));
+    m_dataControl->SetDatabaseFile(core::MainConnection.FilePath());
+    ui->BestellungGrid->SetDataControl(m_dataControl);
+    connect(ui->BestellungGrid, &forms::ListGrid::rowDoubleClicked, this,
+            &frmInternetBestellungen::BestellungGrid_DblClick);
+    // The details follow the operator's choice of a row, not the filling of the list.
+    connect(ui->BestellungGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (current.isValid() && previous.isValid()) {
+                    ShowDetails(current.row());
+                }
+            });
+
+    connect(ui->cmdLoad, &QPushButton::clicked, this, &frmInternetBestellungen::cmdLoad_Click);
+    connect(ui->cmdShowAll, &QPushButton::clicked, this, &frmInternetBestellungen::cmdShowAll_Click);
+    connect(ui->cmdDelete, &QPushButton::clicked, this, &frmInternetBestellungen::cmdDelete_Click);
+    connect(ui->cmdEMailConfo, &QPushButton::clicked, this, [] {
+        frmInternetEMailConfo confo;
+        forms::ShowModal(&confo);
+    });
+    connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    // Ten days back to 22 days ahead, today chosen.
+    const QDate today = util::Now().date();
+    for (int i = 0; i < 33; ++i) {
+        ui->combo_AuftragsDatum->addItem(core::FormatDatum(QDateTime(today.addDays(i - 10), QTime(0, 0))));
+    }
+    ui->combo_AuftragsDatum->setCurrentIndex(10);
+    cmdShowAll_Click();
+}
+
+frmInternetBestellungen::~frmInternetBestellungen() = default;
+
+void frmInternetBestellungen::FormatGrid()
+{
+    forms::ListGrid* grid = ui->BestellungGrid;
+    grid->SetColumn(0, QStringLiteral("Trx-Nr."), 700, Qt::AlignHCenter);
+    grid->SetColumn(1, QStringLiteral("Lieferdatum"), 2700, Qt::AlignHCenter);
+    grid->SetColumn(2, QStringLiteral("Versandart"), 1200, Qt::AlignHCenter);
+    grid->SetColumn(3, QStringLiteral("Total"), 1200, Qt::AlignRight,
+                    QStringLiteral("0.00 ") + core::SystemEinstellungen.txt_Currency);
+    grid->SetColumn(4, QStringLiteral("Telefon-Nr."), 1300, Qt::AlignHCenter);
+    grid->HideColumn(5);
+    grid->SetColumn(6, QStringLiteral("Name"), 1300, Qt::AlignLeft);
+    grid->SetColumn(7, QStringLiteral("Vorname"), 1300, Qt::AlignLeft);
+    grid->HideColumn(8);
+    grid->HideColumn(9);
+    grid->SetColumn(10, QStringLiteral("Ort"), 2000, Qt::AlignLeft);
+    grid->HideColumn(11);
+    grid->HideColumn(12);
+}
+
+void frmInternetBestellungen::Refresh()
+{
+    try {
+        m_dataControl->Refresh();
+    } catch (const db::Error& error) {
+        ReportFailure(QStringLiteral("Die Internet Bestellungen konnten nicht gelesen werden."), error);
+    }
+    FormatGrid();
+}
+
+void frmInternetBestellungen::cmdShowAll_Click()
+{
+    m_dataControl->SetRecordSource(kSelect);
+    Refresh();
+}
+
+void frmInternetBestellungen::cmdLoad_Click()
+{
+    const QDate day = util::ParseGermanDate(ui->combo_AuftragsDatum->currentText());
+    if (!day.isValid()) {
+        return;
+    }
+    // The shop writes the delivery day as "5. Mai 2026" inside its text; the day must not be the end of
+    // a longer number ("15. Mai 2026").
+    const QString text = util::FormatGermanDate(day, u"d. MMMM yyyy");
+    m_dataControl->SetRecordSource(
+        kSelect + QStringLiteral(" WHERE txt_Versandzeit GLOB ? OR txt_Versandzeit GLOB ?"),
+        {text + QLatin1Char('*'), QStringLiteral("*[^0-9]") + text + QLatin1Char('*')});
+    Refresh();
+}
+
+void frmInternetBestellungen::cmdDelete_Click()
+{
+    const int row = ui->BestellungGrid->CurrentRow();
+    if (row < 0) {
+        return;
+    }
+    if (!forms::AskYesNo(QStringLiteral("Internet Bestellung Löschen"),
+                         QStringLiteral("Möchten Sie diese Internet Bestellung wirklich löschen?"),
+                         forms::Icon::None)) {
+        return;
+    }
+    const qint64 id = m_dataControl->Value(row, 0).toLongLong();
+    bool completed = false;
+    shop::PostServerURL(shop::ShopPageAddress(QStringLiteral("WebShopBestellungen_Delete.asp?ID=%1").arg(id)),
+                        &completed);
+    if (!completed) {
+        // The shop still lists the order: removing it here would only last until the next import.
+        forms::Message(
+            QStringLiteral("Internet Bestellung Löschen"),
+            QStringLiteral("Der Shop hat nicht geantwortet. Die Internet Bestellung wurde nicht gelöscht."),
+            forms::Icon::Critical);
+        return;
+    }
+    try {
+        core::MainConnection.Execute(
+            QStringLiteral("DELETE FROM tbl_WebShop_Bestellungen_Master WHERE lng_ID = ?"), {id});
+    } catch (const db::Error& error) {
+        ReportFailure(QStringLiteral("Die Internet Bestellung konnte nicht gelöscht werden."), error);
+    }
+    Refresh();
+}
+
+bool frmInternetBestellungen::CheckIfEtageExistsInCombo(const QString& /*etage*/)
+{
+    const int row = ui->BestellungGrid->CurrentRow();
+    const frmVerwaltungKunden* kunden = forms::Existing<frmVerwaltungKunden>();
+    if (row < 0 || !kunden) {
+        return false;
+    }
+    const QString etage = Column(row, 9);
+    const auto* combo = kunden->findChild<QComboBox*>(QStringLiteral("combo_Etage"));
+    return etage.isEmpty() ||
+           (combo && combo->findText(etage, Qt::MatchExactly | Qt::MatchCaseSensitive) >= 0);
+}
+
+void frmInternetBestellungen::BestellungGrid_DblClick()
+{
+    const int row = ui->BestellungGrid->CurrentRow();
+    if (row < 0) {
+        return;
+    }
+    shop::WebBestellung bestellung;
+    bestellung.id = Column(row, 0);
+    bestellung.telefon = Column(row, 4);
+    bestellung.firma = Column(row, 5);
+    bestellung.name = Column(row, 6);
+    bestellung.vorname = Column(row, 7);
+    bestellung.strasse = Column(row, 8);
+    bestellung.etage = Column(row, 9);
+    bestellung.plzOrt = Column(row, 10);
+    bestellung.email = Column(row, 11);
+    shop::UebernehmeWebBestellung(bestellung,
+                                  [this, bestellung] { return CheckIfEtageExistsInCombo(bestellung.etage); });
+}
+
+void frmInternetBestellungen::ShowDetails(int row)
+{
+    ui->txt_Anmerkungen->setPlainText(Column(row, 12));
+    strKundenEMail = Column(row, 11);
+    ui->lbl_Name->setText(Column(row, 6));
+    ui->lbl_Vorname->setText(Column(row, 7));
+    ui->lbl_Strasse->setText(Column(row, 8));
+    ui->lbl_Ort->setText(Column(row, 10));
+    ui->lbl_Telefon->setText(Column(row, 4));
+    ui->lbl_EMail->setText(Column(row, 11));
+}
+
+QString frmInternetBestellungen::Column(int row, int column) const
+{
+    return m_dataControl->Value(row, column).toString();
+}
