@@ -1,0 +1,183 @@
+#include "app/orders/BestellungDruck.h"
+
+#include "app/core/modMDI.h"
+#include "app/core/modSystemEinstellungen.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/report/ReportJob.h"
+#include "platform/util/GermanDate.h"
+
+#include <cmath>
+
+namespace orders {
+
+namespace {
+
+// Amounts as the receipt shows them: two decimals with "." (what the staged texts are read back as).
+QString Betrag(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+double Gerundet(double value)
+{
+    return Betrag(value).toDouble();
+}
+
+struct MWStSummen {
+    double satz1 = 0;
+    double satz3 = 0;
+};
+
+MWStSummen StageZeilen(const Bestellung& bestellung)
+{
+    db::Connection& print = core::PrintConnection;
+    print.Execute(QStringLiteral("DELETE FROM BestellReport"));
+    int letzte = 0;
+    for (auto it = bestellung.Zeilen.constBegin(); it != bestellung.Zeilen.constEnd(); ++it) {
+        if (!it.value().Bezeichnung.isEmpty()) {
+            letzte = std::max(letzte, it.key());
+        }
+    }
+    const double satz1 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz1);
+    const double satz3 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz3);
+    MWStSummen summen;
+    for (int row = 0; row <= letzte; ++row) {
+        const BestellZeile zeile = bestellung.Zeilen.value(row, BestellZeile{});
+        const bool bepreist = zeile.Preis != 0;
+        // A line without a quantity shows its amount as the unit price instead of dividing by zero.
+        const double stueckpreis = zeile.Anzahl != 0 ? zeile.Preis / zeile.Anzahl : zeile.Preis;
+        print.Execute(
+            QStringLiteral("INSERT INTO BestellReport (Kurzzeichen, Einheit, Bezeichnung, CCy, Anzahl, "
+                           "\"Preis/Stk\", \"Preis/Total\", Rabatt, \"PreisOhneMWSt/Total\", MWSt) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {zeile.Kurzzeichen, zeile.Einheit, zeile.Bezeichnung, zeile.Ccy,
+             zeile.Anzahl != 0 ? Betrag(zeile.Anzahl) : QString(), bepreist ? Betrag(stueckpreis) : QString(),
+             bepreist ? Betrag(zeile.Preis) : QString(), bepreist ? Betrag(zeile.Rabatt) : QString(),
+             bepreist ? Betrag(zeile.PreisOhneMWSt) : QString(), bepreist ? Betrag(zeile.MWSt) : QString()});
+        if (bepreist) {
+            const double mwst =
+                Gerundet(zeile.Preis) - Gerundet(zeile.Rabatt) - Gerundet(zeile.PreisOhneMWSt);
+            const double satz = Gerundet(zeile.MWSt);
+            if (satz == satz1) {
+                summen.satz1 += mwst;
+            }
+            if (satz == satz3) {
+                summen.satz3 += mwst;
+            }
+        }
+    }
+    return summen;
+}
+
+void StageBeleg(const Bestellung& bestellung, const QString& adresse)
+{
+    db::Transaction transaction(core::PrintConnection);
+    const MWStSummen summen = StageZeilen(bestellung);
+    double totalRabatt = 0;
+    for (const BestellZeile& zeile : bestellung.Zeilen) {
+        totalRabatt += zeile.Rabatt;
+    }
+    const BestellKopf& kopf = bestellung.Kopf;
+    const core::SystemEinstellungenRecord& einstellungen = core::SystemEinstellungen;
+    core::PrintConnection.Execute(QStringLiteral("DELETE FROM ZusatzInfo"));
+    core::PrintConnection.Execute(
+        QStringLiteral(
+            "INSERT INTO ZusatzInfo (Adresse, Auftragsnummer, Kundennummer, Kurier, Datum, Bestellzeit, "
+            "Lieferzeit, \"MWSt-Nr\", Konditionen, Lieferung, TotalRabatt, TotalPreis, \"MWST-Satz\", "
+            "Werbung, MWStSatz1, MWStSatz2, MWStBetrag1, MWStBetrag2) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {adresse, kopf.lng_TrxNr, kopf.lng_KundenID, kopf.Kurier,
+         util::FormatGermanDate(kopf.BestellDatum, u"dd/MM/yyyy"), kopf.BestellZeit, kopf.Lieferzeit,
+         kopf.MWStNr, kopf.Konditionen, util::FormatGermanDate(kopf.LieferDatum, u"dd/MM/yyyy"),
+         Betrag(totalRabatt), Betrag(bestellung.Totale.TotalMitMWSt), QStringLiteral("-"),
+         einstellungen.txt_Werbetext, Betrag(einstellungen.dbl_MWStSatz1),
+         Betrag(einstellungen.dbl_MWStSatz3), Betrag(summen.satz1), Betrag(summen.satz3)});
+    transaction.Commit();
+}
+
+QString BelegVorlage()
+{
+    const QString name = report::ReceiptLayoutName(core::SystemEinstellungen.lng_VorlageBestellung);
+    if (!name.isEmpty()) {
+        return name;
+    }
+    static bool gemeldet = false;
+    if (!gemeldet) {
+        gemeldet = true;
+        forms::Message(
+            QStringLiteral("Bestellung drucken"),
+            QStringLiteral("Die Belegvorlage %1 gibt es nicht. Der Beleg wird mit der ersten Vorlage "
+                           "gedruckt.")
+                .arg(core::SystemEinstellungen.lng_VorlageBestellung + 1),
+            forms::Icon::Warning);
+    }
+    return report::ReceiptLayoutName(0);
+}
+
+} // namespace
+
+bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, BelegAusgabe ausgabe)
+{
+    try {
+        StageBeleg(bestellung, adresse);
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Bestellung drucken"),
+                       QStringLiteral("Der Beleg konnte nicht vorbereitet werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+        return false;
+    }
+
+    const core::SystemEinstellungenRecord& einstellungen = core::SystemEinstellungen;
+    const struct {
+        bool an;
+        QString name;
+        int kopien;
+    } drucker[] = {{einstellungen.lng_Printer1_Status == 1, einstellungen.txt_Printer1_Name,
+                    einstellungen.lng_Printer1_Copies},
+                   {einstellungen.lng_Printer2_Status == 1, einstellungen.txt_Printer2_Name,
+                    einstellungen.lng_Printer2_Copies}};
+    if (!drucker[0].an && !drucker[1].an) {
+        return true;
+    }
+    const QString vorlage = report::LayoutPath(BelegVorlage());
+    const report::PrinterInfo vorher = report::CurrentPrinter();
+    bool alle = true;
+    for (const auto& d : drucker) {
+        if (!d.an) {
+            continue;
+        }
+        const report::PrinterInfo gefunden = report::FindPrinter(d.name);
+        if (!gefunden.isNull()) {
+            report::SetCurrentPrinter(gefunden);
+        }
+        if (d.kopien > 0 && report::CurrentPrinter().isNull()) {
+            forms::Message(
+                QStringLiteral("Bestellung drucken"),
+                QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."),
+                forms::Icon::Critical);
+            report::SetCurrentPrinter(vorher);
+            return false;
+        }
+        for (int kopie = 0; kopie < d.kopien; ++kopie) {
+            const report::PrinterInfo aktuell = report::CurrentPrinter();
+            report::ReportJob job;
+            job.ReportFileName = vorlage;
+            job.DataFiles = {core::PrintDatabasePath};
+            job.PrinterDriver = aktuell.driver;
+            job.PrinterName = aktuell.name;
+            job.PrinterPort = aktuell.port;
+            job.Destination = ausgabe == BelegAusgabe::Vorschau ? report::ReportDestination::Window
+                                                                : report::ReportDestination::Printer;
+            if (!job.PrintReport()) {
+                alle =
+                    false; // already shown to the user; the further copies of this printer would fail alike
+                break;
+            }
+        }
+    }
+    report::SetCurrentPrinter(vorher);
+    return alle;
+}
+
+} // namespace orders

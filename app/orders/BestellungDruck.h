@@ -1,0 +1,26 @@
+#pragma once
+
+#include "app/orders/Bestellung.h"
+
+#include <QString>
+
+// The receipt of an order: staged into ZusatzInfo and BestellReport of the staging database and printed
+// with the receipt layout of the settings on the receipt printers that are switched on.
+namespace orders {
+
+enum class BelegAusgabe {
+    Drucker,  // straight to the printer (after "Wollen Sie die Bestellung drucken ?")
+    Vorschau, // each run in the preview window (the print button)
+};
+
+// Prints the receipt of the order as the window shows it; adresse is the text of its address box.
+// The receipt is made from the record, so printing never touches a stored order. Staging: one ZusatzInfo
+// row (header, totals, the VAT rows, the advertising line) and one BestellReport row per line-grid row from
+// row 0 to the last line, gaps included. Printing: printer 1, then printer 2, each when switched on, once
+// per configured copy, on the installed printer of its configured name (else on the current printer);
+// afterwards the printer that was current before is current again. A layout number outside 0 to 3 prints
+// with the first layout and says so once. Every failure (staging, a printer that refuses or is gone) is
+// shown to the user; the result is true when every run was handed to its printer.
+bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, BelegAusgabe ausgabe);
+
+} // namespace orders

@@ -1,0 +1,273 @@
+// The receipt: what is staged from the order record, which printer gets how many runs, and what each
+// layout prints.
+
+#include "OrderStoreFixture.h"
+
+#include "app/orders/BestellungDruck.h"
+#include "platform/report/Printers.h"
+#include "platform/report/RecordingOutput.h"
+#include "tests/reports/ReportTestSupport.h"
+
+#include <QTemporaryDir>
+
+using namespace ordertest;
+
+namespace {
+
+const report::PrinterInfo kBuero{QStringLiteral("Büro Drucker"), "Office", "ipp://buero"};
+const report::PrinterInfo kKasse{"Kasse", "EPSON TM-T88V", "usb://EPSON/TM-T88V"};
+const report::PrinterInfo kKueche{QStringLiteral("Küche"), "Star TSP100", "socket://192.168.1.40"};
+
+class FakePrinters final : public report::Printers {
+public:
+    explicit FakePrinters(QList<report::PrinterInfo> installed) : m_installed(std::move(installed)) {}
+    QList<report::PrinterInfo> Installed() const override { return m_installed; }
+    report::PrinterInfo Default() const override { return m_installed.value(0); }
+
+private:
+    QList<report::PrinterInfo> m_installed;
+};
+
+// The order fixture plus the staging database, a printer list and an output that records every run.
+class PrintFixture : public Fixture {
+public:
+    explicit PrintFixture(QList<report::PrinterInfo> printers = {kBuero, kKasse, kKueche})
+    {
+        core::PrintDatabasePath =
+            QFileInfo(core::MainConnection.FilePath()).dir().filePath(QStringLiteral("DB_PRINT_Tlro.db"));
+        core::PrintConnection.Open(core::PrintDatabasePath);
+        report::Printers::install(std::make_unique<FakePrinters>(std::move(printers)));
+        output = new report::RecordingOutput(m_pdfs.path());
+        report::Output::install(std::unique_ptr<report::Output>(output));
+        core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Kasse");
+        core::SystemEinstellungen.txt_Printer2_Name = QStringLiteral("Küche");
+        core::SystemEinstellungen.dbl_MWStSatz1 = 7.6;
+        core::SystemEinstellungen.dbl_MWStSatz3 = 2.4;
+    }
+    ~PrintFixture()
+    {
+        report::Output::install(nullptr);
+        report::Printers::install(nullptr);
+        core::PrintConnection.Close();
+    }
+    void Printers(int status1, int copies1, int status2, int copies2)
+    {
+        core::SystemEinstellungen.lng_Printer1_Status = qint16(status1);
+        core::SystemEinstellungen.lng_Printer1_Copies = copies1;
+        core::SystemEinstellungen.lng_Printer2_Status = qint16(status2);
+        core::SystemEinstellungen.lng_Printer2_Copies = copies2;
+    }
+    QStringList Runs() const
+    {
+        QStringList runs;
+        for (const auto& delivery : output->Deliveries()) {
+            runs << delivery.request.printer.name;
+        }
+        return runs;
+    }
+    QStringList Staged(const QString& column) const
+    {
+        QStringList values;
+        QSqlQuery rows = core::PrintConnection.Query(
+            QStringLiteral("SELECT \"%1\" FROM BestellReport ORDER BY ID").arg(column));
+        while (rows.next()) {
+            values << rows.value(0).toString();
+        }
+        return values;
+    }
+    QString Info(const QString& column) const
+    {
+        return core::PrintConnection.Scalar(QStringLiteral("SELECT \"%1\" FROM ZusatzInfo").arg(column))
+            .toString();
+    }
+
+    report::RecordingOutput* output = nullptr;
+
+private:
+    QTemporaryDir m_pdfs;
+};
+
+orders::BestellZeile Line(const QString& name, double anzahl, double preis, double rabatt, double ohne,
+                          double satz)
+{
+    orders::BestellZeile zeile;
+    zeile.Kurzzeichen = QStringLiteral("P");
+    zeile.Bezeichnung = name;
+    zeile.Einheit = QStringLiteral("Stk");
+    zeile.Ccy = QStringLiteral("CHF");
+    zeile.Anzahl = anzahl;
+    zeile.Preis = preis;
+    zeile.Rabatt = rabatt;
+    zeile.PreisOhneMWSt = ohne;
+    zeile.MWSt = satz;
+    return zeile;
+}
+
+} // namespace
+
+class tst_Bestelldruck : public QObject {
+    Q_OBJECT
+
+private slots:
+    void runs_data();
+    void runs();
+    void stagesEveryRowUpToTheLastLine();
+    void layoutOutsideTheRangeFallsBack();
+    void noPrinterInstalledIsReported();
+    void layoutsPrintTheOrder_data();
+    void layoutsPrintTheOrder();
+};
+
+void tst_Bestelldruck::runs_data()
+{
+    QTest::addColumn<int>("status1");
+    QTest::addColumn<int>("copies1");
+    QTest::addColumn<int>("status2");
+    QTest::addColumn<int>("copies2");
+    QTest::addColumn<QString>("name1");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QStringList>("runs");
+    QTest::newRow("both on") << 1 << 2 << 1 << 1 << "Kasse" << false
+                             << QStringList{"Kasse", "Kasse", "Küche"};
+    QTest::newRow("preview") << 1 << 1 << 1 << 1 << "Kasse" << true << QStringList{"Kasse", "Küche"};
+    QTest::newRow("printer 1 off") << 0 << 2 << 1 << 1 << "Kasse" << false << QStringList{"Küche"};
+    QTest::newRow("both off") << 0 << 1 << 0 << 1 << "Kasse" << false << QStringList{};
+    QTest::newRow("no copies") << 1 << 0 << 1 << 1 << "Kasse" << false << QStringList{"Küche"};
+    QTest::newRow("unknown name: the current printer")
+        << 1 << 1 << 0 << 1 << "Bar" << false << QStringList{QStringLiteral("Büro Drucker")};
+}
+
+void tst_Bestelldruck::runs()
+{
+    QFETCH(int, status1);
+    QFETCH(int, copies1);
+    QFETCH(int, status2);
+    QFETCH(int, copies2);
+    QFETCH(QString, name1);
+    QFETCH(bool, preview);
+    QFETCH(QStringList, runs);
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(status1, copies1, status2, copies2);
+    core::SystemEinstellungen.txt_Printer1_Name = name1;
+    QVERIFY(
+        orders::PrintBestellung(Order({0, 2}), QStringLiteral("Meier Anna"),
+                                preview ? orders::BelegAusgabe::Vorschau : orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.Runs(), runs);
+    for (const auto& delivery : f.output->Deliveries()) {
+        QCOMPARE(delivery.request.destination,
+                 preview ? report::ReportDestination::Window : report::ReportDestination::Printer);
+        QVERIFY(delivery.request.reportFile.endsWith(QStringLiteral("Reports/rep_report1.rpt")));
+    }
+    QCOMPARE(report::CurrentPrinter(), kBuero);                  // the printer that was current before
+    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")).size(), 3); // staged also when nothing prints
+    QVERIFY(f.dialogs().Questions().isEmpty());
+}
+
+void tst_Bestelldruck::stagesEveryRowUpToTheLastLine()
+{
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(0, 1, 0, 1);
+    orders::Bestellung bestellung = Order({});
+    bestellung.Zeilen.insert(0, Line(QStringLiteral("Pizza Margherita"), 2, 10.0, 1.0, 8.36, 7.6));
+    bestellung.Zeilen.insert(2, Line(QStringLiteral("Tiramisù ohne Menge"), 0, 4.5, 0, 4.39, 2.4));
+    bestellung.Zeilen.insert(3, Line(QStringLiteral("Gratis-Dessert"), 1, 0, 0, 0, 7.6));
+    bestellung.Kopf.lng_TrxNr = 1234;
+    bestellung.Kopf.MWStNr = QStringLiteral("CHE-123.456.789");
+    bestellung.Totale.TotalMitMWSt = 13.5;
+    QVERIFY(
+        orders::PrintBestellung(bestellung, QStringLiteral("Müller Jörg"), orders::BelegAusgabe::Drucker));
+
+    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")),
+             (QStringList{"Pizza Margherita", "", QStringLiteral("Tiramisù ohne Menge"), "Gratis-Dessert"}));
+    QCOMPARE(f.Staged(QStringLiteral("Anzahl")), (QStringList{"2.00", "", "", "1.00"}));
+    QCOMPARE(f.Staged(QStringLiteral("Preis/Stk")), (QStringList{"5.00", "", "4.50", ""}));
+    QCOMPARE(f.Staged(QStringLiteral("Preis/Total")), (QStringList{"10.00", "", "4.50", ""}));
+    QCOMPARE(f.Staged(QStringLiteral("Rabatt")), (QStringList{"1.00", "", "0.00", ""}));
+    QCOMPARE(f.Staged(QStringLiteral("MWSt")), (QStringList{"7.60", "", "2.40", ""}));
+    QCOMPARE(f.Info(QStringLiteral("MWStBetrag1")), QStringLiteral("0.64"));
+    QCOMPARE(f.Info(QStringLiteral("MWStBetrag2")), QStringLiteral("0.11"));
+    QCOMPARE(f.Info(QStringLiteral("MWStSatz1")), QStringLiteral("7.60"));
+    QCOMPARE(f.Info(QStringLiteral("MWStSatz2")), QStringLiteral("2.40"));
+    QCOMPARE(f.Info(QStringLiteral("TotalRabatt")), QStringLiteral("1.00"));
+    QCOMPARE(f.Info(QStringLiteral("TotalPreis")), QStringLiteral("13.50"));
+    QCOMPARE(f.Info(QStringLiteral("Adresse")), QStringLiteral("Müller Jörg"));
+    QCOMPARE(f.Info(QStringLiteral("Auftragsnummer")), QStringLiteral("1234"));
+    QCOMPARE(f.Info(QStringLiteral("Datum")), QStringLiteral("07/12/2026"));
+    QCOMPARE(f.Info(QStringLiteral("Lieferung")), QStringLiteral("08/12/2026"));
+    QCOMPARE(f.Info(QStringLiteral("MWSt-Nr")), QStringLiteral("CHE-123.456.789"));
+    QCOMPARE(core::PrintConnection.Scalar(QStringLiteral("SELECT Count(*) FROM ZusatzInfo")).toInt(), 1);
+
+    // An order without lines stages the one row of grid row 0.
+    QVERIFY(orders::PrintBestellung(Order({}), QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")), QStringList{QString()});
+}
+
+void tst_Bestelldruck::layoutOutsideTheRangeFallsBack()
+{
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 1, 0, 1);
+    core::SystemEinstellungen.lng_VorlageBestellung = 7;
+    QVERIFY(orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QVERIFY(orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.output->Deliveries().size(), 2);
+    for (const auto& delivery : f.output->Deliveries()) {
+        QVERIFY(delivery.request.reportFile.endsWith(QStringLiteral("Reports/rep_report1.rpt")));
+    }
+    QCOMPARE(f.dialogs().Questions().size(), 1); // said once
+    QCOMPARE(f.dialogs().Last().icon, forms::Icon::Warning);
+}
+
+void tst_Bestelldruck::noPrinterInstalledIsReported()
+{
+    PrintFixture f(QList<report::PrinterInfo>{});
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 1, 1, 1);
+    QVERIFY(!orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QVERIFY(f.output->Deliveries().isEmpty());
+    QCOMPARE(f.dialogs().Questions().size(), 1); // said once, not once per printer
+    QCOMPARE(f.dialogs().Last().text,
+             QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."));
+    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")).size(), 4); // the receipt is staged all the same
+}
+
+void tst_Bestelldruck::layoutsPrintTheOrder_data()
+{
+    QTest::addColumn<int>("vorlage");
+    QTest::newRow("rep_report1") << 0;
+    QTest::newRow("rep_report2") << 1;
+    QTest::newRow("rep_report3") << 2;
+    QTest::newRow("rep_report4") << 3;
+}
+
+void tst_Bestelldruck::layoutsPrintTheOrder()
+{
+    QFETCH(int, vorlage);
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 1, 0, 1);
+    core::SystemEinstellungen.lng_VorlageBestellung = qint16(vorlage);
+    orders::Bestellung bestellung = Order({});
+    for (int row = 0; row < 40; ++row) {
+        bestellung.Zeilen.insert(row,
+                                 Line(QStringLiteral("Pizza Nr. %1 Äpfel").arg(row), 1, 12.5, 0, 11.56, 8.1));
+    }
+    bestellung.Kopf.lng_TrxNr = 4711;
+    bestellung.Totale.TotalMitMWSt = 500;
+    core::SystemEinstellungen.dbl_MWStSatz1 = 8.1;
+    QVERIFY(
+        orders::PrintBestellung(bestellung, QStringLiteral("Müller Jörg"), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.output->Deliveries().size(), 1);
+    QCOMPARE(f.output->Deliveries().front().pageCount, 1);
+    const QString text = reporttest::PdfText(f.output->Deliveries().front().pdfFile);
+    QVERIFY2(reporttest::InOrder(text, {QStringLiteral("4711"), QStringLiteral("Müller Jörg"),
+                                        QStringLiteral("Pizza Nr. 0 Äpfel"),
+                                        QStringLiteral("Pizza Nr. 39 Äpfel"), QStringLiteral("500.00")}),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("37.60")), qPrintable(text)); // 40 x 0.94 VAT at 8.1 %
+}
+
+QTEST_MAIN(tst_Bestelldruck)
+#include "tst_bestelldruck.moc"
