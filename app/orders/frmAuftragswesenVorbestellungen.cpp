@@ -56,6 +56,8 @@ frmAuftragswesenVorbestellungen::frmAuftragswesenVorbestellungen(QWidget* parent
     }
     ui->combo_AuftragsDatum->setCurrentIndex(10);
     ui->combo_AuftragsDatum->setMinimumWidth(ui->combo_AuftragsDatum->sizeHint().width());
+    // The designed width, or wider where the buttons' captions need it at the program's font.
+    resize(size().expandedTo(minimumSizeHint()));
     cmdLoad_Click();
 }
 
