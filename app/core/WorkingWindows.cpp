@@ -2,6 +2,7 @@
 
 #include "app/core/frmEinstellungenBenutzer.h"
 #include "app/masterdata/MasterDataWindows.h"
+#include "app/orders/OrderWindows.h"
 #include "app/orders/VorbestellungPruefung.h"
 #include "app/shop/ShopWindows.h"
 #include "platform/forms/FormRegistry.h"
@@ -49,6 +50,7 @@ void RegisterWorkingWindows()
     RegisterWorkingWindow(QStringLiteral("frmEinstellungenBenutzer"),
                           [] { return forms::Instance<frmEinstellungenBenutzer>(); });
     masterdata::RegisterWorkingWindows();
+    orders::RegisterWorkingWindows();
     orders::RegisterVorbestellungWindows();
     shop::RegisterWorkingWindows();
 }

@@ -143,10 +143,11 @@ QString RoundTo5Rappen(double& amount)
     if (!std::isfinite(amount) || std::fabs(amount) >= kLargest)
         return QString::number(amount, 'f', 2);
 
-    // The shortest decimal text that reads back as the amount holds the digits as they were written.
+    // The amount's decimal value to the millionth: an amount computed in binary (10 % of 2.80 is
+    // 0.27999999999999997) reads as the decimal amount it stands for (0.280000), and its digits count.
     char buffer[64];
     const auto written =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(amount), std::chars_format::fixed);
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(amount), std::chars_format::fixed, 6);
     const std::string_view digits(buffer, static_cast<size_t>(written.ptr - buffer));
     const size_t point = digits.find('.');
     const std::string_view whole = digits.substr(0, point);

@@ -24,8 +24,9 @@ QString FormatDatum(const QVariant& value);
 QString StripNonDigits(QString& text);
 
 // Rounds amount to a multiple of 0.05 by its hundredths digit (0-2 down, 3-7 to 5, 8-9 up), keeping the
-// sign; digits beyond the hundredths do not count. The digits are those of the amount as written, so
-// 0.58 gives 0.60 although 0.58 x 100 is 57.999... in binary. amount is replaced by the rounded value;
+// sign; digits beyond the hundredths do not count. The digits are those of the amount's decimal value
+// to the millionth, so 0.58 gives 0.60 although 0.58 x 100 is 57.999... in binary, and 2.80 x 0.1
+// (0.27999999999999997 in binary) gives 0.30. amount is replaced by the rounded value;
 // the result is its text with two decimals ("12.35", "0.00").
 QString RoundTo5Rappen(double& amount);
 

@@ -121,6 +121,13 @@ void tst_Functions::roundTo5Rappen_data()
     QTest::newRow("tiny") << 1e-7 << 0.0 << "0.00";
     QTest::newRow("whole") << 250.0 << 250.0 << "250.00";
     QTest::newRow("large") << 123456789.98 << 123456790.0 << "123456790.00";
+    // Discounts as computed in binary count by their decimal value.
+    QTest::newRow("10 % of 2.80") << 2.80 * (10 * 0.01) << 0.30 << "0.30";
+    QTest::newRow("10 % of 12.40") << 12.40 * (10 * 0.01) << 1.25 << "1.25";
+    QTest::newRow("10 % of 19.90") << 19.90 * (10 * 0.01) << 2.00 << "2.00";
+    QTest::newRow("2 % of 7.50") << 7.50 * (2 * 0.01) << 0.15 << "0.15";
+    QTest::newRow("-10 % of 12.40") << 12.40 * (-10 * 0.01) << -1.25 << "-1.25";
+    QTest::newRow("3 x 0.1") << 3 * 0.1 << 0.30 << "0.30";
 }
 
 void tst_Functions::roundTo5Rappen()

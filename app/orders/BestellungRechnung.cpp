@@ -1,0 +1,66 @@
+#include "app/orders/BestellungRechnung.h"
+
+#include <cmath>
+
+namespace orders {
+
+namespace {
+
+qint64 Hundredths(double value)
+{
+    return std::llround(value * 100.0);
+}
+
+} // namespace
+
+double PreisOhneMWSt(double preis, double rabatt, double mwstSatz)
+{
+    return (preis - rabatt) / (mwstSatz / 100.0 + 1.0);
+}
+
+bool GleicherSatz(double a, double b)
+{
+    return Hundredths(a) == Hundredths(b);
+}
+
+double SkalierterPreis(double preis, double neueMenge, double alteMenge, double einheitAnzahl)
+{
+    double basis = alteMenge;
+    if (basis == 0) {
+        basis = einheitAnzahl != 0 ? einheitAnzahl : 1.0;
+    }
+    return neueMenge * preis / basis;
+}
+
+Totals BerechneTotals(const QList<TotalZeile>& zeilen, double satz1, double satz3)
+{
+    double total = 0;
+    double mwst1 = 0;
+    double mwst3 = 0;
+    double andere = 0;
+    for (const TotalZeile& zeile : zeilen) {
+        const double brutto = zeile.preis - zeile.rabatt;
+        const double mwst = brutto - zeile.preisOhneMWSt;
+        total += brutto;
+        if (GleicherSatz(zeile.mwstSatz, satz1)) {
+            mwst1 += mwst;
+        } else if (GleicherSatz(zeile.mwstSatz, satz3)) {
+            mwst3 += mwst;
+        } else if (Hundredths(zeile.mwstSatz) != 0) {
+            andere += mwst;
+        }
+    }
+    const qint64 total100 = Hundredths(total);
+    const qint64 mwst1_100 = Hundredths(mwst1);
+    const qint64 mwst3_100 = Hundredths(mwst3);
+    const qint64 andere100 = Hundredths(andere);
+    Totals totals;
+    totals.total = double(total100) / 100.0;
+    totals.mwst1 = double(mwst1_100) / 100.0;
+    totals.mwst3 = double(mwst3_100) / 100.0;
+    totals.andere = double(andere100) / 100.0;
+    totals.netto = double(total100 - mwst1_100 - mwst3_100 - andere100) / 100.0;
+    return totals;
+}
+
+} // namespace orders

@@ -1,0 +1,1177 @@
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
+
+#include "ui_frmAuftragswesenAuftragserfassung.h"
+
+#include "app/core/BenutzerRechte.h"
+#include "app/core/frmMDI.h"
+#include "app/core/modFunctions.h"
+#include "app/core/modMDI.h"
+#include "app/core/modSystemEinstellungen.h"
+#include "app/masterdata/modVerwaltungKunden.h"
+#include "app/masterdata/modVerwaltungKuriere.h"
+#include "app/masterdata/modVerwaltungTelefonbuch.h"
+#include "app/orders/ArtikelSuche.h"
+#include "app/orders/BestellungRechnung.h"
+#include "app/orders/RabattBestellung.h"
+#include "app/orders/TrxNummern.h"
+#include "control/CCells.h"
+#include "control/CColumns.h"
+#include "control/CCurCell.h"
+#include "control/CRow.h"
+#include "control/CRows.h"
+#include "control/CTabulonCtrl.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/Keyboard.h"
+#include "platform/util/Clock.h"
+#include "platform/util/GermanDate.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRegularExpression>
+
+namespace {
+
+constexpr int kZeilen = 100;
+constexpr double kHoechsteMenge = 1000;
+constexpr qint32 kRot = 0x0000FF; // COLORREF: blue, green, red
+constexpr qint32 kHellgrau = 0xE0E0E0;
+constexpr qint32 kWeiss = 0xFFFFFF;
+constexpr qint32 kKeineFarbe = -1;
+
+const QString kGeloescht = QStringLiteral("gelöscht");
+
+// Loads a grid's definition, kept in the control's readable property-bag text, into the grid.
+void LoadGridDefinition(tabulon::CTabulonCtrl* grid, const QString& name)
+{
+    QFile file(QStringLiteral(":/grids/") + name + QStringLiteral(".tbl"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("grid definition %s missing", qPrintable(name));
+        return;
+    }
+    QString error;
+    std::optional<tabulon::PropertyBag> bag =
+        tabulon::PropertyBag::fromText(QString::fromUtf8(file.readAll()), &error);
+    if (!bag) {
+        qWarning("grid definition %s unreadable: %s", qPrintable(name), qPrintable(error));
+        return;
+    }
+    grid->DoPropExchange(*bag, false);
+}
+
+QString RateText(double rate)
+{
+    return QLocale().toString(rate, 'g', 6) + QLatin1Char('%');
+}
+
+// A time of day typed as H:MM or HH:MM from 00:00 to 23:59, as "HH:MM"; empty when it is none.
+QString NormalisedTime(const QString& text)
+{
+    static const QRegularExpression time(QStringLiteral("^([01]?[0-9]|2[0-3]):([0-5][0-9])$"));
+    const QRegularExpressionMatch match = time.match(text.trimmed());
+    if (!match.hasMatch()) {
+        return {};
+    }
+    return QStringLiteral("%1:%2")
+        .arg(match.captured(1).toInt(), 2, 10, QLatin1Char('0'))
+        .arg(match.captured(2));
+}
+
+// Digits only: what the telephone and order-number fields keep of a typed or pasted text.
+void KeepDigits(QLineEdit* field)
+{
+    const QString text = field->text();
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+        }
+    }
+    if (digits != text) {
+        const int cursor = field->cursorPosition() - int(text.size() - digits.size());
+        field->setText(digits);
+        field->setCursorPosition(std::max(0, cursor));
+    }
+}
+
+} // namespace
+
+frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::frmAuftragswesenAuftragserfassung>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // Size: the main window's height less 1700 twips, 15000 twips wide.
+    int height = 700;
+    if (frmMDI* mdi = frmMDI::instance()) {
+        height = std::max(height, mdi->height() - forms::TwipsToPixels(1700));
+    }
+    resize(forms::TwipsToPixels(15000), height);
+
+    LoadGridDefinition(ui->BestellungGrid, QStringLiteral("BestellungGrid"));
+    LoadGridDefinition(ui->BestellungDetailsGrid, QStringLiteral("BestellungDetailsGrid"));
+    LoadGridDefinition(ui->BestellungTotalGrid, QStringLiteral("BestellungTotalGrid"));
+
+    ApplyVerwaltungRights();
+
+    for (QComboBox* combo : {ui->combo_ProduktAnzahl, ui->combo_ExtraAnzahl}) {
+        for (int n = 1; n <= 100; ++n) {
+            combo->addItem(QString::number(n));
+        }
+        combo->setCurrentIndex(0);
+    }
+
+    ResolveColumns();
+    SettingUpBestellungDetailGrid();
+    WriteLabels();
+
+    DataControlProdukte = new forms::DataControl(this);
+    DataControlProdukte->setObjectName(QStringLiteral("DataControlProdukte"));
+    DataControlProdukte->SetConnection(core::MainConnection);
+    ui->ProdukteGrid->SetDataControl(DataControlProdukte);
+    DataControlExtras = new forms::DataControl(this);
+    DataControlExtras->setObjectName(QStringLiteral("DataControlExtras"));
+    DataControlExtras->SetConnection(core::MainConnection);
+    ui->ExtrasGrid->SetDataControl(DataControlExtras);
+    FormatGridProdukte();
+    FormatGridExtras();
+
+    HeaderDefaults();
+
+    for (int n = 1; n <= 10; ++n) {
+        ui->combo_PreisGruppe->addItem(QStringLiteral("Gruppe %1").arg(n));
+    }
+    ui->combo_PreisGruppe->setCurrentIndex(0);
+
+    ui->cmdMWStSatz0->setText(RateText(core::GetMWStSatz(2).value_or(0)));
+    ui->cmdMWStSatz1->setText(RateText(core::SystemEinstellungen.dbl_MWStSatz1));
+    ui->cmdMWStSatz3->setText(RateText(core::SystemEinstellungen.dbl_MWStSatz3));
+
+    ConnectLineGrid();
+    ConnectHeaderGrids();
+    ConnectCommands();
+
+    // The categories are there when the window opens, so the first product can be picked at once.
+    combo_PreisGruppe_Click();
+    ClearBestellungMaske();
+    ClearMaskSchnellsuche();
+}
+
+frmAuftragswesenAuftragserfassung::~frmAuftragswesenAuftragserfassung()
+{
+    // The grids go with the window; their focus leaving must not reach it any more.
+    disconnect(m_focusConnection);
+}
+
+tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungGrid() const
+{
+    return ui->BestellungGrid;
+}
+
+tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungDetailsGrid() const
+{
+    return ui->BestellungDetailsGrid;
+}
+
+tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungTotalGrid() const
+{
+    return ui->BestellungTotalGrid;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Load
+
+void frmAuftragswesenAuftragserfassung::ResolveColumns()
+{
+    const tabulon::CColumns& columns = ui->BestellungGrid->ColumnSet();
+    lngColKurzzeichen = columns.GetColWithName(QStringLiteral("Kurzzeichen"));
+    lngColAnzahl = columns.GetColWithName(QStringLiteral("Anzahl"));
+    lngColAnzahlIntern = columns.GetColWithName(QStringLiteral("AnzahlIntern"));
+    lngColEinheit = columns.GetColWithName(QStringLiteral("Einheit"));
+    lngColEinheitAnzahl = columns.GetColWithName(QStringLiteral("EinheitAnzahl"));
+    lngColBezeichnung = columns.GetColWithName(QStringLiteral("Bezeichnung"));
+    lngColCcy = columns.GetColWithName(QStringLiteral("Ccy"));
+    lngColPreis = columns.GetColWithName(QStringLiteral("Preis"));
+    lngColRabatt = columns.GetColWithName(QStringLiteral("Rabatt"));
+    lngColMWSt = columns.GetColWithName(QStringLiteral("MWSt"));
+    lngColPreisOhneMWSt = columns.GetColWithName(QStringLiteral("PreisOhneMWSt"));
+    lngColProduktID = columns.GetColWithName(QStringLiteral("ProduktID"));
+    lngColIsProdukt = columns.GetColWithName(QStringLiteral("IsProdukt"));
+    lngColExtraID = columns.GetColWithName(QStringLiteral("ExtraID"));
+}
+
+void frmAuftragswesenAuftragserfassung::WriteLabels()
+{
+    const tabulon::CCells& header = ui->BestellungDetailsGrid->CellSet();
+    const char* const labels[3][3] = {{"Auftrags-Nr", "Datum", "MWSt-Nr."},
+                                      {"Kunden-Nr", "Bestellzeit", "Konditionen"},
+                                      {"Kurier", "Lieferzeit ca.", "Lieferung"}};
+    for (int column = 0; column < 3; ++column) {
+        for (int row = 0; row < 3; ++row) {
+            header.Item(row, column * 2).SetValue(QString::fromUtf8(labels[row][column]));
+        }
+    }
+
+    const tabulon::CCells& totals = ui->BestellungTotalGrid->CellSet();
+    totals.Item(0, 0).SetValue(QStringLiteral("Summe"));
+    totals.Item(1, 0).SetValue(QStringLiteral("MWSt: ") + RateText(core::SystemEinstellungen.dbl_MWStSatz1));
+    totals.Item(2, 0).SetValue(QStringLiteral("MWSt: ") + RateText(core::SystemEinstellungen.dbl_MWStSatz3));
+    totals.Item(3, 0).SetValue(QStringLiteral("Total"));
+    for (int row = 0; row < 4; ++row) {
+        totals.Item(row, 1).SetValue(core::SystemEinstellungen.txt_Currency);
+    }
+
+    const tabulon::CColumns& columns = ui->BestellungGrid->ColumnSet();
+    const std::pair<const char*, const char*> headings[] = {
+        {"Kurzzeichen", "Kurzzeichen"}, {"Anzahl", "Mg"}, {"Einheit", "Einheit"},
+        {"Bezeichnung", "Bezeichnung"}, {"Ccy", "W"},     {"Preis", "Preis"},
+        {"Rabatt", "Rabatt"},           {"MWSt", "MWSt"}};
+    for (const auto& [name, heading] : headings) {
+        columns.Item(columns.GetColWithName(QLatin1String(name))).SetHeading(QLatin1String(heading));
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::HeaderDefaults()
+{
+    SetHeader(0, 1, orders::GetNewTrxNr());
+    SetHeader(1, 1, QString());
+    SetHeader(2, 1, masterdata::GetDefaultKurier());
+    lngKurierID = masterdata::GetKurierID(Header(2, 1).toString());
+    SetHeader(0, 3, util::FormatGermanDate(util::Now().date(), u"dd/MMM/yyyy"));
+    SetHeader(1, 3, QString());
+    SetHeader(2, 3, QString());
+    SetHeader(0, 5, core::SystemEinstellungen.txt_VATNummer);
+    SetHeader(1, 5, QStringLiteral("Bar"));
+    SetHeader(2, 5, QString());
+}
+
+void frmAuftragswesenAuftragserfassung::SettingUpBestellungDetailGrid()
+{
+    tabulon::CTabulonCtrl* lines = ui->BestellungGrid;
+    const bool redraw = lines->redraw();
+    lines->setRedraw(false);
+    const qint32 count = lines->RowSet().Count();
+    for (qint32 row = 0; row < count; ++row) {
+        lines->RowSet().Item(row).SetBackColor(row % 2 == 0 ? kHellgrau : kWeiss);
+    }
+    lines->setRedraw(redraw);
+
+    const tabulon::CColumns& header = ui->BestellungDetailsGrid->ColumnSet();
+    for (int column : {0, 2, 4}) {
+        header.Item(column).SetBackColor(0);
+        header.Item(column).SetForeColor(kWeiss);
+    }
+    for (const auto& [row, column] : {std::pair{0, 1}, {1, 1}, {0, 3}, {1, 3}, {0, 5}}) {
+        ui->BestellungDetailsGrid->CellSet().Item(row, column).SetBackColor(kHellgrau);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Cells
+
+QVariant frmAuftragswesenAuftragserfassung::Cell(int row, int column) const
+{
+    return ui->BestellungGrid->CellSet().Item(row, column).Value();
+}
+
+double frmAuftragswesenAuftragserfassung::Number(int row, int column) const
+{
+    return Cell(row, column).toDouble();
+}
+
+QString frmAuftragswesenAuftragserfassung::Text(int row, int column) const
+{
+    return Cell(row, column).toString();
+}
+
+void frmAuftragswesenAuftragserfassung::SetCell(int row, int column, const QVariant& value) const
+{
+    ui->BestellungGrid->CellSet().Item(row, column).SetValue(value);
+}
+
+QVariant frmAuftragswesenAuftragserfassung::Header(int row, int column) const
+{
+    return ui->BestellungDetailsGrid->CellSet().Item(row, column).Value();
+}
+
+void frmAuftragswesenAuftragserfassung::SetHeader(int row, int column, const QVariant& value) const
+{
+    ui->BestellungDetailsGrid->CellSet().Item(row, column).SetValue(value);
+}
+
+void frmAuftragswesenAuftragserfassung::WriteEmptyLine(int row) const
+{
+    SetCell(row, lngColKurzzeichen, QString());
+    SetCell(row, lngColAnzahl, 0);
+    SetCell(row, lngColAnzahlIntern, 0);
+    SetCell(row, lngColEinheit, QString());
+    SetCell(row, lngColEinheitAnzahl, 1);
+    SetCell(row, lngColBezeichnung, QString());
+    SetCell(row, lngColCcy, QString());
+    SetCell(row, lngColPreisOhneMWSt, 0);
+    SetCell(row, lngColMWSt, 0);
+    SetCell(row, lngColPreis, 0);
+    SetCell(row, lngColRabatt, 0);
+    SetCell(row, lngColProduktID, 0);
+    SetCell(row, lngColIsProdukt, 0);
+    SetCell(row, lngColExtraID, 0);
+}
+
+bool frmAuftragswesenAuftragserfassung::IsFree(int row) const
+{
+    return Text(row, lngColCcy).isEmpty();
+}
+
+int frmAuftragswesenAuftragserfassung::FirstFreeRow() const
+{
+    const qint32 count = ui->BestellungGrid->RowSet().Count();
+    for (int row = 0; row < count; ++row) {
+        if (IsFree(row)) {
+            return row;
+        }
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Mask reset and totals
+
+void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
+{
+    tabulon::CTabulonCtrl* lines = ui->BestellungGrid;
+    lines->setRedraw(false);
+    // Rows beyond the hundredth go through the delete handler, which lets them go while the guard is up.
+    m_deleting = true;
+    lines->RowSet().SetCount(kZeilen);
+    m_deleting = false;
+    const qint32 count = lines->RowSet().Count();
+    for (qint32 row = 0; row < count; ++row) {
+        WriteEmptyLine(row);
+    }
+    lines->setRedraw(true);
+
+    for (int row = 0; row < 4; ++row) {
+        ui->BestellungTotalGrid->CellSet().Item(row, 2).SetValue(0.0);
+    }
+    ui->BestellungTotalGrid->setToolTip(QString());
+
+    ui->txt_KundenAdresse->clear();
+    ui->txt_KundenAdresse->setVisible(false);
+    ui->box_SchnellerfassungKunde->setVisible(false);
+
+    SetHeader(0, 1, orders::GetNewTrxNr());
+    for (const auto& [row, column] : {std::pair{1, 1}, {0, 3}, {1, 3}, {2, 3}, {2, 5}}) {
+        SetHeader(row, column, QString());
+    }
+    SetHeader(1, 5, QStringLiteral("Bar"));
+    if (Header(2, 1).toString() == kGeloescht) {
+        SetHeader(2, 1, masterdata::GetDefaultKurier());
+        lngKurierID = masterdata::GetKurierID(Header(2, 1).toString());
+    }
+
+    ui->cmdKundeSchnellerfassung->setEnabled(true);
+    for (QPushButton* button : {ui->cmdKundeEditierung, ui->cmdSave, ui->cmdPrint, ui->cmdVerwaltungSave,
+                                ui->cmdVerwaltungDelete}) {
+        button->setEnabled(false);
+    }
+    ApplyVerwaltungRights();
+}
+
+void frmAuftragswesenAuftragserfassung::CalculateTotalBestellung()
+{
+    const double satz1 = core::SystemEinstellungen.dbl_MWStSatz1;
+    const double satz3 = core::SystemEinstellungen.dbl_MWStSatz3;
+    QList<orders::TotalZeile> zeilen;
+    const qint32 count = ui->BestellungGrid->RowSet().Count();
+    for (qint32 row = 0; row < count; ++row) {
+        const orders::TotalZeile zeile{Number(row, lngColPreis), Number(row, lngColRabatt),
+                                       Number(row, lngColMWSt), Number(row, lngColPreisOhneMWSt)};
+        zeilen << zeile;
+        if (!IsFree(row)) {
+            // A rate that is neither of the two settings (an order stored under old rates, a rate typed
+            // into the line) is marked, so its VAT is not silently left out of the two VAT rows.
+            const bool fremd = !orders::GleicherSatz(zeile.mwstSatz, satz1) &&
+                               !orders::GleicherSatz(zeile.mwstSatz, satz3) &&
+                               !orders::GleicherSatz(zeile.mwstSatz, 0);
+            ui->BestellungGrid->CellSet().Item(row, lngColMWSt).SetForeColor(fremd ? kRot : kKeineFarbe);
+        }
+    }
+    const orders::Totals totals = orders::BerechneTotals(zeilen, satz1, satz3);
+    const tabulon::CCells& cells = ui->BestellungTotalGrid->CellSet();
+    cells.Item(0, 2).SetValue(totals.netto);
+    cells.Item(1, 2).SetValue(totals.mwst1);
+    cells.Item(2, 2).SetValue(totals.mwst3);
+    cells.Item(3, 2).SetValue(totals.total);
+    ui->BestellungTotalGrid->setToolTip(totals.andere != 0 ? QStringLiteral("MWSt zu anderen Sätzen: %1 %2")
+                                                                 .arg(QString::number(totals.andere, 'f', 2),
+                                                                      core::SystemEinstellungen.txt_Currency)
+                                                           : QString());
+}
+
+void frmAuftragswesenAuftragserfassung::ClearMaskSchnellsuche()
+{
+    for (QLineEdit* field :
+         {ui->txt_KundenTelefonnummer, ui->txt_KundenName, ui->txt_KundenVorname, ui->txt_KundenZusatz,
+          ui->txt_KundenStrasse, ui->txt_KundenPLZ, ui->txt_KundenOrt}) {
+        field->clear();
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The line grid
+
+void frmAuftragswesenAuftragserfassung::ConnectLineGrid()
+{
+    tabulon::CTabulonCtrl* grid = ui->BestellungGrid;
+    connect(grid, &tabulon::CTabulonCtrl::Change, this,
+            [this](qint32 row, qint32 column) { BestellungGrid_Change(row, column); });
+    connect(grid, &tabulon::CTabulonCtrl::BeforeEndEdit, this,
+            [this](qint32 row, qint32 column, qint32* status) {
+                BestellungGrid_BeforeEndEdit(row, column, status);
+            });
+    connect(grid, &tabulon::CTabulonCtrl::BeforeDeleteRow, this,
+            [this](qint32 row, qint32* status) { BestellungGrid_BeforeDeleteRow(row, status); });
+    // The operator cannot insert lines: the order keeps its lines together from the first row.
+    connect(grid, &tabulon::CTabulonCtrl::BeforeInsertRow, this, [](qint32, qint32* status) { *status = 1; });
+    connect(grid, &tabulon::CTabulonCtrl::LfDblClick, this,
+            [this](qint16, qint32, qint32 column, qint32, qint32*) {
+                if (column == lngColBezeichnung) {
+                    ui->BestellungGrid->CurCell().SetColumn(column);
+                    ui->BestellungGrid->CurCell().BeginEdit();
+                }
+            });
+    connect(grid, &tabulon::CTabulonCtrl::PosChange, this,
+            [this](qint32, qint32) { ui->BestellungGrid->CurCell().EndEdit(); });
+    connect(grid, &tabulon::CTabulonCtrl::RtClick, this,
+            [this](qint16, qint32 row, qint32, qint32, qint32*) { lngPopupRow = row; });
+}
+
+void frmAuftragswesenAuftragserfassung::BestellungGrid_Change(int row, int column)
+{
+    if (column == lngColAnzahl) {
+        SetCell(row, lngColAnzahlIntern, Number(row, lngColIsProdukt) == 1 ? Number(row, lngColAnzahl) : 0.0);
+    } else if (column == lngColProduktID || column == lngColKurzzeichen || column == lngColBezeichnung) {
+        FindArtikelForBestellung(row, column);
+        intFindMode = 0;
+    } else if (column == lngColExtraID) {
+        FindExtraForBestellung(row, column);
+        intFindMode = 0;
+    } else if (column == lngColPreis || column == lngColMWSt || column == lngColRabatt) {
+        if (Number(row, lngColAnzahl) == 0) {
+            SetCell(row, lngColAnzahl, Number(row, lngColEinheitAnzahl));
+        }
+        double preis = Number(row, lngColPreis);
+        double rabatt = Number(row, lngColRabatt);
+        core::RoundTo5Rappen(preis);
+        core::RoundTo5Rappen(rabatt);
+        SetCell(row, lngColPreis, preis);
+        SetCell(row, lngColRabatt, rabatt);
+        const double netto = orders::PreisOhneMWSt(preis, rabatt, Number(row, lngColMWSt));
+        SetCell(row, lngColPreisOhneMWSt, QString::number(netto, 'f', 2).toDouble());
+    }
+    CalculateTotalBestellung();
+}
+
+void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, int column, qint32* status)
+{
+    Q_UNUSED(status); // the edit always ends; a refused quantity ends with the old one
+    if (column != lngColAnzahl) {
+        return;
+    }
+    tabulon::CCurCell& cur = ui->BestellungGrid->CurCell();
+    const double alt = Number(row, lngColAnzahl);
+    // What the operator typed decides; the grid would read "abc" as 0 and "1e9" as a number.
+    std::optional<QString> typed;
+    for (QLineEdit* editor : ui->BestellungGrid->findChildren<QLineEdit*>()) {
+        if (editor->isVisible()) {
+            typed = editor->text().trimmed();
+        }
+    }
+    std::optional<double> neu;
+    if (typed) {
+        static const QRegularExpression plain(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
+        if (plain.match(*typed).hasMatch()) {
+            neu = QString(*typed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+        }
+    } else if (const QVariant value = cur.EditValue(); value.isValid() && !value.isNull()) {
+        neu = value.toDouble();
+    }
+    if (!neu || *neu > kHoechsteMenge) {
+        // The edit ends with the old quantity; only a typed text that is no quantity is answered.
+        cur.SetEditValue(alt);
+        if (typed && !typed->isEmpty()) {
+            forms::Message(QStringLiteral("Ungültige Menge"),
+                           QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein."), forms::Icon::Critical);
+        }
+        return;
+    }
+    const double preis = Number(row, lngColPreis);
+    if (*neu == 0) {
+        SetCell(row, lngColPreis, 0);
+        SetCell(row, lngColRabatt, 0);
+        SetCell(row, lngColPreisOhneMWSt, 0);
+    } else if (preis != 0) {
+        const double skaliert = orders::SkalierterPreis(preis, *neu, alt, Number(row, lngColEinheitAnzahl));
+        SetCell(row, lngColPreis, skaliert);
+        SetCell(row, lngColPreisOhneMWSt,
+                orders::PreisOhneMWSt(skaliert, Number(row, lngColRabatt), Number(row, lngColMWSt)));
+    } else {
+        SetCell(row, lngColPreis, 0);
+        SetCell(row, lngColPreisOhneMWSt, 0);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::BlankLine(int row) const
+{
+    SetCell(row, lngColKurzzeichen, QString());
+    SetCell(row, lngColEinheit, QString());
+    SetCell(row, lngColBezeichnung, QString());
+    SetCell(row, lngColCcy, QString());
+    for (qint32 column :
+         {lngColAnzahl, lngColPreis, lngColRabatt, lngColMWSt, lngColPreisOhneMWSt, lngColProduktID}) {
+        SetCell(row, column, 0);
+    }
+    SetCell(row, lngColIsProdukt, -1);
+}
+
+void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeDeleteRow(int row, qint32* status)
+{
+    if (m_deleting) {
+        return;
+    }
+    *status = 1;
+    tabulon::CTabulonCtrl* lines = ui->BestellungGrid;
+    const qint32 count = lines->RowSet().Count();
+    if (row < 0 || row >= count) {
+        return;
+    }
+    const int art = int(Number(row, lngColIsProdukt));
+    lines->setRedraw(false);
+    BlankLine(row);
+    if (art == 1) {
+        for (int next = row + 1; next < count && Number(next, lngColIsProdukt) == 0; ++next) {
+            BlankLine(next);
+        }
+    }
+    m_deleting = true;
+    for (int r = count - 1; r >= 0; --r) {
+        if (Number(r, lngColIsProdukt) == -1) {
+            lines->RowSet().Remove(r);
+        }
+    }
+    const qint32 left = lines->RowSet().Count();
+    lines->RowSet().SetCount(kZeilen);
+    m_deleting = false;
+    for (qint32 r = left; r < kZeilen; ++r) {
+        WriteEmptyLine(r);
+    }
+    lines->setRedraw(true);
+    CalculateTotalBestellung();
+    SettingUpBestellungDetailGrid();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Product and extra lookup
+
+int frmAuftragswesenAuftragserfassung::PreisGruppe() const
+{
+    return ui->combo_PreisGruppe->currentIndex() + 1;
+}
+
+bool frmAuftragswesenAuftragserfassung::FillLine(int row, const orders::Artikel& artikel, bool produkt)
+{
+    const std::optional<double> satz = core::GetMWStSatz(artikel.lng_MWSt);
+    if (!satz) {
+        forms::Message(QStringLiteral("Ungültiger MWSt-Code"),
+                       QStringLiteral("Der Artikel \"%1\" hat einen ungültigen MWSt-Code (%2).\n"
+                                      "Bitte korrigieren Sie ihn in den Stammdaten.")
+                           .arg(artikel.txt_Bezeichnung)
+                           .arg(artikel.lng_MWSt),
+                       forms::Icon::Critical);
+        return false;
+    }
+    if (produkt) {
+        SetCell(row, lngColProduktID, artikel.lng_ID);
+        SetCell(row, lngColIsProdukt, 1);
+        SetCell(row, lngColExtraID, -1);
+        SetCell(row, lngColKurzzeichen, artikel.txt_Kurzzeichen);
+        SetCell(row, lngColAnzahl, artikel.lng_Einheit);
+        SetCell(row, lngColAnzahlIntern, artikel.lng_Einheit);
+    } else {
+        SetCell(row, lngColAnzahl, artikel.lng_Einheit);
+        SetCell(row, lngColAnzahlIntern, 0);
+    }
+    SetCell(row, lngColEinheit, artikel.txt_Stueckelung);
+    SetCell(row, lngColEinheitAnzahl, artikel.lng_Einheit);
+    SetCell(row, lngColBezeichnung, artikel.txt_Bezeichnung);
+    SetCell(row, lngColCcy, core::SystemEinstellungen.txt_Currency);
+    SetCell(row, lngColPreis, artikel.dbl_Preis);
+    if (produkt) {
+        SetCell(row, lngColRabatt, 0);
+    }
+    SetCell(row, lngColMWSt, *satz);
+    SetCell(row, lngColPreisOhneMWSt, orders::PreisOhneMWSt(artikel.dbl_Preis, 0, *satz));
+    return true;
+}
+
+void frmAuftragswesenAuftragserfassung::RefuseLookup(int row, int column)
+{
+    // A text that names nothing leaves no half line behind: a free row is free again.
+    if (IsFree(row)) {
+        SetCell(row, column, QString());
+    }
+    forms::Message(QStringLiteral("Artikel suchen"),
+                   QStringLiteral("Es wurde kein passender Artikel gefunden."));
+}
+
+void frmAuftragswesenAuftragserfassung::LoadExtrasOf(qint32 produktID)
+{
+    try {
+        DataControlExtras->SetRecordSource(orders::ExtrasListeStatement(), {produktID});
+        DataControlExtras->Refresh();
+        DataControlExtras->Move(-1); // no extra is chosen until the operator presses one
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Extras"),
+                       QStringLiteral("Die Extras konnten nicht gelesen werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+    FormatGridExtras();
+}
+
+void frmAuftragswesenAuftragserfassung::FindArtikelForBestellung(int row, int column)
+{
+    if (column != lngColProduktID && column != lngColKurzzeichen && column != lngColBezeichnung) {
+        return;
+    }
+    const int gruppe = PreisGruppe();
+    try {
+        if (intFindMode == 0 || intFindMode == 1) {
+            std::optional<orders::Artikel> produkt;
+            if (column == lngColProduktID) {
+                produkt = orders::FindProduktByID(Cell(row, column).toInt(), gruppe);
+            } else if (column == lngColKurzzeichen) {
+                produkt = orders::FindProduktByKurzzeichen(Text(row, column), gruppe);
+            } else {
+                produkt = orders::FindProduktByName(Text(row, column), gruppe);
+            }
+            if (produkt) {
+                if (FillLine(row, *produkt, true)) {
+                    LoadExtrasOf(produkt->lng_ID);
+                } else if (IsFree(row)) {
+                    SetCell(row, column, QString());
+                }
+                return;
+            }
+            if (intFindMode == 1) {
+                return;
+            }
+        }
+        // An extra by its id or the beginning of its name; a short code names no extra.
+        std::optional<orders::Artikel> extra;
+        if (column == lngColProduktID) {
+            extra = orders::FindExtraByID(Cell(row, lngColExtraID).toInt(), gruppe);
+        } else if (column == lngColBezeichnung) {
+            extra = orders::FindExtraByName(Text(row, column), gruppe);
+        }
+        // An extra belongs to the filled line above it.
+        if (extra && row > 0 && !IsFree(row - 1)) {
+            if (!FillLine(row, *extra, false) && IsFree(row)) {
+                SetCell(row, column, QString());
+            }
+            return;
+        }
+        if (intFindMode == 0 && !Text(row, column).trimmed().isEmpty()) {
+            RefuseLookup(row, column);
+        }
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Artikel suchen"),
+                       QStringLiteral("Der Artikel konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::FindExtraForBestellung(int row, int column)
+{
+    if (column != lngColExtraID) {
+        return;
+    }
+    try {
+        // Always by the extra's id and the current price group, never by its name.
+        const std::optional<orders::Artikel> extra =
+            orders::FindExtraByID(Cell(row, lngColExtraID).toInt(), PreisGruppe());
+        if (extra && row > 0 && !IsFree(row - 1)) {
+            FillLine(row, *extra, false);
+        }
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Artikel suchen"),
+                       QStringLiteral("Das Extra konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Header and totals grids
+
+void frmAuftragswesenAuftragserfassung::ConnectHeaderGrids()
+{
+    tabulon::CTabulonCtrl* header = ui->BestellungDetailsGrid;
+    connect(header, &tabulon::CTabulonCtrl::BeforeBeginEdit, this,
+            [this](qint32 row, qint32 column, qint32* status) {
+                BestellungDetailsGrid_BeforeBeginEdit(row, column, status);
+            });
+    connect(header, &tabulon::CTabulonCtrl::BeforeEndEdit, this,
+            [this](qint32 row, qint32 column, qint32* status) {
+                BestellungDetailsGrid_BeforeEndEdit(row, column, status);
+            });
+    connect(header, &tabulon::CTabulonCtrl::LfDblClick, this,
+            [this](qint16, qint32 row, qint32 column, qint32, qint32*) {
+                BestellungDetailsGrid_LfDblClick(row, column);
+            });
+    connect(header, &tabulon::CTabulonCtrl::PosChange, this,
+            [this](qint32, qint32) { ui->BestellungDetailsGrid->CurCell().EndEdit(); });
+
+    tabulon::CTabulonCtrl* totals = ui->BestellungTotalGrid;
+    connect(totals, &tabulon::CTabulonCtrl::BeforeBeginEdit, this,
+            [](qint32 row, qint32 column, qint32* status) {
+                if (row != 2 && column != 2) {
+                    *status = 1;
+                }
+            });
+    connect(totals, &tabulon::CTabulonCtrl::Change, this,
+            [this](qint32, qint32) { CalculateTotalBestellung(); });
+    connect(totals, &tabulon::CTabulonCtrl::AbortEdit, this,
+            [this](qint32, qint32) { CalculateTotalBestellung(); });
+
+    // Leaving a grid: an open edit of the lines is abandoned, one of the header is ended.
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        auto inside = [](QWidget* widget, QWidget* grid) {
+            return widget && (widget == grid || grid->isAncestorOf(widget));
+        };
+        if (inside(old, ui->BestellungGrid) && !inside(now, ui->BestellungGrid)) {
+            ui->BestellungGrid->CurCell().AbortEdit();
+        }
+        if (inside(old, ui->BestellungDetailsGrid) && !inside(now, ui->BestellungDetailsGrid)) {
+            ui->BestellungDetailsGrid->CurCell().EndEdit();
+        }
+    });
+}
+
+namespace {
+
+// The header cells the operator fills: courier, delivery time, payment terms, delivery date.
+bool IsEditableHeaderCell(int row, int column)
+{
+    return (row == 2 && (column == 1 || column == 3 || column == 5)) || (row == 1 && column == 5);
+}
+
+} // namespace
+
+void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_BeforeBeginEdit(int row, int column,
+                                                                              qint32* status)
+{
+    if (!IsEditableHeaderCell(row, column)) {
+        *status = 1;
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_LfDblClick(int row, int column)
+{
+    if (IsEditableHeaderCell(row, column)) {
+        ui->BestellungDetailsGrid->CurCell().BeginEdit();
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_BeforeEndEdit(int row, int column,
+                                                                            qint32* status)
+{
+    tabulon::CCurCell& cur = ui->BestellungDetailsGrid->CurCell();
+    const QString value = cur.EditValue().toString().trimmed();
+    if (row == 2 && column == 1) {
+        // The courier shown is the courier stored: a typed code sets the courier id too.
+        const QString code = value.isEmpty() ? QString() : masterdata::KurierExists(value);
+        if (!value.isEmpty() && code.isEmpty()) {
+            cur.SetEditValue(Header(2, 1));
+            forms::Message(QStringLiteral("Kurier"),
+                           QStringLiteral("Dieses Kurier-Kurzzeichen existiert nicht."),
+                           forms::Icon::Critical);
+            return;
+        }
+        cur.SetEditValue(code);
+        lngKurierID = masterdata::GetKurierID(code);
+    } else if (row == 2 && column == 3) {
+        if (value.isEmpty()) {
+            return;
+        }
+        const QString time = NormalisedTime(value);
+        if (time.isEmpty()) {
+            *status = 1;
+            forms::Message(QStringLiteral("Lieferzeit"),
+                           QStringLiteral("Bitte geben Sie die Lieferzeit als HH:MM ein (00:00 bis 23:59)."),
+                           forms::Icon::Critical);
+            return;
+        }
+        cur.SetEditValue(time);
+    } else if (row == 2 && column == 5) {
+        if (value.isEmpty()) {
+            return;
+        }
+        const QDate date = core::ToDate(value);
+        if (!date.isValid()) {
+            *status = 1;
+            forms::Message(QStringLiteral("Lieferung"),
+                           QStringLiteral("Bitte geben Sie ein Lieferdatum ein."), forms::Icon::Critical);
+            return;
+        }
+        cur.SetEditValue(core::FormatDatum(date));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Pickers
+
+void frmAuftragswesenAuftragserfassung::TabStripArtikel_Click()
+{
+    const int tab = ui->TabStripArtikel->currentIndex();
+    const qint32 kategorie =
+        ui->TabStripArtikel->count() > 0 && tab >= 0 ? ui->TabStripArtikel->tabData(tab).toInt() : -1;
+    try {
+        DataControlProdukte->SetRecordSource(orders::ProdukteListeStatement(), {kategorie, PreisGruppe()});
+        DataControlProdukte->Refresh();
+        DataControlProdukte->Move(-1); // no product is chosen until the operator presses one
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Produkte"),
+                       QStringLiteral("Die Produkte konnten nicht gelesen werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+    FormatGridProdukte();
+}
+
+void frmAuftragswesenAuftragserfassung::combo_PreisGruppe_Click()
+{
+    QList<orders::Kategorie> kategorien;
+    try {
+        kategorien = orders::ProduktKategorienListe();
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Produkte"),
+                       QStringLiteral("Die Kategorien konnten nicht gelesen werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+    m_rebuildingTabs = true;
+    while (ui->TabStripArtikel->count() > 0) {
+        ui->TabStripArtikel->removeTab(0);
+    }
+    for (const orders::Kategorie& kategorie : kategorien) {
+        const int tab = ui->TabStripArtikel->addTab(kategorie.txt_ProduktGruppe);
+        ui->TabStripArtikel->setTabData(tab, kategorie.lng_ID);
+    }
+    m_rebuildingTabs = false;
+    TabStripArtikel_Click();
+}
+
+void frmAuftragswesenAuftragserfassung::FormatGridProdukte()
+{
+    ui->ProdukteGrid->HideColumn(0);
+    ui->ProdukteGrid->SetColumn(1, QStringLiteral("Kurzzeichen"), 3000, Qt::AlignLeft);
+}
+
+void frmAuftragswesenAuftragserfassung::FormatGridExtras()
+{
+    ui->ExtrasGrid->HideColumn(0);
+    ui->ExtrasGrid->SetColumn(1, QStringLiteral("Extra"), 3000, Qt::AlignLeft);
+}
+
+void frmAuftragswesenAuftragserfassung::ProdukteGrid_Pick()
+{
+    const int current = DataControlProdukte->Position();
+    if (current < 0) {
+        return;
+    }
+    const int f = FirstFreeRow();
+    if (f < 0) {
+        forms::Message(QStringLiteral("Bestellung"),
+                       QStringLiteral("Die Bestellung hat keine freie Zeile mehr."));
+        return;
+    }
+    const qint32 produktID = DataControlProdukte->Value(current, 0).toInt();
+    intFindMode = 1;
+    SetCell(f, lngColProduktID, produktID);
+    SetCell(f, lngColIsProdukt, 1);
+    SetCell(f, lngColExtraID, -1);
+    SetCell(f, lngColKurzzeichen, DataControlProdukte->Value(current, 1));
+    BestellungGrid_Change(f, lngColProduktID);
+    if (!IsFree(f)) {
+        SetQuantityThroughEditor(f, ui->combo_ProduktAnzahl->currentText());
+        SetCell(f, lngColAnzahlIntern, Number(f, lngColAnzahl));
+    }
+    ui->combo_ProduktAnzahl->setCurrentIndex(0);
+    LoadExtrasOf(produktID);
+}
+
+void frmAuftragswesenAuftragserfassung::ExtrasGrid_Pick()
+{
+    const int current = DataControlExtras->Position();
+    if (current < 0) {
+        return;
+    }
+    if (IsFree(0)) {
+        forms::Message(QStringLiteral("Extra"), QStringLiteral("Wählen Sie zuerst ein Produkt."));
+        return;
+    }
+    const int f = FirstFreeRow();
+    if (f < 0) {
+        forms::Message(QStringLiteral("Bestellung"),
+                       QStringLiteral("Die Bestellung hat keine freie Zeile mehr."));
+        return;
+    }
+    intFindMode = 2;
+    SetCell(f, lngColProduktID, Cell(f - 1, lngColProduktID));
+    SetCell(f, lngColIsProdukt, 0);
+    SetCell(f, lngColExtraID, DataControlExtras->Value(current, 0));
+    SetCell(f, lngColKurzzeichen, QString());
+    SetCell(f, lngColBezeichnung, DataControlExtras->Value(current, 1));
+    BestellungGrid_Change(f, lngColExtraID);
+    if (IsFree(f)) {
+        // The extra has no price in this price group: the row stays free.
+        WriteEmptyLine(f);
+        forms::Message(QStringLiteral("Extra"),
+                       QStringLiteral("Dieses Extra hat in der gewählten Preisgruppe keinen Preis."));
+    } else {
+        SetQuantityThroughEditor(f, ui->combo_ExtraAnzahl->currentText());
+        SetCell(f, lngColAnzahlIntern, 0);
+    }
+    ui->combo_ExtraAnzahl->setCurrentIndex(0);
+}
+
+void frmAuftragswesenAuftragserfassung::SetQuantityThroughEditor(int row, const QString& quantity)
+{
+    tabulon::CCurCell& cur = ui->BestellungGrid->CurCell();
+    cur.SetRow(row);
+    cur.SetColumn(lngColAnzahl);
+    cur.BeginEdit();
+    cur.SetEditValue(quantity.toDouble());
+    cur.EndEdit();
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Commands
+
+void frmAuftragswesenAuftragserfassung::ConnectCommands()
+{
+    // Pickers: a press on a list arms it, and the change of its current row that follows picks.
+    ui->ProdukteGrid->viewport()->installEventFilter(this);
+    ui->ExtrasGrid->viewport()->installEventFilter(this);
+    connect(DataControlProdukte, &forms::DataControl::positionChanged, this, [this](int) {
+        if (m_pickProdukt) {
+            m_pickProdukt = false;
+            ProdukteGrid_Pick();
+            // No row stays chosen, so the next press on the same product picks it again.
+            DataControlProdukte->Move(-1);
+        }
+    });
+    connect(DataControlExtras, &forms::DataControl::positionChanged, this, [this](int) {
+        if (m_pickExtra) {
+            m_pickExtra = false;
+            ExtrasGrid_Pick();
+            DataControlExtras->Move(-1);
+        }
+    });
+    connect(ui->TabStripArtikel, &QTabBar::currentChanged, this, [this](int) {
+        if (!m_rebuildingTabs) {
+            TabStripArtikel_Click();
+        }
+    });
+    connect(ui->combo_PreisGruppe, &QComboBox::activated, this, [this](int) { combo_PreisGruppe_Click(); });
+
+    connect(ui->cmd_ProduktAnzahlMinus, &QPushButton::clicked, this,
+            [this] { StepQuantity(ui->combo_ProduktAnzahl, -1); });
+    connect(ui->cmd_ProduktAnzahlPlus, &QPushButton::clicked, this,
+            [this] { StepQuantity(ui->combo_ProduktAnzahl, 1); });
+    connect(ui->cmd_ExtraAnzahlMinus, &QPushButton::clicked, this,
+            [this] { StepQuantity(ui->combo_ExtraAnzahl, -1); });
+    connect(ui->cmd_ExtraAnzahlPlus, &QPushButton::clicked, this,
+            [this] { StepQuantity(ui->combo_ExtraAnzahl, 1); });
+    ui->box_ProduktAnzahl->installEventFilter(this);
+    ui->box_ExtrasAnzahl->installEventFilter(this);
+
+    connect(ui->cmdMWStSatz0, &QPushButton::clicked, this, [this] { SetMWStOnAllLines(0); });
+    connect(ui->cmdMWStSatz1, &QPushButton::clicked, this,
+            [this] { SetMWStOnAllLines(core::SystemEinstellungen.dbl_MWStSatz1); });
+    connect(ui->cmdMWStSatz3, &QPushButton::clicked, this,
+            [this] { SetMWStOnAllLines(core::SystemEinstellungen.dbl_MWStSatz3); });
+    connect(ui->cmdRabatt, &QPushButton::clicked, this, &frmAuftragswesenAuftragserfassung::cmdRabatt_Click);
+    connect(ui->cmdCleanMask, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::ClearBestellungMaske);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    forms::CloseOnEscape(this, ui->cmdClose);
+
+    ui->txt_SucheTelefonNummer->installEventFilter(this);
+    connect(ui->txt_SucheTelefonNummer, &QLineEdit::textEdited, this,
+            [this] { KeepDigits(ui->txt_SucheTelefonNummer); });
+}
+
+void frmAuftragswesenAuftragserfassung::SetMWStOnAllLines(double rate)
+{
+    const qint32 count = ui->BestellungGrid->RowSet().Count();
+    for (qint32 row = 0; row < count; ++row) {
+        if (!IsFree(row)) {
+            SetCell(row, lngColMWSt, rate);
+            BestellungGrid_Change(row, lngColMWSt);
+        }
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::cmdRabatt_Click()
+{
+    const std::optional<QString> answer =
+        forms::Dialogs::instance().InputBox(QStringLiteral("Geben Sie den Rabatt in Prozenten an."),
+                                            QStringLiteral("Rabatt"), QStringLiteral("2"));
+    const std::optional<double> prozent = answer ? orders::RabattProzent(*answer) : std::nullopt;
+    if (!prozent) {
+        forms::Message(QStringLiteral("Ungültiger Rabatt"), QStringLiteral("Kein gültiger Rabatt-Satz."),
+                       forms::Icon::Critical);
+        return;
+    }
+    orders::SetRabattBestellung(*this, *prozent);
+}
+
+void frmAuftragswesenAuftragserfassung::StepQuantity(QComboBox* combo, int step)
+{
+    const double quantity = combo->currentText().toDouble();
+    if ((step < 0 && quantity > 1) || (step > 0 && quantity < 100)) {
+        combo->setCurrentIndex(combo->findText(QString::number(quantity + step)));
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::LayoutQuantityBox(QWidget* box)
+{
+    const bool produkt = box == ui->box_ProduktAnzahl;
+    QWidget* minus = produkt ? ui->cmd_ProduktAnzahlMinus : ui->cmd_ExtraAnzahlMinus;
+    QWidget* combo = produkt ? static_cast<QWidget*>(ui->combo_ProduktAnzahl) : ui->combo_ExtraAnzahl;
+    QWidget* plus = produkt ? ui->cmd_ProduktAnzahlPlus : ui->cmd_ExtraAnzahlPlus;
+    const int left = box->width() - plus->width() - forms::TwipsToPixels(80);
+    if (left > 0) {
+        plus->move(left, plus->y());
+    }
+    const int width = box->width() - minus->width() - plus->width() - forms::TwipsToPixels(200);
+    if (width <= 0) {
+        return;
+    }
+    combo->resize(width, combo->height());
+}
+
+bool frmAuftragswesenAuftragserfassung::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == ui->ProdukteGrid->viewport()) {
+            m_pickProdukt = true;
+        } else if (watched == ui->ExtrasGrid->viewport()) {
+            m_pickExtra = true;
+        }
+    } else if (event->type() == QEvent::Resize &&
+               (watched == ui->box_ProduktAnzahl || watched == ui->box_ExtrasAnzahl)) {
+        LayoutQuantityBox(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::KeyPress && watched == ui->txt_SucheTelefonNummer) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            txt_SucheTelefonNummer_KeyPress(13);
+            return true;
+        }
+        const QString text = key->text();
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier) &&
+            !(text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))) {
+            return true; // only digits reach the field
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Telephone search
+
+void frmAuftragswesenAuftragserfassung::txt_SucheTelefonNummer_KeyPress(int keyAscii)
+{
+    if (keyAscii != 13) {
+        return;
+    }
+    SucheKunde(true);
+}
+
+void frmAuftragswesenAuftragserfassung::SucheKunde(bool newOrder)
+{
+    QLineEdit* field = ui->txt_SucheTelefonNummer;
+    KeepDigits(field);
+    const QString number = field->text().trimmed();
+    if (number.isEmpty()) {
+        return;
+    }
+    if (number.size() > 15) {
+        forms::Message(QStringLiteral("Eingabe Telefon Nummer"),
+                       QStringLiteral("Eine Telefon Nummer hat höchstens 15 Ziffern."),
+                       forms::Icon::Critical);
+        return;
+    }
+    const std::optional<double> n = masterdata::TelefonNummer(number);
+    if (!n) {
+        return;
+    }
+    try {
+        ui->box_SchnellerfassungKunde->setVisible(false);
+        if (newOrder) {
+            ClearBestellungMaske();
+        }
+        if (masterdata::KundeTelefonExists(*n)) {
+            lngKundenID = masterdata::GetKundenIDByTelefon(*n);
+            ui->txt_KundenAdresse->setPlainText(masterdata::GetKundenAdresse(lngKundenID));
+            ui->txt_KundenAdresse->setVisible(true);
+            FillHeaderForCustomer(lngKundenID);
+            SetButtonsForCustomer();
+            return;
+        }
+        ui->cmdKundeSchnellerfassung->setEnabled(true);
+        masterdata::FindTelefonNummerInPhoneBook(number, this);
+        ui->txt_KundenAdresse->setVisible(false);
+        if (!ui->txt_KundenTelefonnummer->text().isEmpty()) {
+            ui->box_SchnellerfassungKunde->setVisible(true);
+        }
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Kunde suchen"),
+                       QStringLiteral("Der Kunde konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::FillHeaderForCustomer(qint32 kundenID)
+{
+    const QDateTime now = util::Now();
+    const QDateTime lieferung = now.addSecs(qint64(core::SystemEinstellungen.lng_StandardLieferzeit) * 60);
+    SetHeader(0, 1, orders::GetNewTrxNr());
+    SetHeader(1, 1, kundenID);
+    SetHeader(0, 3, util::FormatGermanDate(now.date(), u"dd/MMM/yyyy"));
+    SetHeader(1, 3, now.toString(QStringLiteral("HH:mm")));
+    SetHeader(2, 3, lieferung.toString(QStringLiteral("HH:mm")));
+    SetHeader(2, 5, core::FormatDatum(lieferung.date()));
+}
+
+void frmAuftragswesenAuftragserfassung::SetButtonsForCustomer()
+{
+    ui->cmdKundeSchnellerfassung->setEnabled(false);
+    ui->cmdKundeEditierung->setEnabled(true);
+    ui->cmdSave->setEnabled(true);
+}
+
+void frmAuftragswesenAuftragserfassung::ApplyVerwaltungRights()
+{
+    // Read afresh every time the buttons are set, so a login in between counts.
+    const bool nurAdministrator = core::SystemEinstellungen.lng_AnmeldungBenutzer != 0 &&
+                                  core::SystemEinstellungen.lng_EditierungBestellungen != 0 &&
+                                  core::BenutzerRechte.Administrator == 0;
+    ui->cmdVerwaltungSave->setVisible(!nurAdministrator);
+    ui->cmdVerwaltungDelete->setVisible(!nurAdministrator);
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+namespace Ui {
+class frmAuftragswesenAuftragserfassung;
+}
+namespace forms {
+class DataControl;
+class ListGrid;
+} // namespace forms
+namespace tabulon {
+class CTabulonCtrl;
+}
+namespace orders {
+struct Artikel;
+}
+class QPlainTextEdit;
+class QLineEdit;
+
+// The order-entry window: the caller's number finds the customer, the operator picks or types products
+// and extras into the line grid, and the totals follow every change. Other windows reach it through its
+// one instance and its public members (the customer window calls txt_SucheTelefonNummer_KeyPress(13)
+// by name, the phone book fills the quick-capture fields by their names).
+class frmAuftragswesenAuftragserfassung : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmAuftragswesenAuftragserfassung(QWidget* parent = nullptr);
+    ~frmAuftragswesenAuftragserfassung() override;
+
+    // The order's customer and courier; stored with the order.
+    qint32 lngKundenID = 0;
+    qint32 lngKurierID = 0;
+
+    // What an edited line is looked up as: 0 a product, else an extra; 1 products only; 2 extras only.
+    // The pickers set it before they fill a line; the line's change handler puts it back to 0.
+    int intFindMode = 0;
+
+    // The row of the line grid that was right-clicked last (negative outside the rows).
+    qint32 lngPopupRow = -1;
+
+    // Column indices of the line grid, looked up by name when the window loads.
+    qint32 lngColKurzzeichen = -1;
+    qint32 lngColAnzahl = -1;
+    qint32 lngColAnzahlIntern = -1;
+    qint32 lngColEinheit = -1;
+    qint32 lngColEinheitAnzahl = -1;
+    qint32 lngColBezeichnung = -1;
+    qint32 lngColCcy = -1;
+    qint32 lngColPreis = -1;
+    qint32 lngColRabatt = -1;
+    qint32 lngColMWSt = -1;
+    qint32 lngColPreisOhneMWSt = -1;
+    qint32 lngColProduktID = -1;
+    qint32 lngColIsProdukt = -1;
+    qint32 lngColExtraID = -1;
+
+    tabulon::CTabulonCtrl* BestellungGrid() const;
+    tabulon::CTabulonCtrl* BestellungDetailsGrid() const;
+    tabulon::CTabulonCtrl* BestellungTotalGrid() const;
+
+    // Resets the window for a new order: 100 empty lines, zero totals, no address, the next order
+    // number, payment terms "Bar", and of the order buttons only the quick capture enabled.
+    Q_INVOKABLE void ClearBestellungMaske();
+    // Sums the lines into the totals grid: net, VAT at each of the two rates, total.
+    Q_INVOKABLE void CalculateTotalBestellung();
+    // Empties the seven quick-capture fields.
+    Q_INVOKABLE void ClearMaskSchnellsuche();
+    // The row colours of the line grid and the label and read-only cell colours of the header.
+    Q_INVOKABLE void SettingUpBestellungDetailGrid();
+
+    // The line grid's change handler, also called by code that wrote a line's cells itself: looks an
+    // edited code or name up, or recomputes the line's amounts, and then the totals.
+    Q_INVOKABLE void BestellungGrid_Change(int row, int column);
+    // Rescales a line when its quantity edit ends. status is the grid's cancel flag (never set).
+    void BestellungGrid_BeforeEndEdit(int row, int column, qint32* status);
+    // Fills the line at row from the product (or, failing that, the extra) that the changed cell names.
+    Q_INVOKABLE void FindArtikelForBestellung(int row, int column);
+    // Fills an extra line from the extra id in its ExtraID cell, priced in the current price group.
+    Q_INVOKABLE void FindExtraForBestellung(int row, int column);
+
+    // Captions and widths of the two picker lists after they were (re)loaded.
+    Q_INVOKABLE void FormatGridProdukte();
+    Q_INVOKABLE void FormatGridExtras();
+
+    // The telephone search field's key handler: 13 (Enter) searches the customer by the number in the
+    // field and starts a new order for it. The field itself takes digits only.
+    Q_INVOKABLE void txt_SucheTelefonNummer_KeyPress(int keyAscii);
+
+    // The price group chosen in combo_PreisGruppe, 1 to 10.
+    int PreisGruppe() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Load.
+    void ResolveColumns();
+    void WriteLabels();
+    void HeaderDefaults();
+    void ConnectLineGrid();
+    void ConnectHeaderGrids();
+    void ConnectCommands();
+
+    // Cells.
+    QVariant Cell(int row, int column) const;
+    double Number(int row, int column) const;
+    QString Text(int row, int column) const;
+    void SetCell(int row, int column, const QVariant& value) const;
+    QVariant Header(int row, int column) const;
+    void SetHeader(int row, int column, const QVariant& value) const;
+    void WriteEmptyLine(int row) const;
+    bool IsFree(int row) const;
+    int FirstFreeRow() const;
+
+    // Lines.
+    bool FillLine(int row, const orders::Artikel& artikel, bool produkt);
+    void LoadExtrasOf(qint32 produktID);
+    void BestellungGrid_BeforeDeleteRow(int row, qint32* status);
+    void BlankLine(int row) const;
+    void RefuseLookup(int row, int column);
+    void SetMWStOnAllLines(double rate);
+
+    // Header and totals grids.
+    void BestellungDetailsGrid_BeforeBeginEdit(int row, int column, qint32* status);
+    void BestellungDetailsGrid_BeforeEndEdit(int row, int column, qint32* status);
+    void BestellungDetailsGrid_LfDblClick(int row, int column);
+
+    // Pickers.
+    void TabStripArtikel_Click();
+    void combo_PreisGruppe_Click();
+    void ProdukteGrid_Pick();
+    void ExtrasGrid_Pick();
+    void SetQuantityThroughEditor(int row, const QString& quantity);
+
+    // Commands.
+    void cmdRabatt_Click();
+    void StepQuantity(class QComboBox* combo, int step);
+    void LayoutQuantityBox(QWidget* box);
+
+    // Telephone search.
+    void SucheKunde(bool newOrder);
+    void FillHeaderForCustomer(qint32 kundenID);
+    void SetButtonsForCustomer();
+    void ApplyVerwaltungRights();
+
+    std::unique_ptr<Ui::frmAuftragswesenAuftragserfassung> ui;
+    forms::DataControl* DataControlProdukte = nullptr;
+    forms::DataControl* DataControlExtras = nullptr;
+    bool m_deleting = false;       // the delete handler removes rows itself
+    bool m_pickProdukt = false;    // a click on the product list arms the next row change
+    bool m_pickExtra = false;      // the same for the extras list
+    bool m_rebuildingTabs = false; // the tab strip is being rebuilt
+    QMetaObject::Connection m_focusConnection;
+};

@@ -1,0 +1,571 @@
+// The order-entry window on the demo restaurant, driven as an operator drives it: the telephone search,
+// the pickers, typing into the lines, the quantity editor, discount, VAT, deleting a line, and the bad
+// input each of these meets.
+#include "app/core/WorkingWindows.h"
+#include "app/core/frmMDI.h"
+#include "app/masterdata/frmVerwaltungTelefonbuch.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "control/CCells.h"
+#include "control/CColumns.h"
+#include "control/CCurCell.h"
+#include "control/CRows.h"
+#include "control/CTabulonCtrl.h"
+#include "control/GridWindow.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/ListGrid.h"
+#include "platform/util/Clock.h"
+
+#include "OrdersTest.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+
+using tabulon::CTabulonCtrl;
+
+namespace {
+
+void Press(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) {
+        target = QApplication::focusWidget();
+    }
+    QVERIFY(target != nullptr);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
+}
+
+void Type(const QString& text)
+{
+    for (const QChar c : text) {
+        Press(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
+    }
+}
+
+} // namespace
+
+class tst_frmAuftragserfassung : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensFromTheMenuWithItsGrids();
+    void telephoneOrderEndToEnd();
+    void unknownNumbers();
+    void phoneFieldTakesDigitsOnly();
+    void quantityEditor_data();
+    void quantityEditor();
+    void discountRefused_data();
+    void discountRefused();
+    void typedLookups_data();
+    void typedLookups();
+    void deliveryTimeAndDate_data();
+    void deliveryTimeAndDate();
+    void picksThatCannotBeTaken();
+    void emptyCategoryTable();
+
+private:
+    frmAuftragswesenAuftragserfassung* Open();
+    void Search(const QString& number);
+    void PickProduct(const QString& code);
+    void PickExtra(const QString& name);
+    void TypeIntoLine(int row, qint32 column, const QString& text);
+    QVariant Line(int row, qint32 column) const;
+    double Total(int row) const;
+    void CheckTotals(const char* step) const;
+
+    std::unique_ptr<ordertest::Program> m_program;
+    std::unique_ptr<testsupport::ScriptedDialogsGuard> m_dialogs;
+    std::unique_ptr<frmMDI> m_mdi;
+    frmAuftragswesenAuftragserfassung* m_form = nullptr;
+};
+
+void tst_frmAuftragserfassung::init()
+{
+    m_program = std::make_unique<ordertest::Program>();
+    QVERIFY2(m_program->isValid(), qPrintable(m_program->error()));
+    m_dialogs = std::make_unique<testsupport::ScriptedDialogsGuard>();
+    util::SetNow(QDateTime(QDate(2026, 12, 7), QTime(18, 30)));
+    core::ClearWorkingWindows();
+    core::RegisterWorkingWindows();
+    m_mdi = std::make_unique<frmMDI>();
+    m_mdi->show();
+}
+
+void tst_frmAuftragserfassung::cleanup()
+{
+    delete forms::Existing<frmAuftragswesenAuftragserfassung>();
+    m_form = nullptr;
+    m_mdi.reset();
+    core::ClearWorkingWindows();
+    util::SetNow({});
+    m_dialogs.reset();
+    m_program.reset();
+}
+
+frmAuftragswesenAuftragserfassung* tst_frmAuftragserfassung::Open()
+{
+    QAction* entry = m_mdi->findChild<QAction*>(QStringLiteral("mnAuftragswesenBestellungen"));
+    if (!entry || !entry->isEnabled()) {
+        return nullptr;
+    }
+    entry->trigger();
+    m_form = forms::Existing<frmAuftragswesenAuftragserfassung>();
+    if (m_form) {
+        QApplication::setActiveWindow(m_form->window());
+    }
+    return m_form;
+}
+
+void tst_frmAuftragserfassung::Search(const QString& number)
+{
+    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"));
+    field->setFocus();
+    field->clear();
+    QTest::keyClicks(field, number);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+void tst_frmAuftragserfassung::PickProduct(const QString& code)
+{
+    auto* list = m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"));
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (list->CellText(row, 1) == code) {
+            const QRect cell = list->visualRect(list->model()->index(row, 1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no product %1 in the list").arg(code)));
+}
+
+void tst_frmAuftragserfassung::PickExtra(const QString& name)
+{
+    auto* list = m_form->findChild<forms::ListGrid*>(QStringLiteral("ExtrasGrid"));
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        if (list->CellText(row, 1) == name) {
+            const QRect cell = list->visualRect(list->model()->index(row, 1));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no extra %1 in the list").arg(name)));
+}
+
+// Moves to the cell and types the text as an operator does, ending with Enter.
+void tst_frmAuftragserfassung::TypeIntoLine(int row, qint32 column, const QString& text)
+{
+    CTabulonCtrl* grid = m_form->BestellungGrid();
+    grid->CurCell().SetRow(row);
+    grid->CurCell().SetColumn(column);
+    grid->gridWindow()->setFocus();
+    Press(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor, "no editor opened");
+    editor->selectAll();
+    Type(text);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+}
+
+QVariant tst_frmAuftragserfassung::Line(int row, qint32 column) const
+{
+    return m_form->BestellungGrid()->CellSet().Item(row, column).Value();
+}
+
+double tst_frmAuftragserfassung::Total(int row) const
+{
+    return m_form->BestellungTotalGrid()->CellSet().Item(row, 2).Value().toDouble();
+}
+
+// Net + VAT rows = total, and each VAT row is the VAT of its lines, to the cent.
+void tst_frmAuftragserfassung::CheckTotals(const char* step) const
+{
+    auto cents = [](double v) { return qRound64(v * 100); };
+    double vat1 = 0;
+    double vat3 = 0;
+    double total = 0;
+    for (int row = 0; row < 100; ++row) {
+        const double brutto =
+            Line(row, m_form->lngColPreis).toDouble() - Line(row, m_form->lngColRabatt).toDouble();
+        const double vat = brutto - Line(row, m_form->lngColPreisOhneMWSt).toDouble();
+        const double rate = Line(row, m_form->lngColMWSt).toDouble();
+        total += brutto;
+        if (cents(rate) == cents(core::SystemEinstellungen.dbl_MWStSatz1)) {
+            vat1 += vat;
+        } else if (cents(rate) == cents(core::SystemEinstellungen.dbl_MWStSatz3)) {
+            vat3 += vat;
+        }
+    }
+    QVERIFY2(cents(Total(0)) + cents(Total(1)) + cents(Total(2)) == cents(Total(3)), step);
+    QVERIFY2(cents(Total(3)) == cents(total), step);
+    QVERIFY2(cents(Total(1)) == cents(vat1), step);
+    QVERIFY2(cents(Total(2)) == cents(vat3), step);
+}
+
+void tst_frmAuftragserfassung::opensFromTheMenuWithItsGrids()
+{
+    QVERIFY(Open());
+    QVERIFY(m_form->isVisible());
+    CTabulonCtrl* lines = m_form->BestellungGrid();
+    QCOMPARE(lines->RowSet().Count(), 100);
+    QCOMPARE(lines->ColumnSet().Item(m_form->lngColAnzahl).Heading(), QStringLiteral("Mg"));
+    QCOMPARE(m_form->lngColExtraID, 13);
+    const tabulon::CCells& header = m_form->BestellungDetailsGrid()->CellSet();
+    QCOMPARE(header.Item(0, 0).Value().toString(), QStringLiteral("Auftrags-Nr"));
+    QCOMPARE(header.Item(2, 4).Value().toString(), QStringLiteral("Lieferung"));
+    QCOMPARE(header.Item(0, 1).Value().toInt(), 1000); // no order stored: the first number itself
+    QCOMPARE(header.Item(2, 1).Value().toString(), QStringLiteral("AB"));
+    QCOMPARE(header.Item(1, 5).Value().toString(), QStringLiteral("Bar"));
+    QCOMPARE(m_form->BestellungTotalGrid()->CellSet().Item(1, 0).Value().toString(),
+             QStringLiteral("MWSt: 8.1%"));
+    QCOMPARE(m_form->findChild<QPushButton*>(QStringLiteral("cmdMWStSatz0"))->text(), QStringLiteral("0%"));
+    QCOMPARE(m_form->findChild<QTabBar*>(QStringLiteral("TabStripArtikel"))->count(), 5);
+    QVERIFY(!m_form->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+    // The toolbar button opens the same window.
+    QVERIFY(m_mdi->findChild<QAction*>(QStringLiteral("ToolBarBestellung")) == nullptr ||
+            m_mdi->findChild<QAction*>(QStringLiteral("ToolBarBestellung"))->isEnabled());
+}
+
+void tst_frmAuftragserfassung::telephoneOrderEndToEnd()
+{
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567")); // Meier's mobile number
+    auto* address = m_form->findChild<QPlainTextEdit*>(QStringLiteral("txt_KundenAdresse"));
+    QVERIFY(address->isVisible());
+    QVERIFY(address->toPlainText().startsWith(QStringLiteral("Meier Hans")));
+    const tabulon::CCells& header = m_form->BestellungDetailsGrid()->CellSet();
+    QCOMPARE(header.Item(0, 1).Value().toInt(), 1000);
+    QCOMPARE(header.Item(1, 1).Value().toInt(), m_form->lngKundenID);
+    QVERIFY(m_form->lngKundenID > 0);
+    QCOMPARE(header.Item(0, 3).Value().toString(), QStringLiteral("07/Dez/2026"));
+    QCOMPARE(header.Item(1, 3).Value().toString(), QStringLiteral("18:30"));
+    QCOMPARE(header.Item(2, 3).Value().toString(), QStringLiteral("19:15"));
+    QCOMPARE(header.Item(2, 5).Value().toString(), QStringLiteral("07/12/2026"));
+    QVERIFY(m_form->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+    CheckTotals("after the search");
+
+    // A product with quantity 2.
+    m_form->findChild<QPushButton*>(QStringLiteral("cmd_ProduktAnzahlPlus"))->click();
+    PickProduct(QStringLiteral("P1"));
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+    QCOMPARE(Line(0, m_form->lngColAnzahl).toDouble(), 2.0);
+    QCOMPARE(Line(0, m_form->lngColAnzahlIntern).toDouble(), 2.0);
+    QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), 33.0);
+    QCOMPARE(Line(0, m_form->lngColMWSt).toDouble(), 2.6);
+    QCOMPARE(m_form->findChild<QComboBox*>(QStringLiteral("combo_ProduktAnzahl"))->currentText(),
+             QStringLiteral("1"));
+    CheckTotals("after the product");
+    QCOMPARE(Total(3), 33.0);
+
+    // One of its extras, below it.
+    PickExtra(QStringLiteral("Extra Käse"));
+    QCOMPARE(Line(1, m_form->lngColBezeichnung).toString(), QStringLiteral("Extra Käse"));
+    QCOMPARE(Line(1, m_form->lngColIsProdukt).toInt(), 0);
+    QCOMPARE(Line(1, m_form->lngColProduktID).toInt(), Line(0, m_form->lngColProduktID).toInt());
+    QCOMPARE(Line(1, m_form->lngColAnzahlIntern).toDouble(), 0.0);
+    QCOMPARE(Line(1, m_form->lngColPreis).toDouble(), 2.0);
+    CheckTotals("after the extra");
+
+    // A short-code prefix typed into a new line.
+    TypeIntoLine(2, m_form->lngColKurzzeichen, QStringLiteral("g3"));
+    QCOMPARE(Line(2, m_form->lngColBezeichnung).toString(), QStringLiteral("Bier 0.5 l"));
+    QCOMPARE(Line(2, m_form->lngColMWSt).toDouble(), 8.1);
+    CheckTotals("after the typed line");
+
+    // The quantity changed in the editor: the line rescales.
+    TypeIntoLine(2, m_form->lngColAnzahl, QStringLiteral("3"));
+    QCOMPARE(Line(2, m_form->lngColAnzahl).toDouble(), 3.0);
+    QCOMPARE(Line(2, m_form->lngColPreis).toDouble(), 16.5);
+    QCOMPARE(Line(2, m_form->lngColAnzahlIntern).toDouble(), 3.0);
+    CheckTotals("after the quantity");
+
+    // 10 % discount on every line.
+    (*m_dialogs)->QueueInput(QStringLiteral("10"));
+    m_form->findChild<QPushButton*>(QStringLiteral("cmdRabatt"))->click();
+    QCOMPARE(Line(0, m_form->lngColRabatt).toDouble(), 3.30);
+    QCOMPARE(Line(1, m_form->lngColRabatt).toDouble(), 0.20);
+    QCOMPARE(Line(2, m_form->lngColRabatt).toDouble(), 1.65);
+    QCOMPARE(Total(3), 33.0 + 2.0 + 16.5 - 3.30 - 0.20 - 1.65);
+    CheckTotals("after the discount");
+
+    // One line to the second VAT rate.
+    TypeIntoLine(2, m_form->lngColMWSt, QStringLiteral("2.6"));
+    QCOMPARE(Line(2, m_form->lngColMWSt).toDouble(), 2.6);
+    QCOMPARE(Total(1), 0.0);
+    CheckTotals("after the VAT change");
+
+    // The product line goes with its extra; the typed line moves up.
+    CTabulonCtrl* grid = m_form->BestellungGrid();
+    grid->CurCell().SetRow(0);
+    grid->CurCell().SetColumn(m_form->lngColBezeichnung);
+    grid->gridWindow()->setFocus();
+    Press(Qt::Key_Delete);
+    QCOMPARE(grid->RowSet().Count(), 100);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Bier 0.5 l"));
+    QVERIFY(Line(1, m_form->lngColCcy).toString().isEmpty());
+    QCOMPARE(Total(3), 16.5 - 1.65);
+    CheckTotals("after the delete");
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+}
+
+void tst_frmAuftragserfassung::unknownNumbers()
+{
+    QVERIFY(Open());
+    auto* box = m_form->findChild<QWidget*>(QStringLiteral("box_SchnellerfassungKunde"));
+
+    // In the phone book only: the quick capture opens filled.
+    bool seen = false;
+    QTimer::singleShot(0, [&seen] {
+        if (auto* book = qobject_cast<frmVerwaltungTelefonbuch*>(QApplication::activeModalWidget())) {
+            seen = true;
+            emit book->findChild<forms::ListGrid*>(QStringLiteral("grid_PhoneBook"))->rowDoubleClicked(0, 0);
+        }
+    });
+    Search(QStringLiteral("0443010000"));
+    QVERIFY(seen);
+    QVERIFY(box->isVisible());
+    QVERIFY(!m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenName"))->text().isEmpty());
+    QCOMPARE(m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenTelefonnummer"))->text(),
+             QStringLiteral("0443010000"));
+    QVERIFY(!m_form->findChild<QWidget*>(QStringLiteral("txt_KundenAdresse"))->isVisible());
+    QVERIFY(m_form->findChild<QPushButton*>(QStringLiteral("cmdKundeSchnellerfassung"))->isEnabled());
+    QVERIFY(!m_form->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+
+    // Nowhere: the information box.
+    m_form->ClearMaskSchnellsuche();
+    Search(QStringLiteral("0310000001"));
+    QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Unbekannte Telefon Nummer"));
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Diese Telefon Nummer steht in keinem Verzeichnis."));
+    QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Information);
+    QVERIFY(!box->isVisible());
+}
+
+void tst_frmAuftragserfassung::phoneFieldTakesDigitsOnly()
+{
+    QVERIFY(Open());
+    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"));
+    field->setFocus();
+    QTest::keyClicks(field, QStringLiteral("07a9-1 x"));
+    QCOMPARE(field->text(), QStringLiteral("0791"));
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), QStringLiteral("079"));
+
+    field->clear();
+    QApplication::clipboard()->setText(QStringLiteral("079 123 45 67"));
+    field->paste();
+    QCOMPARE(field->text(), QStringLiteral("0791234567"));
+
+    // Sixteen digits are no telephone number: refused, and the order in the window stays.
+    m_form->findChild<QPushButton*>(QStringLiteral("cmd_ProduktAnzahlPlus"))->click();
+    PickProduct(QStringLiteral("P2"));
+    Search(QStringLiteral("0791234567012345"));
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Eine Telefon Nummer hat höchstens 15 Ziffern."));
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Prosciutto"));
+
+    // Blanks only: nothing at all, not even a new order.
+    (*m_dialogs)->ClearQuestions();
+    field->setText(QStringLiteral("   "));
+    m_form->txt_SucheTelefonNummer_KeyPress(13);
+    QVERIFY((*m_dialogs)->Questions().isEmpty());
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Prosciutto"));
+}
+
+void tst_frmAuftragserfassung::quantityEditor_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("price");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("3") << "3" << 3.0 << 58.50 << false;
+    QTest::newRow("0 zeroes the line") << "0" << 0.0 << 0.0 << false;
+    QTest::newRow("letters") << "abc" << 2.0 << 39.0 << true;
+    QTest::newRow("negative") << "-3" << 2.0 << 39.0 << true;
+    QTest::newRow("huge") << "1e9" << 2.0 << 39.0 << true;
+}
+
+void tst_frmAuftragserfassung::quantityEditor()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, quantity);
+    QFETCH(double, price);
+    QFETCH(bool, refused);
+    QVERIFY(Open());
+    m_form->findChild<QPushButton*>(QStringLiteral("cmd_ProduktAnzahlPlus"))->click();
+    PickProduct(QStringLiteral("P2")); // 2 x 19.50
+    QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), 39.0);
+    (*m_dialogs)->ClearQuestions();
+    TypeIntoLine(0, m_form->lngColAnzahl, typed);
+    QCOMPARE(Line(0, m_form->lngColAnzahl).toDouble(), quantity);
+    QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), price);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Prosciutto"));
+    QCOMPARE((*m_dialogs)->Questions().size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Ungültige Menge"));
+    }
+    CheckTotals("after the quantity");
+}
+
+void tst_frmAuftragserfassung::discountRefused_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("empty") << "";
+    QTest::newRow("letters") << "abc";
+    QTest::newRow("negative") << "-10";
+    QTest::newRow("over 100") << "150";
+    QTest::newRow("exponent") << "1e3";
+}
+
+void tst_frmAuftragserfassung::discountRefused()
+{
+    QFETCH(QString, answer);
+    QVERIFY(Open());
+    PickProduct(QStringLiteral("P1"));
+    (*m_dialogs)->QueueInput(answer);
+    m_form->findChild<QPushButton*>(QStringLiteral("cmdRabatt"))->click();
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Kein gültiger Rabatt-Satz."));
+    QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Ungültiger Rabatt"));
+    QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical);
+    QCOMPARE(Line(0, m_form->lngColRabatt).toDouble(), 0.0);
+    QCOMPARE(Total(3), 16.5);
+}
+
+void tst_frmAuftragserfassung::typedLookups_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name"); // empty: nothing found, the row stays free
+    QTest::newRow("code prefix") << "Kurzzeichen"
+                                 << "n"
+                                 << "Spaghetti Bolognese";
+    QTest::newRow("name prefix") << "Bezeichnung"
+                                 << "tira"
+                                 << "Tiramisu";
+    QTest::newRow("apostrophe") << "Bezeichnung"
+                                << "O'Neil"
+                                << "";
+    QTest::newRow("percent") << "Kurzzeichen"
+                             << "50%"
+                             << "";
+    QTest::newRow("underscore") << "Kurzzeichen"
+                                << "a_b"
+                                << "";
+    QTest::newRow("extra name under no line") << "Bezeichnung"
+                                              << "Oliven"
+                                              << "";
+}
+
+void tst_frmAuftragserfassung::typedLookups()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QVERIFY(Open());
+    const qint32 col =
+        column == QLatin1String("Kurzzeichen") ? m_form->lngColKurzzeichen : m_form->lngColBezeichnung;
+    TypeIntoLine(0, col, typed);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), name);
+    if (name.isEmpty()) {
+        QVERIFY(Line(0, m_form->lngColCcy).toString().isEmpty());
+        QVERIFY(Line(0, col).toString().isEmpty());
+        QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Es wurde kein passender Artikel gefunden."));
+    } else {
+        QCOMPARE(Line(0, m_form->lngColIsProdukt).toInt(), 1);
+        QCOMPARE(Line(0, m_form->lngColExtraID).toInt(), -1);
+    }
+    CheckTotals("after the lookup");
+}
+
+void tst_frmAuftragserfassung::deliveryTimeAndDate_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused, the editor stays open
+    QTest::newRow("time H:MM") << 3 << "9:05"
+                               << "09:05";
+    QTest::newRow("time HH:MM") << 3 << "23:59"
+                                << "23:59";
+    QTest::newRow("time 25:99") << 3 << "25:99"
+                                << "";
+    QTest::newRow("time 24:00") << 3 << "24:00"
+                                << "";
+    QTest::newRow("time letters") << 3 << "abc"
+                                  << "";
+    QTest::newRow("date") << 5 << "7/3/2027"
+                          << "07/03/2027";
+    QTest::newRow("date 31/02") << 5 << "31/02/2026"
+                                << "";
+    QTest::newRow("date letters") << 5 << "abc"
+                                  << "";
+}
+
+void tst_frmAuftragserfassung::deliveryTimeAndDate()
+{
+    QFETCH(int, column);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QVERIFY(Open());
+    CTabulonCtrl* header = m_form->BestellungDetailsGrid();
+    header->CurCell().SetRow(2);
+    header->CurCell().SetColumn(column);
+    header->gridWindow()->setFocus();
+    Press(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    Type(typed);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+    if (stored.isEmpty()) {
+        QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical);
+        QVERIFY(editor->isVisible()); // still open with what was typed
+        Press(Qt::Key_Escape);
+        QVERIFY(header->CellSet().Item(2, column).Value().toString().isEmpty());
+    } else {
+        QCOMPARE(header->CellSet().Item(2, column).Value().toString(), stored);
+    }
+}
+
+void tst_frmAuftragserfassung::picksThatCannotBeTaken()
+{
+    QVERIFY(Open());
+    // An extra on an empty order.
+    PickProduct(QStringLiteral("P1"));
+    m_form->ClearBestellungMaske();
+    PickExtra(QStringLiteral("Oliven"));
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Wählen Sie zuerst ein Produkt."));
+    QVERIFY(Line(0, m_form->lngColCcy).toString().isEmpty());
+
+    // A pick into a full order.
+    for (int row = 0; row < 100; ++row) {
+        m_form->BestellungGrid()->CellSet().Item(row, m_form->lngColCcy).SetValue(QStringLiteral("CHF"));
+    }
+    PickProduct(QStringLiteral("P2"));
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Die Bestellung hat keine freie Zeile mehr."));
+    QCOMPARE(m_form->BestellungGrid()->RowSet().Count(), 100);
+}
+
+void tst_frmAuftragserfassung::emptyCategoryTable()
+{
+    core::MainConnection.Execute(QStringLiteral("DELETE FROM tbl_Verwaltung_ProdukteKategorien"));
+    QVERIFY(Open());
+    QCOMPARE(m_form->findChild<QTabBar*>(QStringLiteral("TabStripArtikel"))->count(), 0);
+    QCOMPARE(m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"))->model()->rowCount(), 0);
+    QVERIFY((*m_dialogs)->Questions().isEmpty());
+}
+
+QTEST_MAIN(tst_frmAuftragserfassung)
+#include "tst_frmAuftragserfassung.moc"
