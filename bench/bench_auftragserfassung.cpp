@@ -36,7 +36,8 @@ frmAuftragswesenAuftragserfassung* g_form = nullptr;
 
 bool Prepare()
 {
-    g_folder = std::make_unique<testsupport::TestProgramFolder>(testsupport::TestProgramFolder::Content::Demo);
+    g_folder =
+        std::make_unique<testsupport::TestProgramFolder>(testsupport::TestProgramFolder::Content::Demo);
     if (!g_folder->isValid() || !core::OpenDatabases()) {
         std::fprintf(stderr, "program folder: %s\n", qPrintable(g_folder->error()));
         return false;
@@ -47,7 +48,8 @@ bool Prepare()
         core::MainConnection.Execute(
             QStringLiteral("INSERT INTO tbl_Verwaltung_Kunden (txt_Name, txt_Strasse, txt_PLZ, txt_Ort, "
                            "txt_Telefon, dbl_Telefon) VALUES (?, 'Seestrasse 1', '8001', 'Zürich', ?, ?)"),
-            {QStringLiteral("Kunde %1").arg(i), QStringLiteral("0%1").arg(kTelefon + i), double(kTelefon + i)});
+            {QStringLiteral("Kunde %1").arg(i), QStringLiteral("0%1").arg(kTelefon + i),
+             double(kTelefon + i)});
     }
     transaction.Commit();
     core::MainConnection.Execute(QStringLiteral("ANALYZE"));
@@ -93,8 +95,8 @@ void BM_TelefonSuche_Anchor(benchmark::State& state)
             QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE dbl_Telefon = ? OR dbl_Natel = ?"),
             {Number(i).toDouble(), Number(i).toDouble()});
         query.next();
-        QSqlQuery row = core::MainConnection.Query(QStringLiteral("SELECT * FROM tbl_Verwaltung_Kunden WHERE lng_ID = ?"),
-                                                   {query.value(0)});
+        QSqlQuery row = core::MainConnection.Query(
+            QStringLiteral("SELECT * FROM tbl_Verwaltung_Kunden WHERE lng_ID = ?"), {query.value(0)});
         row.next();
         ++i;
         for (int r = 0; r < 100; ++r) {
@@ -137,7 +139,8 @@ void BM_ProduktPick_Anchor(benchmark::State& state)
     int row = 0;
     for (auto _ : state) {
         QSqlQuery query = core::MainConnection.Query(
-            QStringLiteral("SELECT * FROM view_Verwaltung_Produkte WHERE lng_ID = ? AND lng_Gruppe = ?"), {1, 1});
+            QStringLiteral("SELECT * FROM view_Verwaltung_Produkte WHERE lng_ID = ? AND lng_Gruppe = ?"),
+            {1, 1});
         query.next();
         for (int c = 0; c < 14; ++c) {
             model.setData(model.index(row, c), query.value(c % 8));

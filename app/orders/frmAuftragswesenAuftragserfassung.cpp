@@ -13,7 +13,7 @@
 #include "app/orders/ArtikelSuche.h"
 #include "app/orders/BestellungRechnung.h"
 #include "app/orders/RabattBestellung.h"
-#include "app/orders/TrxNummern.h"
+#include "app/orders/modAuftragswesenAuftragserfassung.h"
 #include "control/CCells.h"
 #include "control/CColumns.h"
 #include "control/CCurCell.h"
@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -47,22 +48,33 @@ constexpr qint32 kKeineFarbe = -1;
 
 const QString kGeloescht = QStringLiteral("gelöscht");
 
-// Loads a grid's definition, kept in the control's readable property-bag text, into the grid.
-void LoadGridDefinition(tabulon::CTabulonCtrl* grid, const QString& name)
+// Makes a grid from its definition, kept in the control's readable property-bag text, filling its frame;
+// the grid takes the object name of the definition.
+tabulon::CTabulonCtrl* MakeGrid(QWidget* frame, const QString& name)
 {
     QFile file(QStringLiteral(":/grids/") + name + QStringLiteral(".tbl"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        qWarning("grid definition %s missing", qPrintable(name));
-        return;
+    std::optional<tabulon::PropertyBag> bag;
+    QString error = QStringLiteral("missing");
+    if (file.open(QIODevice::ReadOnly)) {
+        bag = tabulon::PropertyBag::fromText(QString::fromUtf8(file.readAll()), &error);
     }
-    QString error;
-    std::optional<tabulon::PropertyBag> bag =
-        tabulon::PropertyBag::fromText(QString::fromUtf8(file.readAll()), &error);
     if (!bag) {
-        qWarning("grid definition %s unreadable: %s", qPrintable(name), qPrintable(error));
-        return;
+        qWarning("grid definition %s: %s", qPrintable(name), qPrintable(error));
     }
-    grid->DoPropExchange(*bag, false);
+    auto* grid = new tabulon::CTabulonCtrl(frame, bag ? &*bag : nullptr);
+    grid->setObjectName(name);
+    grid->setToolTip(frame->toolTip());
+    frame->setToolTip(QString());
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid);
+    return grid;
+}
+
+// The number the next stored order gets, as storing it will take it.
+qint32 NextTrxNr()
+{
+    return orders::GetNewTrxNr().value_or(orders::GetLastTrxNr() + 1);
 }
 
 QString RateText(double rate)
@@ -115,9 +127,10 @@ frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* pa
     }
     resize(forms::TwipsToPixels(15000), height);
 
-    LoadGridDefinition(ui->BestellungGrid, QStringLiteral("BestellungGrid"));
-    LoadGridDefinition(ui->BestellungDetailsGrid, QStringLiteral("BestellungDetailsGrid"));
-    LoadGridDefinition(ui->BestellungTotalGrid, QStringLiteral("BestellungTotalGrid"));
+    m_BestellungGrid = MakeGrid(ui->frame_BestellungGrid, QStringLiteral("BestellungGrid"));
+    m_BestellungDetailsGrid =
+        MakeGrid(ui->frame_BestellungDetailsGrid, QStringLiteral("BestellungDetailsGrid"));
+    m_BestellungTotalGrid = MakeGrid(ui->frame_BestellungTotalGrid, QStringLiteral("BestellungTotalGrid"));
 
     ApplyVerwaltungRights();
 
@@ -172,17 +185,17 @@ frmAuftragswesenAuftragserfassung::~frmAuftragswesenAuftragserfassung()
 
 tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungGrid() const
 {
-    return ui->BestellungGrid;
+    return m_BestellungGrid;
 }
 
 tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungDetailsGrid() const
 {
-    return ui->BestellungDetailsGrid;
+    return m_BestellungDetailsGrid;
 }
 
 tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungTotalGrid() const
 {
-    return ui->BestellungTotalGrid;
+    return m_BestellungTotalGrid;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -190,7 +203,7 @@ tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungTotalGrid() 
 
 void frmAuftragswesenAuftragserfassung::ResolveColumns()
 {
-    const tabulon::CColumns& columns = ui->BestellungGrid->ColumnSet();
+    const tabulon::CColumns& columns = m_BestellungGrid->ColumnSet();
     lngColKurzzeichen = columns.GetColWithName(QStringLiteral("Kurzzeichen"));
     lngColAnzahl = columns.GetColWithName(QStringLiteral("Anzahl"));
     lngColAnzahlIntern = columns.GetColWithName(QStringLiteral("AnzahlIntern"));
@@ -209,7 +222,7 @@ void frmAuftragswesenAuftragserfassung::ResolveColumns()
 
 void frmAuftragswesenAuftragserfassung::WriteLabels()
 {
-    const tabulon::CCells& header = ui->BestellungDetailsGrid->CellSet();
+    const tabulon::CCells& header = m_BestellungDetailsGrid->CellSet();
     const char* const labels[3][3] = {{"Auftrags-Nr", "Datum", "MWSt-Nr."},
                                       {"Kunden-Nr", "Bestellzeit", "Konditionen"},
                                       {"Kurier", "Lieferzeit ca.", "Lieferung"}};
@@ -219,7 +232,7 @@ void frmAuftragswesenAuftragserfassung::WriteLabels()
         }
     }
 
-    const tabulon::CCells& totals = ui->BestellungTotalGrid->CellSet();
+    const tabulon::CCells& totals = m_BestellungTotalGrid->CellSet();
     totals.Item(0, 0).SetValue(QStringLiteral("Summe"));
     totals.Item(1, 0).SetValue(QStringLiteral("MWSt: ") + RateText(core::SystemEinstellungen.dbl_MWStSatz1));
     totals.Item(2, 0).SetValue(QStringLiteral("MWSt: ") + RateText(core::SystemEinstellungen.dbl_MWStSatz3));
@@ -228,7 +241,7 @@ void frmAuftragswesenAuftragserfassung::WriteLabels()
         totals.Item(row, 1).SetValue(core::SystemEinstellungen.txt_Currency);
     }
 
-    const tabulon::CColumns& columns = ui->BestellungGrid->ColumnSet();
+    const tabulon::CColumns& columns = m_BestellungGrid->ColumnSet();
     const std::pair<const char*, const char*> headings[] = {
         {"Kurzzeichen", "Kurzzeichen"}, {"Anzahl", "Mg"}, {"Einheit", "Einheit"},
         {"Bezeichnung", "Bezeichnung"}, {"Ccy", "W"},     {"Preis", "Preis"},
@@ -240,7 +253,7 @@ void frmAuftragswesenAuftragserfassung::WriteLabels()
 
 void frmAuftragswesenAuftragserfassung::HeaderDefaults()
 {
-    SetHeader(0, 1, orders::GetNewTrxNr());
+    SetHeader(0, 1, NextTrxNr());
     SetHeader(1, 1, QString());
     SetHeader(2, 1, masterdata::GetDefaultKurier());
     lngKurierID = masterdata::GetKurierID(Header(2, 1).toString());
@@ -254,7 +267,7 @@ void frmAuftragswesenAuftragserfassung::HeaderDefaults()
 
 void frmAuftragswesenAuftragserfassung::SettingUpBestellungDetailGrid()
 {
-    tabulon::CTabulonCtrl* lines = ui->BestellungGrid;
+    tabulon::CTabulonCtrl* lines = m_BestellungGrid;
     const bool redraw = lines->redraw();
     lines->setRedraw(false);
     const qint32 count = lines->RowSet().Count();
@@ -263,13 +276,13 @@ void frmAuftragswesenAuftragserfassung::SettingUpBestellungDetailGrid()
     }
     lines->setRedraw(redraw);
 
-    const tabulon::CColumns& header = ui->BestellungDetailsGrid->ColumnSet();
+    const tabulon::CColumns& header = m_BestellungDetailsGrid->ColumnSet();
     for (int column : {0, 2, 4}) {
         header.Item(column).SetBackColor(0);
         header.Item(column).SetForeColor(kWeiss);
     }
     for (const auto& [row, column] : {std::pair{0, 1}, {1, 1}, {0, 3}, {1, 3}, {0, 5}}) {
-        ui->BestellungDetailsGrid->CellSet().Item(row, column).SetBackColor(kHellgrau);
+        m_BestellungDetailsGrid->CellSet().Item(row, column).SetBackColor(kHellgrau);
     }
 }
 
@@ -278,7 +291,7 @@ void frmAuftragswesenAuftragserfassung::SettingUpBestellungDetailGrid()
 
 QVariant frmAuftragswesenAuftragserfassung::Cell(int row, int column) const
 {
-    return ui->BestellungGrid->CellSet().Item(row, column).Value();
+    return m_BestellungGrid->CellSet().Item(row, column).Value();
 }
 
 double frmAuftragswesenAuftragserfassung::Number(int row, int column) const
@@ -293,17 +306,17 @@ QString frmAuftragswesenAuftragserfassung::Text(int row, int column) const
 
 void frmAuftragswesenAuftragserfassung::SetCell(int row, int column, const QVariant& value) const
 {
-    ui->BestellungGrid->CellSet().Item(row, column).SetValue(value);
+    m_BestellungGrid->CellSet().Item(row, column).SetValue(value);
 }
 
 QVariant frmAuftragswesenAuftragserfassung::Header(int row, int column) const
 {
-    return ui->BestellungDetailsGrid->CellSet().Item(row, column).Value();
+    return m_BestellungDetailsGrid->CellSet().Item(row, column).Value();
 }
 
 void frmAuftragswesenAuftragserfassung::SetHeader(int row, int column, const QVariant& value) const
 {
-    ui->BestellungDetailsGrid->CellSet().Item(row, column).SetValue(value);
+    m_BestellungDetailsGrid->CellSet().Item(row, column).SetValue(value);
 }
 
 void frmAuftragswesenAuftragserfassung::WriteEmptyLine(int row) const
@@ -331,7 +344,7 @@ bool frmAuftragswesenAuftragserfassung::IsFree(int row) const
 
 int frmAuftragswesenAuftragserfassung::FirstFreeRow() const
 {
-    const qint32 count = ui->BestellungGrid->RowSet().Count();
+    const qint32 count = m_BestellungGrid->RowSet().Count();
     for (int row = 0; row < count; ++row) {
         if (IsFree(row)) {
             return row;
@@ -345,7 +358,7 @@ int frmAuftragswesenAuftragserfassung::FirstFreeRow() const
 
 void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
 {
-    tabulon::CTabulonCtrl* lines = ui->BestellungGrid;
+    tabulon::CTabulonCtrl* lines = m_BestellungGrid;
     lines->setRedraw(false);
     // Rows beyond the hundredth go through the delete handler, which lets them go while the guard is up.
     m_deleting = true;
@@ -358,15 +371,15 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     lines->setRedraw(true);
 
     for (int row = 0; row < 4; ++row) {
-        ui->BestellungTotalGrid->CellSet().Item(row, 2).SetValue(0.0);
+        m_BestellungTotalGrid->CellSet().Item(row, 2).SetValue(0.0);
     }
-    ui->BestellungTotalGrid->setToolTip(QString());
+    m_BestellungTotalGrid->setToolTip(QString());
 
     ui->txt_KundenAdresse->clear();
     ui->txt_KundenAdresse->setVisible(false);
     ui->box_SchnellerfassungKunde->setVisible(false);
 
-    SetHeader(0, 1, orders::GetNewTrxNr());
+    SetHeader(0, 1, NextTrxNr());
     for (const auto& [row, column] : {std::pair{1, 1}, {0, 3}, {1, 3}, {2, 3}, {2, 5}}) {
         SetHeader(row, column, QString());
     }
@@ -389,7 +402,7 @@ void frmAuftragswesenAuftragserfassung::CalculateTotalBestellung()
     const double satz1 = core::SystemEinstellungen.dbl_MWStSatz1;
     const double satz3 = core::SystemEinstellungen.dbl_MWStSatz3;
     QList<orders::TotalZeile> zeilen;
-    const qint32 count = ui->BestellungGrid->RowSet().Count();
+    const qint32 count = m_BestellungGrid->RowSet().Count();
     for (qint32 row = 0; row < count; ++row) {
         const orders::TotalZeile zeile{Number(row, lngColPreis), Number(row, lngColRabatt),
                                        Number(row, lngColMWSt), Number(row, lngColPreisOhneMWSt)};
@@ -400,19 +413,19 @@ void frmAuftragswesenAuftragserfassung::CalculateTotalBestellung()
             const bool fremd = !orders::GleicherSatz(zeile.mwstSatz, satz1) &&
                                !orders::GleicherSatz(zeile.mwstSatz, satz3) &&
                                !orders::GleicherSatz(zeile.mwstSatz, 0);
-            ui->BestellungGrid->CellSet().Item(row, lngColMWSt).SetForeColor(fremd ? kRot : kKeineFarbe);
+            m_BestellungGrid->CellSet().Item(row, lngColMWSt).SetForeColor(fremd ? kRot : kKeineFarbe);
         }
     }
     const orders::Totals totals = orders::BerechneTotals(zeilen, satz1, satz3);
-    const tabulon::CCells& cells = ui->BestellungTotalGrid->CellSet();
+    const tabulon::CCells& cells = m_BestellungTotalGrid->CellSet();
     cells.Item(0, 2).SetValue(totals.netto);
     cells.Item(1, 2).SetValue(totals.mwst1);
     cells.Item(2, 2).SetValue(totals.mwst3);
     cells.Item(3, 2).SetValue(totals.total);
-    ui->BestellungTotalGrid->setToolTip(totals.andere != 0 ? QStringLiteral("MWSt zu anderen Sätzen: %1 %2")
-                                                                 .arg(QString::number(totals.andere, 'f', 2),
-                                                                      core::SystemEinstellungen.txt_Currency)
-                                                           : QString());
+    m_BestellungTotalGrid->setToolTip(totals.andere != 0 ? QStringLiteral("MWSt zu anderen Sätzen: %1 %2")
+                                                               .arg(QString::number(totals.andere, 'f', 2),
+                                                                    core::SystemEinstellungen.txt_Currency)
+                                                         : QString());
 }
 
 void frmAuftragswesenAuftragserfassung::ClearMaskSchnellsuche()
@@ -429,7 +442,7 @@ void frmAuftragswesenAuftragserfassung::ClearMaskSchnellsuche()
 
 void frmAuftragswesenAuftragserfassung::ConnectLineGrid()
 {
-    tabulon::CTabulonCtrl* grid = ui->BestellungGrid;
+    tabulon::CTabulonCtrl* grid = m_BestellungGrid;
     connect(grid, &tabulon::CTabulonCtrl::Change, this,
             [this](qint32 row, qint32 column) { BestellungGrid_Change(row, column); });
     connect(grid, &tabulon::CTabulonCtrl::BeforeEndEdit, this,
@@ -443,12 +456,12 @@ void frmAuftragswesenAuftragserfassung::ConnectLineGrid()
     connect(grid, &tabulon::CTabulonCtrl::LfDblClick, this,
             [this](qint16, qint32, qint32 column, qint32, qint32*) {
                 if (column == lngColBezeichnung) {
-                    ui->BestellungGrid->CurCell().SetColumn(column);
-                    ui->BestellungGrid->CurCell().BeginEdit();
+                    m_BestellungGrid->CurCell().SetColumn(column);
+                    m_BestellungGrid->CurCell().BeginEdit();
                 }
             });
     connect(grid, &tabulon::CTabulonCtrl::PosChange, this,
-            [this](qint32, qint32) { ui->BestellungGrid->CurCell().EndEdit(); });
+            [this](qint32, qint32) { m_BestellungGrid->CurCell().EndEdit(); });
     connect(grid, &tabulon::CTabulonCtrl::RtClick, this,
             [this](qint16, qint32 row, qint32, qint32, qint32*) { lngPopupRow = row; });
 }
@@ -485,11 +498,11 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, in
     if (column != lngColAnzahl) {
         return;
     }
-    tabulon::CCurCell& cur = ui->BestellungGrid->CurCell();
+    tabulon::CCurCell& cur = m_BestellungGrid->CurCell();
     const double alt = Number(row, lngColAnzahl);
     // What the operator typed decides; the grid would read "abc" as 0 and "1e9" as a number.
     std::optional<QString> typed;
-    for (QLineEdit* editor : ui->BestellungGrid->findChildren<QLineEdit*>()) {
+    for (QLineEdit* editor : m_BestellungGrid->findChildren<QLineEdit*>()) {
         if (editor->isVisible()) {
             typed = editor->text().trimmed();
         }
@@ -508,7 +521,8 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, in
         cur.SetEditValue(alt);
         if (typed && !typed->isEmpty()) {
             forms::Message(QStringLiteral("Ungültige Menge"),
-                           QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein."), forms::Icon::Critical);
+                           QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein."),
+                           forms::Icon::Critical);
         }
         return;
     }
@@ -547,7 +561,7 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeDeleteRow(int row, 
         return;
     }
     *status = 1;
-    tabulon::CTabulonCtrl* lines = ui->BestellungGrid;
+    tabulon::CTabulonCtrl* lines = m_BestellungGrid;
     const qint32 count = lines->RowSet().Count();
     if (row < 0 || row >= count) {
         return;
@@ -721,7 +735,7 @@ void frmAuftragswesenAuftragserfassung::FindExtraForBestellung(int row, int colu
 
 void frmAuftragswesenAuftragserfassung::ConnectHeaderGrids()
 {
-    tabulon::CTabulonCtrl* header = ui->BestellungDetailsGrid;
+    tabulon::CTabulonCtrl* header = m_BestellungDetailsGrid;
     connect(header, &tabulon::CTabulonCtrl::BeforeBeginEdit, this,
             [this](qint32 row, qint32 column, qint32* status) {
                 BestellungDetailsGrid_BeforeBeginEdit(row, column, status);
@@ -735,9 +749,9 @@ void frmAuftragswesenAuftragserfassung::ConnectHeaderGrids()
                 BestellungDetailsGrid_LfDblClick(row, column);
             });
     connect(header, &tabulon::CTabulonCtrl::PosChange, this,
-            [this](qint32, qint32) { ui->BestellungDetailsGrid->CurCell().EndEdit(); });
+            [this](qint32, qint32) { m_BestellungDetailsGrid->CurCell().EndEdit(); });
 
-    tabulon::CTabulonCtrl* totals = ui->BestellungTotalGrid;
+    tabulon::CTabulonCtrl* totals = m_BestellungTotalGrid;
     connect(totals, &tabulon::CTabulonCtrl::BeforeBeginEdit, this,
             [](qint32 row, qint32 column, qint32* status) {
                 if (row != 2 && column != 2) {
@@ -754,11 +768,11 @@ void frmAuftragswesenAuftragserfassung::ConnectHeaderGrids()
         auto inside = [](QWidget* widget, QWidget* grid) {
             return widget && (widget == grid || grid->isAncestorOf(widget));
         };
-        if (inside(old, ui->BestellungGrid) && !inside(now, ui->BestellungGrid)) {
-            ui->BestellungGrid->CurCell().AbortEdit();
+        if (inside(old, m_BestellungGrid) && !inside(now, m_BestellungGrid)) {
+            m_BestellungGrid->CurCell().AbortEdit();
         }
-        if (inside(old, ui->BestellungDetailsGrid) && !inside(now, ui->BestellungDetailsGrid)) {
-            ui->BestellungDetailsGrid->CurCell().EndEdit();
+        if (inside(old, m_BestellungDetailsGrid) && !inside(now, m_BestellungDetailsGrid)) {
+            m_BestellungDetailsGrid->CurCell().EndEdit();
         }
     });
 }
@@ -784,14 +798,14 @@ void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_BeforeBeginEdit(in
 void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_LfDblClick(int row, int column)
 {
     if (IsEditableHeaderCell(row, column)) {
-        ui->BestellungDetailsGrid->CurCell().BeginEdit();
+        m_BestellungDetailsGrid->CurCell().BeginEdit();
     }
 }
 
 void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_BeforeEndEdit(int row, int column,
                                                                             qint32* status)
 {
-    tabulon::CCurCell& cur = ui->BestellungDetailsGrid->CurCell();
+    tabulon::CCurCell& cur = m_BestellungDetailsGrid->CurCell();
     const QString value = cur.EditValue().toString().trimmed();
     if (row == 2 && column == 1) {
         // The courier shown is the courier stored: a typed code sets the courier id too.
@@ -951,7 +965,7 @@ void frmAuftragswesenAuftragserfassung::ExtrasGrid_Pick()
 
 void frmAuftragswesenAuftragserfassung::SetQuantityThroughEditor(int row, const QString& quantity)
 {
-    tabulon::CCurCell& cur = ui->BestellungGrid->CurCell();
+    tabulon::CCurCell& cur = m_BestellungGrid->CurCell();
     cur.SetRow(row);
     cur.SetColumn(lngColAnzahl);
     cur.BeginEdit();
@@ -1018,7 +1032,7 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
 
 void frmAuftragswesenAuftragserfassung::SetMWStOnAllLines(double rate)
 {
-    const qint32 count = ui->BestellungGrid->RowSet().Count();
+    const qint32 count = m_BestellungGrid->RowSet().Count();
     for (qint32 row = 0; row < count; ++row) {
         if (!IsFree(row)) {
             SetCell(row, lngColMWSt, rate);
@@ -1151,7 +1165,7 @@ void frmAuftragswesenAuftragserfassung::FillHeaderForCustomer(qint32 kundenID)
 {
     const QDateTime now = util::Now();
     const QDateTime lieferung = now.addSecs(qint64(core::SystemEinstellungen.lng_StandardLieferzeit) * 60);
-    SetHeader(0, 1, orders::GetNewTrxNr());
+    SetHeader(0, 1, NextTrxNr());
     SetHeader(1, 1, kundenID);
     SetHeader(0, 3, util::FormatGermanDate(now.date(), u"dd/MMM/yyyy"));
     SetHeader(1, 3, now.toString(QStringLiteral("HH:mm")));

@@ -150,6 +150,9 @@ private:
     void ApplyVerwaltungRights();
 
     std::unique_ptr<Ui::frmAuftragswesenAuftragserfassung> ui;
+    tabulon::CTabulonCtrl* m_BestellungGrid = nullptr;
+    tabulon::CTabulonCtrl* m_BestellungDetailsGrid = nullptr;
+    tabulon::CTabulonCtrl* m_BestellungTotalGrid = nullptr;
     forms::DataControl* DataControlProdukte = nullptr;
     forms::DataControl* DataControlExtras = nullptr;
     bool m_deleting = false;       // the delete handler removes rows itself

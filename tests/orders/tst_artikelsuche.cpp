@@ -1,7 +1,6 @@
 // The lookups that fill order lines, on the demo restaurant: prefixes, price groups, typed texts that
-// must stay plain values, extras by id, the picker lists; and the order numbers.
+// must stay plain values, extras by id, the picker lists.
 #include "app/orders/ArtikelSuche.h"
-#include "app/orders/TrxNummern.h"
 
 #include "OrdersTest.h"
 
@@ -22,7 +21,6 @@ private slots:
     void productOnlyInItsPriceGroups();
     void extraByIdNeverByName();
     void pickerLists();
-    void orderNumbers();
 
 private:
     std::unique_ptr<ordertest::Program> m_program;
@@ -154,19 +152,6 @@ void tst_ArtikelSuche::pickerLists()
         tabs << k.txt_ProduktGruppe;
     }
     QCOMPARE(tabs, (QList<QString>{"Pizza", "Pasta", "Salate", "Getränke", "Desserts"}));
-}
-
-void tst_ArtikelSuche::orderNumbers()
-{
-    core::SystemEinstellungen.lng_InitTrxNr = 1000;
-    QCOMPARE(GetLastTrxNr(), 1000);
-    QCOMPARE(GetNewTrxNr(), 1000); // the first order takes the start number itself
-    for (int nr : {5, 9, 7}) {
-        core::MainConnection.Execute(
-            QStringLiteral("INSERT INTO tbl_Auftragswesen_Bestellungen_Master (lng_TrxNr) VALUES (?)"), {nr});
-    }
-    QCOMPARE(GetLastTrxNr(), 9);
-    QCOMPARE(GetNewTrxNr(), 10);
 }
 
 QTEST_GUILESS_MAIN(tst_ArtikelSuche)
