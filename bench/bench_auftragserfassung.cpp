@@ -9,6 +9,7 @@
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "control/CCells.h"
 #include "control/CTabulonCtrl.h"
+#include "platform/forms/DataControl.h"
 #include "platform/forms/ListGrid.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestProgramFolder.h"

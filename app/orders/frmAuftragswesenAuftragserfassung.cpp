@@ -3,17 +3,22 @@
 #include "ui_frmAuftragswesenAuftragserfassung.h"
 
 #include "app/core/BenutzerRechte.h"
+#include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modFunctions.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
+#include "app/masterdata/frmVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/masterdata/modVerwaltungTelefonbuch.h"
 #include "app/orders/ArtikelSuche.h"
 #include "app/orders/BestellungRechnung.h"
+#include "app/orders/KundeSchnellerfassung.h"
 #include "app/orders/RabattBestellung.h"
+#include "app/orders/VorbestellungPruefung.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
+#include "app/orders/modAuftragswesenVorbestellungen.h"
 #include "control/CCells.h"
 #include "control/CColumns.h"
 #include "control/CCurCell.h"
@@ -27,9 +32,11 @@
 #include "platform/forms/Keyboard.h"
 #include "platform/util/Clock.h"
 #include "platform/util/GermanDate.h"
+#include "platform/util/TimeOfDay.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -80,19 +87,6 @@ qint32 NextTrxNr()
 QString RateText(double rate)
 {
     return QLocale().toString(rate, 'g', 6) + QLatin1Char('%');
-}
-
-// A time of day typed as H:MM or HH:MM from 00:00 to 23:59, as "HH:MM"; empty when it is none.
-QString NormalisedTime(const QString& text)
-{
-    static const QRegularExpression time(QStringLiteral("^([01]?[0-9]|2[0-3]):([0-5][0-9])$"));
-    const QRegularExpressionMatch match = time.match(text.trimmed());
-    if (!match.hasMatch()) {
-        return {};
-    }
-    return QStringLiteral("%1:%2")
-        .arg(match.captured(1).toInt(), 2, 10, QLatin1Char('0'))
-        .arg(match.captured(2));
 }
 
 // Digits only: what the telephone and order-number fields keep of a typed or pasted text.
@@ -171,6 +165,8 @@ frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* pa
     ConnectHeaderGrids();
     ConnectCommands();
 
+    forms::Instance<orders::frmPopUpMenu>()->SetBestellungZiel(this);
+
     // The categories are there when the window opens, so the first product can be picked at once.
     combo_PreisGruppe_Click();
     ClearBestellungMaske();
@@ -181,6 +177,10 @@ frmAuftragswesenAuftragserfassung::~frmAuftragswesenAuftragserfassung()
 {
     // The grids go with the window; their focus leaving must not reach it any more.
     disconnect(m_focusConnection);
+    if (orders::frmPopUpMenu* popup = forms::Existing<orders::frmPopUpMenu>();
+        popup && popup->BestellungZiel() == this) {
+        popup->SetBestellungZiel(nullptr);
+    }
 }
 
 tabulon::CTabulonCtrl* frmAuftragswesenAuftragserfassung::BestellungGrid() const
@@ -462,8 +462,12 @@ void frmAuftragswesenAuftragserfassung::ConnectLineGrid()
             });
     connect(grid, &tabulon::CTabulonCtrl::PosChange, this,
             [this](qint32, qint32) { m_BestellungGrid->CurCell().EndEdit(); });
-    connect(grid, &tabulon::CTabulonCtrl::RtClick, this,
-            [this](qint16, qint32 row, qint32, qint32, qint32*) { lngPopupRow = row; });
+    connect(grid, &tabulon::CTabulonCtrl::RtClick, this, [this](qint16, qint32 row, qint32, qint32, qint32*) {
+        lngPopupRow = row;
+        auto* popup = forms::Instance<orders::frmPopUpMenu>();
+        popup->SetBestellungZiel(this);
+        popup->PopUpBestellungLoschen(row, QCursor::pos());
+    });
 }
 
 void frmAuftragswesenAuftragserfassung::BestellungGrid_Change(int row, int column)
@@ -750,6 +754,16 @@ void frmAuftragswesenAuftragserfassung::ConnectHeaderGrids()
             });
     connect(header, &tabulon::CTabulonCtrl::PosChange, this,
             [this](qint32, qint32) { m_BestellungDetailsGrid->CurCell().EndEdit(); });
+    connect(header, &tabulon::CTabulonCtrl::RtClick, this,
+            [this](qint16, qint32 row, qint32 column, qint32, qint32*) {
+                auto* popup = forms::Instance<orders::frmPopUpMenu>();
+                popup->SetBestellungZiel(this);
+                if (row == 1 && column == 5) {
+                    popup->PopUpKonditionen(QCursor::pos());
+                } else if (row == 2 && column == 1) {
+                    popup->PopUpKurier(QCursor::pos());
+                }
+            });
 
     tabulon::CTabulonCtrl* totals = m_BestellungTotalGrid;
     connect(totals, &tabulon::CTabulonCtrl::BeforeBeginEdit, this,
@@ -823,15 +837,15 @@ void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_BeforeEndEdit(int 
         if (value.isEmpty()) {
             return;
         }
-        const QString time = NormalisedTime(value);
-        if (time.isEmpty()) {
+        const std::optional<QTime> time = util::ParseTimeOfDay(value);
+        if (!time) {
             *status = 1;
             forms::Message(QStringLiteral("Lieferzeit"),
                            QStringLiteral("Bitte geben Sie die Lieferzeit als HH:MM ein (00:00 bis 23:59)."),
                            forms::Icon::Critical);
             return;
         }
-        cur.SetEditValue(time);
+        cur.SetEditValue(util::FormatTimeOfDay(*time));
     } else if (row == 2 && column == 5) {
         if (value.isEmpty()) {
             return;
@@ -1025,6 +1039,37 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     forms::CloseOnEscape(this, ui->cmdClose);
 
+    connect(ui->cmdSave, &QPushButton::clicked, this, &frmAuftragswesenAuftragserfassung::cmdSave_Click);
+    connect(ui->cmdVerwaltungSave, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdVerwaltungSave_Click);
+    connect(ui->cmdVerwaltungDelete, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdVerwaltungDelete_Click);
+    connect(ui->cmdVerwaltungLoad, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdVerwaltungLoad_Click);
+    connect(ui->cmdNextTrx, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdNextTrx_Click);
+    connect(ui->cmdPreviousTrx, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdPreviousTrx_Click);
+    connect(ui->cmdKundeSchnellerfassung, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdKundeSchnellerfassung_Click);
+    connect(ui->cmd_ClientSave, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click);
+    connect(ui->cmd_ClientAbort, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmd_ClientAbort_Click);
+    connect(ui->cmdKundeEditierung, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdKundeEditierung_Click);
+    connect(ui->cmdSimulationISDNCall, &QPushButton::clicked, this,
+            &frmAuftragswesenAuftragserfassung::cmdSimulationISDNCall_Click);
+
+    forms::SelectAllOnFocus({ui->txt_AuftragsNr, ui->txt_KundenName, ui->txt_KundenVorname,
+                             ui->txt_KundenStrasse, ui->txt_KundenPLZ, ui->txt_KundenOrt,
+                             ui->txt_KundenZusatz});
+    auto* enter = new forms::EnterChain(this);
+    enter->Link({ui->txt_KundenName, ui->txt_KundenVorname, ui->txt_KundenStrasse, ui->txt_KundenPLZ,
+                 ui->txt_KundenOrt, ui->txt_KundenZusatz, ui->cmd_ClientSave});
+
+    ui->txt_AuftragsNr->installEventFilter(this);
+    connect(ui->txt_AuftragsNr, &QLineEdit::textEdited, this, [this] { KeepDigits(ui->txt_AuftragsNr); });
     ui->txt_SucheTelefonNummer->installEventFilter(this);
     connect(ui->txt_SucheTelefonNummer, &QLineEdit::textEdited, this,
             [this] { KeepDigits(ui->txt_SucheTelefonNummer); });
@@ -1091,10 +1136,15 @@ bool frmAuftragswesenAuftragserfassung::eventFilter(QObject* watched, QEvent* ev
     } else if (event->type() == QEvent::Resize &&
                (watched == ui->box_ProduktAnzahl || watched == ui->box_ExtrasAnzahl)) {
         LayoutQuantityBox(static_cast<QWidget*>(watched));
-    } else if (event->type() == QEvent::KeyPress && watched == ui->txt_SucheTelefonNummer) {
+    } else if (event->type() == QEvent::KeyPress &&
+               (watched == ui->txt_SucheTelefonNummer || watched == ui->txt_AuftragsNr)) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            txt_SucheTelefonNummer_KeyPress(13);
+            if (watched == ui->txt_SucheTelefonNummer) {
+                txt_SucheTelefonNummer_KeyPress(13);
+            } else {
+                cmdVerwaltungLoad_Click();
+            }
             return true;
         }
         const QString text = key->text();
@@ -1188,4 +1238,428 @@ void frmAuftragswesenAuftragserfassung::ApplyVerwaltungRights()
                                   core::BenutzerRechte.Administrator == 0;
     ui->cmdVerwaltungSave->setVisible(!nurAdministrator);
     ui->cmdVerwaltungDelete->setVisible(!nurAdministrator);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The order as a record, and stored orders shown
+
+orders::Bestellung frmAuftragswesenAuftragserfassung::BestellungAusMaske() const
+{
+    orders::Bestellung bestellung;
+    orders::BestellKopf& kopf = bestellung.Kopf;
+    kopf.lng_TrxNr = ShownTrxNr().value_or(0);
+    kopf.lng_KundenID = lngKundenID;
+    // The courier stored is the courier shown.
+    kopf.Kurier = Header(2, 1).toString();
+    kopf.lng_KurierID = kopf.Kurier.isEmpty() ? lngKurierID : masterdata::GetKurierID(kopf.Kurier);
+    kopf.BestellDatum = core::ToDate(Header(0, 3));
+    kopf.BestellZeit = Header(1, 3).toString();
+    kopf.Lieferzeit = Header(2, 3).toString();
+    kopf.MWStNr = Header(0, 5).toString();
+    kopf.Konditionen = Header(1, 5).toString();
+    kopf.LieferDatum = core::ToDate(Header(2, 5));
+
+    const tabulon::CCells& totals = m_BestellungTotalGrid->CellSet();
+    bestellung.Totale = {totals.Item(0, 2).Value().toDouble(), totals.Item(1, 2).Value().toDouble(),
+                         totals.Item(2, 2).Value().toDouble(), totals.Item(3, 2).Value().toDouble()};
+
+    const qint32 count = std::min<qint32>(m_BestellungGrid->RowSet().Count(), orders::kBestellZeilen);
+    for (qint32 row = 0; row < count; ++row) {
+        if (Text(row, lngColBezeichnung).isEmpty()) {
+            continue;
+        }
+        orders::BestellZeile& zeile = bestellung.Zeilen[row];
+        zeile.Kurzzeichen = Text(row, lngColKurzzeichen);
+        zeile.Anzahl = Number(row, lngColAnzahl);
+        zeile.AnzahlIntern = Number(row, lngColAnzahlIntern);
+        zeile.Einheit = Text(row, lngColEinheit);
+        zeile.EinheitAnzahl = Cell(row, lngColEinheitAnzahl).toInt();
+        zeile.Bezeichnung = Text(row, lngColBezeichnung);
+        zeile.Ccy = Text(row, lngColCcy);
+        zeile.Preis = Number(row, lngColPreis);
+        zeile.Rabatt = Number(row, lngColRabatt);
+        zeile.MWSt = Number(row, lngColMWSt);
+        zeile.PreisOhneMWSt = Number(row, lngColPreisOhneMWSt);
+        zeile.ProduktID = Cell(row, lngColProduktID).toInt();
+        zeile.IsProdukt = Cell(row, lngColIsProdukt).toInt();
+        zeile.ExtraID = Cell(row, lngColExtraID).toInt();
+    }
+    return bestellung;
+}
+
+void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBestellung& bestellung)
+{
+    const orders::BestellKopf& kopf = bestellung.Daten.Kopf;
+    if (bestellung.KopfGefunden) {
+        SetHeader(0, 1, kopf.lng_TrxNr);
+        if (bestellung.Storniert) {
+            SetHeader(1, 1, kGeloescht);
+            SetHeader(2, 1, kGeloescht);
+        } else {
+            SetHeader(1, 1, kopf.lng_KundenID);
+            lngKundenID = kopf.lng_KundenID;
+            SetHeader(2, 1, kopf.Kurier);
+            lngKurierID = kopf.lng_KurierID;
+            ui->txt_KundenAdresse->setPlainText(bestellung.KundenAdresse);
+            ui->txt_KundenAdresse->setVisible(true);
+            ui->cmdVerwaltungSave->setEnabled(true);
+            ui->cmdVerwaltungDelete->setEnabled(true);
+        }
+        SetHeader(0, 3, core::FormatDatum(kopf.BestellDatum));
+        SetHeader(1, 3, kopf.BestellZeit);
+        SetHeader(2, 3, kopf.Lieferzeit);
+        SetHeader(1, 5, kopf.Konditionen);
+        SetHeader(2, 5, core::FormatDatum(kopf.LieferDatum));
+    }
+    m_BestellungGrid->setRedraw(false);
+    for (auto it = bestellung.Daten.Zeilen.constBegin(); it != bestellung.Daten.Zeilen.constEnd(); ++it) {
+        const int row = it.key();
+        const orders::BestellZeile& zeile = it.value();
+        if (row < 0 || row >= m_BestellungGrid->RowSet().Count()) {
+            continue;
+        }
+        SetCell(row, lngColKurzzeichen, zeile.Kurzzeichen);
+        SetCell(row, lngColAnzahl, zeile.Anzahl);
+        SetCell(row, lngColAnzahlIntern, zeile.AnzahlIntern);
+        SetCell(row, lngColEinheit, zeile.Einheit);
+        SetCell(row, lngColEinheitAnzahl, zeile.EinheitAnzahl);
+        SetCell(row, lngColBezeichnung, zeile.Bezeichnung);
+        SetCell(row, lngColCcy, zeile.Ccy);
+        SetCell(row, lngColPreis, zeile.Preis);
+        SetCell(row, lngColRabatt, zeile.Rabatt);
+        SetCell(row, lngColMWSt, zeile.MWSt);
+        SetCell(row, lngColPreisOhneMWSt, zeile.PreisOhneMWSt);
+        SetCell(row, lngColProduktID, zeile.ProduktID);
+        SetCell(row, lngColIsProdukt, zeile.IsProdukt);
+        SetCell(row, lngColExtraID, zeile.ExtraID);
+    }
+    m_BestellungGrid->setRedraw(true);
+    CalculateTotalBestellung();
+}
+
+void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
+{
+    ClearBestellungMaske();
+    try {
+        ShowBestellung(orders::LoadBestellung(nummer));
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Bestellung"),
+                       QStringLiteral("Die Bestellung konnte nicht gelesen werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
+bool frmAuftragswesenAuftragserfassung::HatBestellung() const
+{
+    return FirstFreeRow() != 0 || !Header(1, 1).toString().isEmpty();
+}
+
+void frmAuftragswesenAuftragserfassung::ShowVorbestellung(const orders::GeladeneBestellung& vorbestellung)
+{
+    ClearBestellungMaske();
+    // A pre-order becomes a new order: no change or cancel of a booked order applies to it.
+    orders::GeladeneBestellung neu = vorbestellung;
+    neu.Storniert = false;
+    ShowBestellung(neu);
+    ui->cmdVerwaltungSave->setEnabled(false);
+    ui->cmdVerwaltungDelete->setEnabled(false);
+    SetHeader(0, 3, util::FormatGermanDate(vorbestellung.Daten.Kopf.BestellDatum, u"dd/MMM/yyyy"));
+    SetHeader(1, 3, vorbestellung.Daten.Kopf.BestellZeit);
+    if (lngKundenID > 0) {
+        SetButtonsForCustomer();
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::SetKonditionen(const QString& text)
+{
+    SetHeader(1, 5, text);
+}
+
+void frmAuftragswesenAuftragserfassung::SetKurier(qint32 id, const QString& code)
+{
+    SetHeader(2, 1, code);
+    lngKurierID = id;
+}
+
+void frmAuftragswesenAuftragserfassung::RemoveBestellZeile(int row)
+{
+    if (row >= 0 && row < m_BestellungGrid->RowSet().Count()) {
+        m_BestellungGrid->RowSet().Remove(row);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Booking and booked orders
+
+std::optional<qint32> frmAuftragswesenAuftragserfassung::ShownTrxNr() const
+{
+    return orders::TrxNrFromText(Header(0, 1).toString());
+}
+
+namespace {
+
+// Minutes since the start of the calendar, for comparing wall-clock moments in whole minutes.
+qint64 WholeMinutes(const QDate& date, const QTime& time)
+{
+    return date.toJulianDay() * 1440 + time.hour() * 60 + time.minute();
+}
+
+} // namespace
+
+void frmAuftragswesenAuftragserfassung::cmdSave_Click()
+{
+    if (Header(1, 1).toString().isEmpty()) {
+        forms::Message(QStringLiteral("Eingabe Telefon Nummer"),
+                       QStringLiteral("Geben Sie zuerst eine Telefon Nummer ein."));
+        return;
+    }
+    const QString lieferText = Header(2, 5).toString();
+    if (lieferText.isEmpty()) {
+        forms::Message(QStringLiteral("Bestellung"), QStringLiteral("Bitte geben Sie ein Lieferdatum ein."));
+        return;
+    }
+    const QDate lieferDatum = core::ToDate(lieferText);
+    if (!lieferDatum.isValid()) {
+        forms::Message(QStringLiteral("Vorbestellung"),
+                       QStringLiteral("Bitte geben Sie ein Lieferdatum ein."), forms::Icon::Critical);
+        return;
+    }
+    const QDateTime jetzt = util::Now();
+    const QDate heute = jetzt.date();
+    bool vorbestellung = false;
+    if (core::SystemEinstellungen.lng_VorbestellungBuchungStatus == 1) {
+        const std::optional<QTime> lieferZeit = util::ParseTimeOfDay(Header(2, 3).toString());
+        if (!lieferZeit) {
+            forms::Message(QStringLiteral("Vorbestellung"),
+                           QStringLiteral("Bitte geben Sie die Lieferzeit als HH:MM ein (00:00 bis 23:59)."),
+                           forms::Icon::Critical);
+            return;
+        }
+        const QDateTime grenze =
+            jetzt.addSecs(qint64(core::SystemEinstellungen.lng_VorbestellungBuchungZeit) * 3600);
+        if (WholeMinutes(lieferDatum, *lieferZeit) > WholeMinutes(grenze.date(), grenze.time())) {
+            vorbestellung = forms::AskYesNo(
+                QStringLiteral("Vorbestellung"),
+                QStringLiteral("Soll dieser Auftrag als Vorbestellung verbucht werden ?"), forms::Icon::None);
+        }
+    }
+    const bool bestellung = !vorbestellung && (lieferDatum == heute || lieferDatum == heute.addDays(1));
+    if (bestellung) {
+        if (Header(2, 1).toString().isEmpty()) {
+            forms::Message(QStringLiteral("Bestellung"), QStringLiteral("Bitte wählen Sie einen Kurier."));
+            return;
+        }
+        // A failed store has told the user; the window keeps the order.
+        if (!orders::SaveBestellung(BestellungAusMaske())) {
+            return;
+        }
+        AfterStore();
+        return;
+    }
+    if (lieferDatum < heute) {
+        forms::Message(QStringLiteral("Vorbestellung"),
+                       QStringLiteral("Dieses Lieferdatum befindet sich in der Vergangenheit."),
+                       forms::Icon::Critical);
+        return;
+    }
+    if (!orders::SaveVorbestellung(BestellungAusMaske())) {
+        return;
+    }
+    AfterStore();
+    orders::CheckVorbestellungen();
+}
+
+void frmAuftragswesenAuftragserfassung::AfterStore()
+{
+    ClearBestellungMaske();
+    SetHeader(0, 1, NextTrxNr());
+}
+
+void frmAuftragswesenAuftragserfassung::cmdVerwaltungSave_Click()
+{
+    const std::optional<qint32> nummer = ShownTrxNr();
+    if (Header(1, 1).toString().isEmpty() || !nummer ||
+        qint64(*nummer) > qint64(orders::GetLastTrxNr()) + 1) {
+        return;
+    }
+    if (!forms::AskYesNo(QStringLiteral("Bestellung Editieren"),
+                         QStringLiteral("Wollen Sie diese Bestellung editieren ?"), forms::Icon::None)) {
+        return;
+    }
+    if (!orders::UpdateBestellung(*nummer, BestellungAusMaske())) {
+        return;
+    }
+    AfterStore();
+}
+
+void frmAuftragswesenAuftragserfassung::cmdVerwaltungDelete_Click()
+{
+    const std::optional<qint32> nummer = ShownTrxNr();
+    if (Header(1, 1).toString().isEmpty() || !nummer ||
+        qint64(*nummer) >= qint64(orders::GetLastTrxNr()) + 1) {
+        return;
+    }
+    if (!forms::AskYesNo(QStringLiteral("Bestellung Löschen"),
+                         QStringLiteral("Wollen Sie diese Bestellung löschen ?"), forms::Icon::None)) {
+        return;
+    }
+    if (!orders::DeleteBestellung(*nummer)) {
+        return;
+    }
+    AfterStore();
+}
+
+namespace {
+
+// The order number typed into txt_AuftragsNr: nullopt for an empty field and, after the message, for one
+// that is no order number (more than nine digits).
+std::optional<qint32> TypedTrxNr(const QLineEdit* field)
+{
+    const QString text = field->text().trimmed();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    const std::optional<qint32> nummer = orders::TrxNrFromText(text);
+    if (!nummer) {
+        forms::Message(QStringLiteral("Auftrags-Nr."),
+                       QStringLiteral("Bitte geben Sie eine gültige Auftrags-Nummer ein."),
+                       forms::Icon::Critical);
+    }
+    return nummer;
+}
+
+} // namespace
+
+void frmAuftragswesenAuftragserfassung::cmdVerwaltungLoad_Click()
+{
+    KeepDigits(ui->txt_AuftragsNr);
+    if (const std::optional<qint32> nummer = TypedTrxNr(ui->txt_AuftragsNr)) {
+        LoadBestellung(*nummer);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::cmdNextTrx_Click()
+{
+    KeepDigits(ui->txt_AuftragsNr);
+    const bool leer = ui->txt_AuftragsNr->text().trimmed().isEmpty();
+    const std::optional<qint32> nummer = TypedTrxNr(ui->txt_AuftragsNr);
+    if (!leer && !nummer) {
+        return;
+    }
+    try {
+        const qint32 ziel = nummer ? orders::GetNextTrxNr(*nummer) : orders::GetLastTrxNr();
+        if (ziel == -1) {
+            return;
+        }
+        ui->txt_AuftragsNr->setText(QString::number(ziel));
+        LoadBestellung(ziel);
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Bestellung"),
+                       QStringLiteral("Die Bestellung konnte nicht gelesen werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::cmdPreviousTrx_Click()
+{
+    KeepDigits(ui->txt_AuftragsNr);
+    const bool leer = ui->txt_AuftragsNr->text().trimmed().isEmpty();
+    const std::optional<qint32> nummer = TypedTrxNr(ui->txt_AuftragsNr);
+    if (!leer && !nummer) {
+        return;
+    }
+    try {
+        const qint32 ziel = nummer ? orders::GetPreviousTrxNr(*nummer) : orders::GetFirstTrxNr();
+        if (ziel == -1) {
+            return;
+        }
+        ui->txt_AuftragsNr->setText(QString::number(ziel));
+        LoadBestellung(ziel);
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Bestellung"),
+                       QStringLiteral("Die Bestellung konnte nicht gelesen werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Quick capture, customer edit, simulated call
+
+void frmAuftragswesenAuftragserfassung::cmdKundeSchnellerfassung_Click()
+{
+    KeepDigits(ui->txt_SucheTelefonNummer);
+    const QString nummer = ui->txt_SucheTelefonNummer->text().trimmed();
+    const std::optional<double> n = masterdata::TelefonNummer(nummer);
+    if (!n) {
+        forms::Message(QStringLiteral("Eingabe Telefon Nummer"),
+                       QStringLiteral("Geben Sie zuerst eine Telefon Nummer ein."));
+        return;
+    }
+    try {
+        if (masterdata::KundeTelefonExists(*n)) {
+            forms::Message(QStringLiteral("Kunden Erfassung"),
+                           QStringLiteral("Diese Telefon Nummer existiert bereits."));
+            return;
+        }
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Kunden Erfassung"),
+                       QStringLiteral("Der Kunde konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+        return;
+    }
+    ui->txt_KundenAdresse->setVisible(false);
+    ui->txt_KundenTelefonnummer->setText(nummer);
+    ui->box_SchnellerfassungKunde->setVisible(true);
+    ui->txt_KundenName->setFocus();
+}
+
+void frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click()
+{
+    masterdata::Kunde erfassung;
+    erfassung.txt_Name = ui->txt_KundenName->text();
+    erfassung.txt_Vorname = ui->txt_KundenVorname->text();
+    erfassung.txt_Strasse = ui->txt_KundenStrasse->text();
+    erfassung.txt_PLZ = ui->txt_KundenPLZ->text();
+    erfassung.txt_Ort = ui->txt_KundenOrt->text();
+    erfassung.txt_Telefon = ui->txt_KundenTelefonnummer->text();
+    erfassung.txt_Zusatzinfo = ui->txt_KundenZusatz->text();
+    // The store refuses a blank name, a number that is no telephone number and a known number.
+    const std::optional<qint32> id = orders::SaveKundeSchnellerfassung(erfassung);
+    if (!id) {
+        return;
+    }
+    ui->box_SchnellerfassungKunde->setVisible(false);
+    lngKundenID = *id;
+    ui->txt_KundenAdresse->setPlainText(masterdata::GetKundenAdresse(lngKundenID));
+    ui->txt_KundenAdresse->setVisible(true);
+    ui->txt_SucheTelefonNummer->setText(erfassung.txt_Telefon.trimmed());
+    ClearMaskSchnellsuche();
+    // The order goes on for the new customer: the lines typed so far stay.
+    SucheKunde(false);
+}
+
+void frmAuftragswesenAuftragserfassung::cmd_ClientAbort_Click()
+{
+    ui->box_SchnellerfassungKunde->setVisible(false);
+    ClearMaskSchnellsuche();
+}
+
+void frmAuftragswesenAuftragserfassung::cmdKundeEditierung_Click()
+{
+    auto* kunden = qobject_cast<frmVerwaltungKunden*>(
+        core::ShowWorkingWindow(QStringLiteral("frmVerwaltungKunden"), core::WindowShow::ModelessToFront));
+    if (kunden) {
+        kunden->LoadKunde(lngKundenID);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::cmdSimulationISDNCall_Click()
+{
+    const QString nummer =
+        forms::Dialogs::instance()
+            .InputBox(QStringLiteral("Geben Sie eine Tel-Nummer ein"), QString(), QString())
+            .value_or(QString());
+    if (frmMDI* mdi = frmMDI::instance()) {
+        mdi->BasicCAPI32_IncomingCall(QStringLiteral("GerufeneNr"), nummer, QStringLiteral("AnrufFormat"));
+    }
 }

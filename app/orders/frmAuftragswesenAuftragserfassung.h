@@ -1,5 +1,9 @@
 #pragma once
 
+#include "app/orders/Bestellung.h"
+#include "app/orders/VorbestellungEmpfaenger.h"
+#include "app/orders/frmPopUpMenu.h"
+
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -27,7 +31,9 @@ class QLineEdit;
 // and extras into the line grid, and the totals follow every change. Other windows reach it through its
 // one instance and its public members (the customer window calls txt_SucheTelefonNummer_KeyPress(13)
 // by name, the phone book fills the quick-capture fields by their names).
-class frmAuftragswesenAuftragserfassung : public QWidget {
+class frmAuftragswesenAuftragserfassung : public QWidget,
+                                          public orders::BestellungMenuZiel,
+                                          public orders::VorbestellungEmpfaenger {
     Q_OBJECT
 public:
     explicit frmAuftragswesenAuftragserfassung(QWidget* parent = nullptr);
@@ -95,6 +101,22 @@ public:
     // The price group chosen in combo_PreisGruppe, 1 to 10.
     int PreisGruppe() const;
 
+    // The order as the window shows it, for the order stores.
+    orders::Bestellung BestellungAusMaske() const;
+    // Shows a stored order (after ClearBestellungMaske): header, customer, courier, lines in their rows.
+    void ShowBestellung(const orders::GeladeneBestellung& bestellung);
+    // Loads the booked order with this number into the window.
+    void LoadBestellung(qint32 nummer);
+
+    // What the pop-up menus change.
+    void SetKonditionen(const QString& text) override;
+    void SetKurier(qint32 id, const QString& code) override;
+    void RemoveBestellZeile(int row) override;
+
+    // Opening a pre-order from the pre-order list.
+    bool HatBestellung() const override;
+    void ShowVorbestellung(const orders::GeladeneBestellung& vorbestellung) override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -142,6 +164,23 @@ private:
     void cmdRabatt_Click();
     void StepQuantity(class QComboBox* combo, int step);
     void LayoutQuantityBox(QWidget* box);
+
+    // Booking and booked orders.
+    void cmdSave_Click();
+    void cmdVerwaltungSave_Click();
+    void cmdVerwaltungDelete_Click();
+    void cmdVerwaltungLoad_Click();
+    void cmdNextTrx_Click();
+    void cmdPreviousTrx_Click();
+    void AfterStore();
+    std::optional<qint32> ShownTrxNr() const;
+
+    // Quick capture, customer edit, simulated call.
+    void cmdKundeSchnellerfassung_Click();
+    void cmd_ClientSave_Click();
+    void cmd_ClientAbort_Click();
+    void cmdKundeEditierung_Click();
+    void cmdSimulationISDNCall_Click();
 
     // Telephone search.
     void SucheKunde(bool newOrder);

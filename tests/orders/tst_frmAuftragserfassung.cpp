@@ -5,6 +5,7 @@
 #include "app/core/frmMDI.h"
 #include "app/masterdata/frmVerwaltungTelefonbuch.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "app/orders/frmPopUpMenu.h"
 #include "control/CCells.h"
 #include "control/CColumns.h"
 #include "control/CCurCell.h"
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -79,6 +81,17 @@ private slots:
     void picksThatCannotBeTaken();
     void emptyCategoryTable();
 
+    void bookReloadRestoreCancel();
+    void unknownCallerCapturedAndBooked();
+    void bookingDecision_data();
+    void bookingDecision();
+    void failedStoreKeepsTheForm();
+    void orderNumberField_data();
+    void orderNumberField();
+    void typedCourier_data();
+    void typedCourier();
+    void emptyCourierTable();
+
 private:
     frmAuftragswesenAuftragserfassung* Open();
     void Search(const QString& number);
@@ -88,6 +101,10 @@ private:
     QVariant Line(int row, qint32 column) const;
     double Total(int row) const;
     void CheckTotals(const char* step) const;
+    void Click(const char* button);
+    void Choose(QMenu* menu, const QString& text);
+    void EditHeader(int row, int column, const QString& text);
+    void SetHeader(int row, int column, const QString& text);
 
     std::unique_ptr<ordertest::Program> m_program;
     std::unique_ptr<testsupport::ScriptedDialogsGuard> m_dialogs;
@@ -565,6 +582,366 @@ void tst_frmAuftragserfassung::emptyCategoryTable()
     QCOMPARE(m_form->findChild<QTabBar*>(QStringLiteral("TabStripArtikel"))->count(), 0);
     QCOMPARE(m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"))->model()->rowCount(), 0);
     QVERIFY((*m_dialogs)->Questions().isEmpty());
+}
+
+void tst_frmAuftragserfassung::Click(const char* button)
+{
+    auto* b = m_form->findChild<QPushButton*>(QLatin1String(button));
+    QVERIFY2(b && b->isEnabled(), button);
+    b->click();
+}
+
+void tst_frmAuftragserfassung::Choose(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            action->trigger();
+            return;
+        }
+    }
+    QFAIL(qPrintable(QStringLiteral("no menu entry %1").arg(text)));
+}
+
+// Types into a header cell as an operator does; the cell's checks run.
+void tst_frmAuftragserfassung::EditHeader(int row, int column, const QString& text)
+{
+    CTabulonCtrl* header = m_form->BestellungDetailsGrid();
+    header->CurCell().SetRow(row);
+    header->CurCell().SetColumn(column);
+    header->gridWindow()->setFocus();
+    Press(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor);
+    editor->selectAll();
+    Type(text);
+    Press(Qt::Key_Return, QStringLiteral("\r"));
+}
+
+// Writes a header cell directly, as a value the cell's own checks would not let through.
+void tst_frmAuftragserfassung::SetHeader(int row, int column, const QString& text)
+{
+    m_form->BestellungDetailsGrid()->CellSet().Item(row, column).SetValue(text);
+}
+
+void tst_frmAuftragserfassung::bookReloadRestoreCancel()
+{
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    const qint32 meier = m_form->lngKundenID;
+    PickProduct(QStringLiteral("P1"));
+    PickProduct(QStringLiteral("P2"));
+    PickExtra(QStringLiteral("Oliven"));
+    auto* popup = forms::Existing<orders::frmPopUpMenu>();
+    QVERIFY(popup);
+    popup->RefreshKurierListe();
+    Choose(popup->mnKurier(), QStringLiteral("MK"));
+    Choose(popup->mnKonditionen(), QStringLiteral("Eurocard"));
+    const qint32 mk =
+        ordertest::Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kuriere WHERE txt_Kurzzeichen = 'MK'"))
+            .toInt();
+    QCOMPARE(m_form->lngKurierID, mk);
+    const double total = Total(3);
+    const double net = Total(0);
+
+    Click("cmdSave");
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+    QSqlQuery head = core::MainConnection.Query(
+        QStringLiteral("SELECT lng_KundenID, lng_KurierID, txt_Konditionen, dbl_TotalMitMWSt, "
+                       "dbl_SummeOhneMWSt, dbl_MWStBetrag, "
+                       "txt_LieferDatum, time_BestellZeit FROM tbl_Auftragswesen_Bestellungen_Master WHERE "
+                       "lng_TrxNr = 1000"));
+    QVERIFY(head.next());
+    QCOMPARE(head.value(0).toInt(), meier);
+    QCOMPARE(head.value(1).toInt(), mk);
+    QCOMPARE(head.value(2).toString(), QStringLiteral("Euro/Mastercard"));
+    QCOMPARE(head.value(3).toDouble(), total);
+    QCOMPARE(head.value(4).toDouble(), net);
+    QCOMPARE(qRound64(head.value(5).toDouble() * 100), qRound64((total - net) * 100));
+    QCOMPARE(head.value(6).toString(), QStringLiteral("07/12/2026"));
+    QCOMPARE(head.value(7).toString(), QStringLiteral("18:30"));
+    QStringList keys;
+    QSqlQuery lines = core::MainConnection.Query(
+        QStringLiteral("SELECT dbl_TrxNr, flag_IsProdukt FROM tbl_Auftragswesen_Bestellungen_Details WHERE "
+                       "lng_TrxNrMaster = 1000 "
+                       "ORDER BY dbl_TrxNr"));
+    while (lines.next()) {
+        keys << QString::number(lines.value(0).toDouble(), 'f', 2) + QLatin1Char('/') +
+                    lines.value(1).toString();
+    }
+    QCOMPARE(keys, (QStringList{"1000.01/1", "1000.02/1", "1000.03/0"}));
+    // The mask is clear and shows the next number.
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(0, 1).Value().toInt(), 1001);
+    QVERIFY(Line(0, m_form->lngColCcy).toString().isEmpty());
+
+    // Reloaded by number and Enter: the stored totals.
+    auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+    nr->setFocus();
+    QTest::keyClicks(nr, QStringLiteral("1000"));
+    QTest::keyClick(nr, Qt::Key_Return);
+    QCOMPARE(Total(3), total);
+    QCOMPARE(Total(0), net);
+    QCOMPARE(Line(2, m_form->lngColBezeichnung).toString(), QStringLiteral("Oliven"));
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString(), QStringLiteral("MK"));
+
+    // Re-stored with one line changed.
+    TypeIntoLine(0, m_form->lngColAnzahl, QStringLiteral("2"));
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes);
+    Click("cmdVerwaltungSave");
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT dbl_Menge FROM tbl_Auftragswesen_Bestellungen_Details "
+                                              "WHERE lng_TrxNrMaster = 1000 ORDER BY dbl_TrxNr LIMIT 1"))
+                 .toDouble(),
+             2.0);
+    QCOMPARE(
+        ordertest::Scalar(QStringLiteral("SELECT dbl_TotalMitMWSt FROM tbl_Auftragswesen_Bestellungen_Master "
+                                         "WHERE lng_TrxNr = 1000"))
+            .toDouble(),
+        total + 16.50);
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toInt(),
+             1);
+
+    // A second order, then a walk across the first and the last.
+    Search(QStringLiteral("0442213344"));
+    PickProduct(QStringLiteral("P3"));
+    Click("cmdSave");
+    nr->clear();
+    Click("cmdPreviousTrx");
+    QCOMPARE(nr->text(), QStringLiteral("1000"));
+    Click("cmdPreviousTrx"); // nothing before the first
+    QCOMPARE(nr->text(), QStringLiteral("1000"));
+    Click("cmdNextTrx");
+    QCOMPARE(nr->text(), QStringLiteral("1001"));
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Funghi"));
+    Click("cmdNextTrx"); // nothing after the last
+    QCOMPARE(nr->text(), QStringLiteral("1001"));
+
+    // Cancelled: the header stays as cancelled, the lines go.
+    nr->setText(QStringLiteral("1000"));
+    Click("cmdVerwaltungLoad");
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes);
+    Click("cmdVerwaltungDelete");
+    QCOMPARE(
+        ordertest::Scalar(QStringLiteral("SELECT txt_Konditionen FROM tbl_Auftragswesen_Bestellungen_Master "
+                                         "WHERE lng_TrxNr = 1000"))
+            .toString(),
+        QStringLiteral("gelöscht"));
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Details "
+                                              "WHERE lng_TrxNrMaster = 1000"))
+                 .toInt(),
+             0);
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(0, 1).Value().toInt(), 1002);
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+}
+
+void tst_frmAuftragserfassung::unknownCallerCapturedAndBooked()
+{
+    QVERIFY(Open());
+    Search(QStringLiteral("0310000009")); // in no directory
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Diese Telefon Nummer steht in keinem Verzeichnis."));
+    PickProduct(QStringLiteral("P4")); // a line typed before the capture
+    Click("cmdKundeSchnellerfassung");
+    QVERIFY(m_form->findChild<QWidget*>(QStringLiteral("box_SchnellerfassungKunde"))->isVisible());
+    QCOMPARE(m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenTelefonnummer"))->text(),
+             QStringLiteral("0310000009"));
+
+    // A blank name is refused and the box stays open.
+    m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenName"))->setText(QStringLiteral("   "));
+    Click("cmd_ClientSave");
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Bitte geben Sie einen Namen ein."));
+    QVERIFY(m_form->findChild<QWidget*>(QStringLiteral("box_SchnellerfassungKunde"))->isVisible());
+
+    m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenName"))->setText(QStringLiteral("Neumann"));
+    m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenOrt"))->setText(QStringLiteral("Zürich"));
+    Click("cmd_ClientSave");
+    const qint32 neu =
+        ordertest::Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE txt_Name = 'Neumann'"))
+            .toInt();
+    QVERIFY(neu > 0);
+    QCOMPARE(m_form->lngKundenID, neu);
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toInt(), neu);
+    QVERIFY(!m_form->findChild<QWidget*>(QStringLiteral("box_SchnellerfassungKunde"))->isVisible());
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Quattro Stagioni"));
+    Click("cmdSave");
+    QCOMPARE(
+        ordertest::Scalar(QStringLiteral("SELECT lng_KundenID FROM tbl_Auftragswesen_Bestellungen_Master "
+                                         "WHERE lng_TrxNr = 1000"))
+            .toInt(),
+        neu);
+
+    // The number is a customer's now: no second capture.
+    m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"))
+        ->setText(QStringLiteral("0787654321"));
+    m_form->findChild<QPushButton*>(QStringLiteral("cmdKundeSchnellerfassung"))->click();
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Diese Telefon Nummer existiert bereits."));
+}
+
+void tst_frmAuftragserfassung::bookingDecision_data()
+{
+    QTest::addColumn<int>("status");     // lng_VorbestellungBuchungStatus
+    QTest::addColumn<int>("days");       // delivery date: today + days; 99: the text "abc"; 98: "31/02/2026"
+    QTest::addColumn<QString>("time");   // delivery time
+    QTest::addColumn<int>("answer");     // to the pre-order question: -1 none asked, 0 No, 1 Yes
+    QTest::addColumn<QString>("stored"); // "order", "pre-order", or the message
+    QTest::newRow("tomorrow") << 0 << 1 << "19:15" << -1 << "order";
+    QTest::newRow("day after tomorrow") << 0 << 2 << "19:15" << -1 << "pre-order";
+    QTest::newRow("exactly now + 2 h") << 1 << 0 << "20:30" << -1 << "order";
+    QTest::newRow("now + 2 h + 1 min, No") << 1 << 0 << "20:31" << 0 << "order";
+    QTest::newRow("now + 2 h + 1 min, Yes") << 1 << 0 << "20:31" << 1 << "pre-order";
+    QTest::newRow("yesterday") << 0 << -1 << "19:15" << -1
+                               << "Dieses Lieferdatum befindet sich in der Vergangenheit.";
+    QTest::newRow("no date") << 0 << 99 << "19:15" << -1 << "Bitte geben Sie ein Lieferdatum ein.";
+    QTest::newRow("31 February") << 0 << 98 << "19:15" << -1 << "Bitte geben Sie ein Lieferdatum ein.";
+    QTest::newRow("time 24:00") << 1 << 0 << "24:00" << -1
+                                << "Bitte geben Sie die Lieferzeit als HH:MM ein (00:00 bis 23:59).";
+}
+
+void tst_frmAuftragserfassung::bookingDecision()
+{
+    QFETCH(int, status);
+    QFETCH(int, days);
+    QFETCH(QString, time);
+    QFETCH(int, answer);
+    QFETCH(QString, stored);
+    core::SystemEinstellungen.lng_VorbestellungBuchungStatus = qint16(status);
+    core::SystemEinstellungen.lng_VorbestellungBuchungZeit = 2;
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    const QDate today(2026, 12, 7);
+    SetHeader(2, 5,
+              days == 99   ? QStringLiteral("abc")
+              : days == 98 ? QStringLiteral("31/02/2026")
+                           : today.addDays(days).toString(QStringLiteral("dd/MM/yyyy")));
+    SetHeader(2, 3, time);
+    if (answer >= 0) {
+        (*m_dialogs)->QueueAnswer(answer ? forms::Answer::Yes : forms::Answer::No);
+    }
+    (*m_dialogs)->ClearQuestions();
+    Click("cmdSave");
+    const int orders =
+        ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+            .toInt();
+    const int preOrders =
+        ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master"))
+            .toInt();
+    const bool asked =
+        std::any_of((*m_dialogs)->Questions().begin(), (*m_dialogs)->Questions().end(), [](const auto& q) {
+            return q.text == QStringLiteral("Soll dieser Auftrag als Vorbestellung verbucht werden ?");
+        });
+    QCOMPARE(asked, answer >= 0);
+    if (stored == QLatin1String("order")) {
+        QCOMPARE(orders, 1);
+        QCOMPARE(preOrders, 0);
+    } else if (stored == QLatin1String("pre-order")) {
+        QCOMPARE(orders, 0);
+        QCOMPARE(preOrders, 1);
+    } else {
+        QCOMPARE(orders + preOrders, 0);
+        QCOMPARE((*m_dialogs)->Last().text, stored);
+        QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita")); // kept
+    }
+}
+
+void tst_frmAuftragserfassung::failedStoreKeepsTheForm()
+{
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    PickProduct(QStringLiteral("P2"));
+    PickProduct(QStringLiteral("P3"));
+    core::MainConnection.Execute(QStringLiteral(
+        "CREATE TRIGGER fail_third BEFORE INSERT ON tbl_Auftragswesen_Bestellungen_Details "
+        "WHEN NEW.dbl_TrxNr > NEW.lng_TrxNrMaster + 0.025 BEGIN SELECT RAISE(ABORT, 'Testfehler'); END"));
+    Click("cmdSave");
+    QVERIFY((*m_dialogs)
+                ->Last()
+                .text.startsWith(QStringLiteral("Die Bestellung konnte nicht gespeichert werden.")));
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toInt(),
+             0);
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Details"))
+                 .toInt(),
+             0);
+    QCOMPARE(Line(2, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Funghi"));
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(0, 1).Value().toInt(),
+             1000); // no number used up
+    QVERIFY(!m_form->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toString().isEmpty());
+}
+
+void tst_frmAuftragserfassung::orderNumberField_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("12a") << "12a"
+                         << "12" << false;
+    QTest::newRow("eleven digits") << "99999999999"
+                                   << "99999999999" << true;
+}
+
+void tst_frmAuftragserfassung::orderNumberField()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, kept);
+    QFETCH(bool, refused);
+    QVERIFY(Open());
+    auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+    nr->setFocus();
+    QTest::keyClicks(nr, typed);
+    QCOMPARE(nr->text(), kept);
+    (*m_dialogs)->ClearQuestions();
+    QTest::keyClick(nr, Qt::Key_Return);
+    QCOMPARE((*m_dialogs)->Questions().size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE((*m_dialogs)->Last().text,
+                 QStringLiteral("Bitte geben Sie eine gültige Auftrags-Nummer ein."));
+    }
+    QCOMPARE(m_form->BestellungGrid()->RowSet().Count(), 100);
+}
+
+void tst_frmAuftragserfassung::typedCourier_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("other case") << "mk"
+                                << "MK" << false;
+    QTest::newRow("unknown") << "ZZ"
+                             << "AB" << true;
+}
+
+void tst_frmAuftragserfassung::typedCourier()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(bool, refused);
+    QVERIFY(Open());
+    EditHeader(2, 1, typed);
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString(), shown);
+    QCOMPARE(
+        m_form->lngKurierID,
+        ordertest::Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kuriere WHERE txt_Kurzzeichen = ?"), {shown})
+            .toInt());
+    if (refused) {
+        QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Dieses Kurier-Kurzzeichen existiert nicht."));
+    }
+}
+
+void tst_frmAuftragserfassung::emptyCourierTable()
+{
+    core::MainConnection.Execute(QStringLiteral("DELETE FROM tbl_Verwaltung_Kuriere"));
+    QVERIFY(Open());
+    QVERIFY(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString().isEmpty());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    Click("cmdSave");
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Bitte wählen Sie einen Kurier."));
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toInt(),
+             0);
 }
 
 QTEST_MAIN(tst_frmAuftragserfassung)
