@@ -60,6 +60,18 @@ bool Prepare()
     return true;
 }
 
+// Qt's own item view of the line grid's size, shown, for the anchors.
+struct AnchorView {
+    QStandardItemModel model{100, 14};
+    QTableView view;
+    AnchorView()
+    {
+        view.setModel(&model);
+        view.resize(485, 623);
+        view.show();
+    }
+};
+
 QString Number(int i)
 {
     return QStringLiteral("0%1").arg(kTelefon + (i * 7919) % kKunden);
@@ -85,11 +97,8 @@ void BM_TelefonSuche(benchmark::State& state)
 // QStandardItemModel shown in a QTableView, painted.
 void BM_TelefonSuche_Anchor(benchmark::State& state)
 {
-    QStandardItemModel model(100, 14);
-    QTableView view;
-    view.setModel(&model);
-    view.resize(485, 623);
-    view.show();
+    AnchorView anchor;
+    QStandardItemModel& model = anchor.model;
     int i = 0;
     for (auto _ : state) {
         QSqlQuery query = core::MainConnection.Query(
@@ -132,11 +141,8 @@ void BM_ProduktPick(benchmark::State& state)
 // QStandardItemModel row of a shown QTableView, painted.
 void BM_ProduktPick_Anchor(benchmark::State& state)
 {
-    QStandardItemModel model(100, 14);
-    QTableView view;
-    view.setModel(&model);
-    view.resize(485, 623);
-    view.show();
+    AnchorView anchor;
+    QStandardItemModel& model = anchor.model;
     int row = 0;
     for (auto _ : state) {
         QSqlQuery query = core::MainConnection.Query(

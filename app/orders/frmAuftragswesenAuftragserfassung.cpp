@@ -1540,27 +1540,15 @@ void frmAuftragswesenAuftragserfassung::cmdVerwaltungLoad_Click()
 
 void frmAuftragswesenAuftragserfassung::cmdNextTrx_Click()
 {
-    KeepDigits(ui->txt_AuftragsNr);
-    const bool leer = ui->txt_AuftragsNr->text().trimmed().isEmpty();
-    const std::optional<qint32> nummer = TypedTrxNr(ui->txt_AuftragsNr);
-    if (!leer && !nummer) {
-        return;
-    }
-    try {
-        const qint32 ziel = nummer ? orders::GetNextTrxNr(*nummer) : orders::GetLastTrxNr();
-        if (ziel == -1) {
-            return;
-        }
-        ui->txt_AuftragsNr->setText(QString::number(ziel));
-        LoadBestellung(ziel);
-    } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Bestellung"),
-                       QStringLiteral("Die Bestellung konnte nicht gelesen werden.\n\n") + error.text(),
-                       forms::Icon::Critical);
-    }
+    WalkTrx(true);
 }
 
 void frmAuftragswesenAuftragserfassung::cmdPreviousTrx_Click()
+{
+    WalkTrx(false);
+}
+
+void frmAuftragswesenAuftragserfassung::WalkTrx(bool next)
 {
     KeepDigits(ui->txt_AuftragsNr);
     const bool leer = ui->txt_AuftragsNr->text().trimmed().isEmpty();
@@ -1569,7 +1557,13 @@ void frmAuftragswesenAuftragserfassung::cmdPreviousTrx_Click()
         return;
     }
     try {
-        const qint32 ziel = nummer ? orders::GetPreviousTrxNr(*nummer) : orders::GetFirstTrxNr();
+        // Without a number: the last order going forward, the first going back.
+        qint32 ziel = 0;
+        if (next) {
+            ziel = nummer ? orders::GetNextTrxNr(*nummer) : orders::GetLastTrxNr();
+        } else {
+            ziel = nummer ? orders::GetPreviousTrxNr(*nummer) : orders::GetFirstTrxNr();
+        }
         if (ziel == -1) {
             return;
         }

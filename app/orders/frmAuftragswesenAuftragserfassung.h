@@ -172,6 +172,7 @@ private:
     void cmdVerwaltungLoad_Click();
     void cmdNextTrx_Click();
     void cmdPreviousTrx_Click();
+    void WalkTrx(bool next);
     void AfterStore();
     std::optional<qint32> ShownTrxNr() const;
 

@@ -97,6 +97,8 @@ private:
     void Search(const QString& number);
     void PickProduct(const QString& code);
     void PickExtra(const QString& name);
+    void PickFrom(const char* list, const QString& text);
+    void TypeIntoCell(CTabulonCtrl* grid, int row, qint32 column, const QString& text);
     void TypeIntoLine(int row, qint32 column, const QString& text);
     QVariant Line(int row, qint32 column) const;
     double Total(int row) const;
@@ -158,36 +160,33 @@ void tst_frmAuftragserfassung::Search(const QString& number)
     QTest::keyClick(field, Qt::Key_Return);
 }
 
-void tst_frmAuftragserfassung::PickProduct(const QString& code)
+// Presses the entry of a picker list, as the operator's click picks it.
+void tst_frmAuftragserfassung::PickFrom(const char* list, const QString& text)
 {
-    auto* list = m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"));
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        if (list->CellText(row, 1) == code) {
-            const QRect cell = list->visualRect(list->model()->index(row, 1));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
+    auto* grid = m_form->findChild<forms::ListGrid*>(QLatin1String(list));
+    for (int row = 0; row < grid->model()->rowCount(); ++row) {
+        if (grid->CellText(row, 1) == text) {
+            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
             return;
         }
     }
-    QFAIL(qPrintable(QStringLiteral("no product %1 in the list").arg(code)));
+    QFAIL(qPrintable(QStringLiteral("no %1 in %2").arg(text, QLatin1String(list))));
+}
+
+void tst_frmAuftragserfassung::PickProduct(const QString& code)
+{
+    PickFrom("ProdukteGrid", code);
 }
 
 void tst_frmAuftragserfassung::PickExtra(const QString& name)
 {
-    auto* list = m_form->findChild<forms::ListGrid*>(QStringLiteral("ExtrasGrid"));
-    for (int row = 0; row < list->model()->rowCount(); ++row) {
-        if (list->CellText(row, 1) == name) {
-            const QRect cell = list->visualRect(list->model()->index(row, 1));
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, cell.center());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no extra %1 in the list").arg(name)));
+    PickFrom("ExtrasGrid", name);
 }
 
 // Moves to the cell and types the text as an operator does, ending with Enter.
-void tst_frmAuftragserfassung::TypeIntoLine(int row, qint32 column, const QString& text)
+void tst_frmAuftragserfassung::TypeIntoCell(CTabulonCtrl* grid, int row, qint32 column, const QString& text)
 {
-    CTabulonCtrl* grid = m_form->BestellungGrid();
     grid->CurCell().SetRow(row);
     grid->CurCell().SetColumn(column);
     grid->gridWindow()->setFocus();
@@ -197,6 +196,11 @@ void tst_frmAuftragserfassung::TypeIntoLine(int row, qint32 column, const QStrin
     editor->selectAll();
     Type(text);
     Press(Qt::Key_Return, QStringLiteral("\r"));
+}
+
+void tst_frmAuftragserfassung::TypeIntoLine(int row, qint32 column, const QString& text)
+{
+    TypeIntoCell(m_form->BestellungGrid(), row, column, text);
 }
 
 QVariant tst_frmAuftragserfassung::Line(int row, qint32 column) const
@@ -605,16 +609,7 @@ void tst_frmAuftragserfassung::Choose(QMenu* menu, const QString& text)
 // Types into a header cell as an operator does; the cell's checks run.
 void tst_frmAuftragserfassung::EditHeader(int row, int column, const QString& text)
 {
-    CTabulonCtrl* header = m_form->BestellungDetailsGrid();
-    header->CurCell().SetRow(row);
-    header->CurCell().SetColumn(column);
-    header->gridWindow()->setFocus();
-    Press(Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY(editor);
-    editor->selectAll();
-    Type(text);
-    Press(Qt::Key_Return, QStringLiteral("\r"));
+    TypeIntoCell(m_form->BestellungDetailsGrid(), row, column, text);
 }
 
 // Writes a header cell directly, as a value the cell's own checks would not let through.
