@@ -77,11 +77,13 @@ void frmInternetBestellungen::FormatGrid()
 {
     forms::ListGrid* grid = ui->BestellungGrid;
     grid->SetColumn(0, QStringLiteral("Trx-Nr."), 700, Qt::AlignHCenter);
-    grid->SetColumn(1, QStringLiteral("Lieferdatum"), 2700, Qt::AlignHCenter);
+    // The delivery time ("Samstag, 12. Dezember 2026 19:30") and a telephone number with blanks need more
+    // than the 2700 and 1300 twips the list was drawn with, in the program's font.
+    grid->SetColumn(1, QStringLiteral("Lieferdatum"), 3400, Qt::AlignHCenter);
     grid->SetColumn(2, QStringLiteral("Versandart"), 1200, Qt::AlignHCenter);
     grid->SetColumn(3, QStringLiteral("Total"), 1200, Qt::AlignRight,
                     QStringLiteral("0.00 ") + core::SystemEinstellungen.txt_Currency);
-    grid->SetColumn(4, QStringLiteral("Telefon-Nr."), 1300, Qt::AlignHCenter);
+    grid->SetColumn(4, QStringLiteral("Telefon-Nr."), 1500, Qt::AlignHCenter);
     grid->HideColumn(5);
     grid->SetColumn(6, QStringLiteral("Name"), 1300, Qt::AlignLeft);
     grid->SetColumn(7, QStringLiteral("Vorname"), 1300, Qt::AlignLeft);
