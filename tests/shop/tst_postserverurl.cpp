@@ -31,6 +31,10 @@ private slots:
 
     void postsWithEmptyFormBodyAndTheQueryAsGiven()
     {
+        // A first request of a process can take over a second on a busy machine; this test is not about
+        // the time-out.
+        QVERIFY(m_folder->writeConfig({{QStringLiteral("WebShop/TimeoutSeconds"), 10}}));
+        settings::Config::Reload();
         m_server.setPage("/shop/WebShopBestellungen_Delete.asp", "OK");
         const QByteArray target =
             "/shop/WebShopBestellungen_Delete.asp?ID=42&text=Gr%C3%BCezi%20a%2Bb+c&leer=";
