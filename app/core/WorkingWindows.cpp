@@ -5,6 +5,7 @@
 #include "app/orders/OrderWindows.h"
 #include "app/orders/VorbestellungPruefung.h"
 #include "app/shop/ShopWindows.h"
+#include "app/reports/ReportWindows.h"
 #include "platform/forms/FormRegistry.h"
 
 #include <QDialog>
@@ -53,6 +54,7 @@ void RegisterWorkingWindows()
     orders::RegisterWorkingWindows();
     orders::RegisterVorbestellungWindows();
     shop::RegisterWorkingWindows();
+    reports::RegisterWorkingWindows();
 }
 
 QWidget* ShowWorkingWindow(const QString& formName, WindowShow how)

@@ -2,6 +2,8 @@
 
 #include "platform/forms/DataControl.h"
 #include "platform/forms/FormRegistry.h"
+#include "platform/util/GermanDate.h"
+#include "platform/util/OleDate.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -33,6 +35,8 @@ QString formatted(const QVariant& value, const QString& format)
         return value.toString();
     if (const auto match = decimals.match(format); match.hasMatch())
         return QString::number(*number, 'f', int(match.capturedLength(1))) + match.captured(2);
+    if (format == QLatin1String("DD/MM/YYYY"))
+        return util::FormatGermanDate(util::DateFromOleDate(*number), u"dd/MM/yyyy");
     if (const auto match = twoTexts.match(format); match.hasMatch())
         return *number != 0 ? match.captured(2) : match.captured(1);
     qWarning("ListGrid: the format %s is not known; the value is shown as stored", qPrintable(format));

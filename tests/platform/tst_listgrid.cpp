@@ -104,6 +104,12 @@ private slots:
         const auto alignment = grid.model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>();
         QCOMPARE(alignment & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 
+        // Day numbers as dates.
+        grid.SetColumn(4, QStringLiteral("Tag"), 1200, Qt::AlignHCenter, QStringLiteral("DD/MM/YYYY"));
+        QCOMPARE(grid.CellText(0, 4), QStringLiteral("31/12/1899"));
+        QCOMPARE(grid.CellText(1, 4), QStringLiteral("01/01/1900"));
+        layOut(grid);
+
         // The layout stays through a reload, as a window's FormatGrid runs it again after each refresh.
         control.Refresh();
         QVERIFY(grid.isColumnHidden(0));

@@ -1,0 +1,27 @@
+#include "app/reports/AuftragOeffnen.h"
+
+#include "app/core/WorkingWindows.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QWidget>
+
+namespace reports {
+
+void OpenBestellung(const QString& auftragsNr)
+{
+    bool ok = false;
+    const qint32 number = auftragsNr.trimmed().toInt(&ok);
+    if (!ok)
+        return;
+    QWidget* window = core::ShowWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"),
+                                              core::WindowShow::ModelessToFront);
+    if (!window)
+        return;
+    if (auto* field = window->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr")))
+        field->setText(auftragsNr.trimmed());
+    if (!QMetaObject::invokeMethod(window, "LoadBestellung", Q_ARG(qint32, number)))
+        qWarning("The order-entry window has no LoadBestellung(qint32)");
+}
+
+} // namespace reports

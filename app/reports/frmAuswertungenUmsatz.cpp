@@ -1,0 +1,199 @@
+#include "app/reports/frmAuswertungenUmsatz.h"
+
+#include "app/core/modMDI.h"
+#include "app/core/modSystemEinstellungen.h"
+#include "app/reports/ReportFilter.h"
+#include "app/reports/ReportQuery.h"
+#include "app/reports/ReportStaging.h"
+#include "app/reports/modAuswertungenUmsatz.h"
+#include "control/CCells.h"
+#include "control/CColumns.h"
+#include "control/CRows.h"
+#include "control/CTabulonCtrl.h"
+#include "engine/DataTypes.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/Keyboard.h"
+#include "platform/report/ValueFormat.h"
+#include "platform/util/Clock.h"
+#include "platform/util/GermanDate.h"
+#include "platform/util/OleDate.h"
+
+#include "ui_frmAuswertungenUmsatz.h"
+
+#include <QMdiSubWindow>
+
+namespace {
+
+enum Column { kPeriode, kCcy, kUmsatz };
+
+constexpr qint32 kHellgelb = 0xC0FFFF; // red 255, green 255, blue 192 as 0x00BBGGRR
+constexpr qint16 kEditProtected = 2;
+constexpr qint16 kCentre = 1;
+constexpr qint16 kRight = 2;
+
+} // namespace
+
+frmAuswertungenUmsatz::frmAuswertungenUmsatz(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::frmAuswertungenUmsatz>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_period = new reports::PeriodFields(ui->txt_DatumVon, ui->txt_DatumBis, ui->cmdDatumVonBack,
+                                         ui->cmdDatumVonFwd, ui->cmdDatumBisBack, ui->cmdDatumBisFwd, this);
+    auto* enter = new forms::EnterChain(this);
+    enter->SetNext(ui->txt_DatumVon, ui->txt_DatumBis);
+    enter->SetNext(ui->txt_DatumBis, ui->cmdShow);
+
+    connect(ui->opt_Umsatz, &QRadioButton::clicked, this, &frmAuswertungenUmsatz::RefreshGrids);
+    connect(ui->opt_MWSt, &QRadioButton::clicked, this, &frmAuswertungenUmsatz::RefreshGrids);
+    connect(ui->combo_Kurier, &QComboBox::activated, this, &frmAuswertungenUmsatz::RefreshGrids);
+    connect(ui->cmdShow, &QPushButton::clicked, this, &frmAuswertungenUmsatz::cmdShow_Click);
+    connect(ui->cmdPrint, &QPushButton::clicked, this, &frmAuswertungenUmsatz::cmdPrint_Click);
+    connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    forms::CloseOnEscape(this, ui->cmdClose);
+
+    reports::FillKurierComboMitAlle(ui->combo_Kurier);
+    // "05/Mär/2026" is eleven characters but twelve bytes, and the grid counts bytes.
+    SetupGrid(ui->TagesUmsatzGrid, reports::kTagesUmsatzRows, 12);
+    SetupGrid(ui->MonatsUmsatzGrid, 12, 9);
+    SetupGrid(ui->JahresUmsatzGrid, 12, 9);
+    m_period->SetToday();
+    ui->lbl_Ccy->setText(QStringLiteral("Total Umsatz: ") + core::SystemEinstellungen.txt_Currency);
+}
+
+frmAuswertungenUmsatz::~frmAuswertungenUmsatz() = default;
+
+void frmAuswertungenUmsatz::SetupGrid(tabulon::CTabulonCtrl* grid, int rows, int periodeLength)
+{
+    struct Setup {
+        const char* heading;
+        std::uint16_t type;
+        qint16 length;
+        float width;
+        qint16 align;
+        const char* format;
+    };
+    const Setup columns[] = {
+        {"Periode", tabulon::TBT_ZSTRING, qint16(periodeLength), 1200, kCentre, ""},
+        {"Ccy", tabulon::TBT_ZSTRING, 3, 480, kCentre, ""},
+        {"Umsatz", tabulon::TBT_REAL8, 0, 1200, kRight, "b#,##0.00"},
+    };
+    tabulon::CColumns& set = grid->ColumnSet();
+    set.SetCount(3);
+    for (int c = 0; c < 3; ++c) {
+        const tabulon::Column column = set.Item(c);
+        column.SetDataType(qint16(columns[c].type));
+        if (columns[c].length > 0)
+            column.SetDataLen(columns[c].length);
+        column.SetHeading(QString::fromLatin1(columns[c].heading));
+        column.SetWidth(columns[c].width);
+        column.SetDataAlign(columns[c].align);
+        column.SetHeadAlign(kCentre);
+        column.SetFormat(QString::fromLatin1(columns[c].format));
+        column.SetDataEdit(kEditProtected);
+    }
+    grid->RowSet().SetCount(rows);
+    const QString currency = core::SystemEinstellungen.txt_Currency;
+    for (int row = 0; row < rows; ++row) {
+        grid->CellSet().Item(row, kCcy).SetValue(currency);
+        if (row % 2 == 0)
+            grid->RowSet().Item(row).SetBackColor(kHellgelb);
+    }
+}
+
+// Every activation computes the grids afresh, so an order taken meanwhile counts at once.
+void frmAuswertungenUmsatz::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_watchingActivation) {
+        m_watchingActivation = true;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmAuswertungenUmsatz::RefreshGrids);
+        RefreshGrids();
+    }
+}
+
+void frmAuswertungenUmsatz::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isWindow() && isActiveWindow())
+        RefreshGrids();
+}
+
+void frmAuswertungenUmsatz::RefreshGrids()
+{
+    const reports::UmsatzFilter filter{ui->opt_Umsatz->isChecked() ? reports::Measure::Umsatz
+                                                                   : reports::Measure::MWSt,
+                                       reports::SelectedKurier(ui->combo_Kurier, 1)};
+    const int year = util::Now().date().year();
+    reports::UmsatzTagMonatJahr result;
+    try {
+        result = reports::CalculateUmsatzTagMonatJahr(filter, year);
+    } catch (const db::Error& error) {
+        reports::ShowQueryFailure(error);
+        return;
+    }
+    tabulon::CCells& tage = ui->TagesUmsatzGrid->CellSet();
+    for (int row = 0; row < reports::kTagesUmsatzRows; ++row) {
+        const bool filled = row < result.tage.size();
+        tage.Item(row, kPeriode)
+            .SetValue(
+                filled ? util::FormatGermanDate(util::DateFromOleDate(result.tage[row].day), u"dd/MMM/yyyy")
+                       : QString());
+        tage.Item(row, kUmsatz).SetValue(filled ? result.tage[row].umsatz : 0.0);
+    }
+    const QStringList monate = reports::MonatsUmsatzHeader(year);
+    const QList<int> jahre = reports::JahresUmsatzHeader(year);
+    for (int row = 0; row < 12; ++row) {
+        ui->MonatsUmsatzGrid->CellSet().Item(row, kUmsatz).SetValue(result.monate[std::size_t(row)]);
+        ui->JahresUmsatzGrid->CellSet().Item(row, kUmsatz).SetValue(result.jahre[std::size_t(row)]);
+        ui->MonatsUmsatzGrid->CellSet().Item(row, kPeriode).SetValue(monate[row]);
+        ui->JahresUmsatzGrid->CellSet().Item(row, kPeriode).SetValue(jahre[row]);
+    }
+}
+
+void frmAuswertungenUmsatz::CalculateUmsatzZeitraum(int startDay, int endDay)
+{
+    const reports::UmsatzFilter filter{ui->opt_Umsatz->isChecked() ? reports::Measure::Umsatz
+                                                                   : reports::Measure::MWSt,
+                                       reports::SelectedKurier(ui->combo_Kurier, 1)};
+    try {
+        ui->lbl_TotalPreis->setText(
+            report::FormatValue(reports::UmsatzZeitraum(filter, startDay, endDay), QStringLiteral("#,0.00")));
+    } catch (const db::Error& error) {
+        reports::ShowQueryFailure(error);
+    }
+}
+
+void frmAuswertungenUmsatz::cmdShow_Click()
+{
+    CalculateUmsatzZeitraum(m_period->VonDay(), m_period->BisDay());
+}
+
+// Stages the grids as they show: twelve rows, row i joining row i of the three lists.
+void frmAuswertungenUmsatz::cmdPrint_Click()
+{
+    const QString currency = core::SystemEinstellungen.txt_Currency;
+    reports::Staging staging{QStringLiteral("PrintUmsatz"),
+                             {"TagPeriode", "TagCcy", "TagUmsatz", "MonatPeriode", "MonatCcy", "MonatUmsatz",
+                              "JahrPeriode", "JahrCcy", "JahrUmsatz"},
+                             {},
+                             {}};
+    for (int row = 0; row < 12; ++row) {
+        const auto cell = [row](tabulon::CTabulonCtrl* grid, int column) {
+            return grid->CellSet().Item(row, column).Value();
+        };
+        staging.rows << QVariantList{cell(ui->TagesUmsatzGrid, kPeriode).toString(),
+                                     currency,
+                                     cell(ui->TagesUmsatzGrid, kUmsatz).toDouble(),
+                                     cell(ui->MonatsUmsatzGrid, kPeriode).toString(),
+                                     currency,
+                                     cell(ui->MonatsUmsatzGrid, kUmsatz).toDouble(),
+                                     cell(ui->JahresUmsatzGrid, kPeriode).toInt(),
+                                     currency,
+                                     cell(ui->JahresUmsatzGrid, kUmsatz).toDouble()};
+    }
+    reports::PrintReport(staging, QStringLiteral("rep_Umsatz.rpt"));
+}

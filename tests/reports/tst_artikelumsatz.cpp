@@ -1,0 +1,284 @@
+// The two product turnover windows on seeded order lines: time windows with and without the
+// fictitious day, products against categories, couriers, customers, totals and prints.
+#include "app/core/modSystemEinstellungen.h"
+#include "app/reports/frmAuswertungenUmsatzProdukte.h"
+#include "app/reports/frmAuswertungenUmsatzProduktePerKunde.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/ListGrid.h"
+
+#include "ReportTestSupport.h"
+#include "ReportWindowTest.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+using rwtest::Order;
+
+namespace {
+
+const QDate kTag(2028, 3, 10);
+
+} // namespace
+
+class TestArtikelUmsatz : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<rwtest::ProgramAt> m_program;
+    QWidget* m_window = nullptr;
+    qint32 m_huber = 0;
+
+    template <class T> T* Child(const char* name)
+    {
+        return m_window->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // Rows "Gruppe=Menge/Umsatz" as the list shows them, sorted so the database's order does not matter.
+    QStringList Rows()
+    {
+        auto* grid = Child<forms::ListGrid>("ArtikelGruppenDetailsGrid");
+        QStringList rows;
+        for (int row = 0; row < grid->model()->rowCount(); ++row)
+            rows << grid->CellText(row, 0) + QLatin1Char('=') + grid->CellText(row, 1) + QLatin1Char('/') +
+                        grid->CellText(row, 3);
+        rows.sort();
+        return rows;
+    }
+
+    void SetDates(const QString& von, const QString& bis)
+    {
+        Child<QLineEdit>("txt_DatumVon")->setText(von);
+        Child<QLineEdit>("txt_DatumBis")->setText(bis);
+    }
+
+private slots:
+    // Orders of 10 March 2028 at 05:59, 06:00 and 23:59 and of 11 March at 05:59 and 06:00; courier B
+    // takes the one at 23:59, which also has a line of a product that no longer exists. A product whose
+    // category is gone sells on 10 March at 12:00, beside another line of the missing product.
+    void init()
+    {
+        m_program = std::make_unique<rwtest::ProgramAt>(QDateTime(QDate(2028, 3, 15), QTime(12, 0)));
+        QVERIFY2(m_program->isValid(), qPrintable(m_program->error()));
+        rwtest::AddKurier(QStringLiteral("A"));
+        const qint32 b = rwtest::AddKurier(QStringLiteral("B"));
+        m_huber = rwtest::AddKunde(QStringLiteral("Huber"), QStringLiteral("Zürich"));
+        const qint32 meier = rwtest::AddKunde(QStringLiteral("Meier"), QStringLiteral("Bern"));
+        const qint32 pizza = rwtest::AddKategorie(QStringLiteral("Pizza"));
+        const qint32 getraenke = rwtest::AddKategorie(QStringLiteral("Getränke"));
+        const qint32 p01 = rwtest::AddProdukt(QStringLiteral("P01"), pizza);
+        const qint32 p02 = rwtest::AddProdukt(QStringLiteral("P02"), pizza);
+        const qint32 g01 = rwtest::AddProdukt(QStringLiteral("G01"), getraenke);
+        const qint32 x01 = rwtest::AddProdukt(QStringLiteral("X01"), 999);
+        rwtest::AddOrder(Order{4001, m_huber, -1, kTag, QTime(5, 59), 10});
+        rwtest::AddLine(4001, 1, p01, 1, 10, 0, 9.25);
+        rwtest::AddOrder(Order{4002, m_huber, -1, kTag, QTime(6, 0), 18});
+        rwtest::AddLine(4002, 1, p01, 2, 20, 2, 16.65);
+        rwtest::AddOrder(Order{4003, m_huber, -1, kTag.addDays(1), QTime(5, 59), 5});
+        rwtest::AddLine(4003, 1, g01, 1, 5, 0, 4.87);
+        rwtest::AddOrder(Order{4004, meier, -1, kTag.addDays(1), QTime(6, 0), 15});
+        rwtest::AddLine(4004, 1, p02, 1, 15, 0, 13.88);
+        rwtest::AddOrder(Order{4005, meier, b, kTag, QTime(23, 59), 15});
+        rwtest::AddLine(4005, 1, p01, 1, 12, 0, 11.10);
+        rwtest::AddLine(4005, 2, 9999, 1, 3, 0, 2.78);
+        rwtest::AddOrder(Order{4006, m_huber, -1, kTag, QTime(12, 0), 7});
+        rwtest::AddLine(4006, 1, x01, 1, 7, 0, 6.48);
+        rwtest::AddLine(4006, 2, 9999, 1, 2, 0, 1.85);
+        core::SystemEinstellungen.lng_FiktiverTag = 6.0 / 24;
+    }
+
+    void cleanup()
+    {
+        delete m_window;
+        m_program.reset();
+    }
+
+    void timeWindows_data()
+    {
+        QTest::addColumn<int>("fiktiveStunde"); // -1: not ticked
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("bis");
+        QTest::addColumn<QString>("zeitVon");
+        QTest::addColumn<QString>("zeitBis");
+        QTest::addColumn<QString>("umsatz");
+        QTest::newRow("Tag, 00:00 bis 23:59") << -1 << "10/03/2028"
+                                              << "10/03/2028"
+                                              << "00:00"
+                                              << "23:59"
+                                              << "52.00";
+        QTest::newRow("06:00 bis 05:59 am Folgetag") << -1 << "10/03/2028"
+                                                     << "11/03/2028"
+                                                     << "06:00"
+                                                     << "05:59"
+                                                     << "47.00";
+        QTest::newRow("Startzeit nach Endzeit") << -1 << "10/03/2028"
+                                                << "10/03/2028"
+                                                << "10:00"
+                                                << "09:00"
+                                                << "0.00";
+        QTest::newRow("Start nach Ende") << -1 << "11/03/2028"
+                                         << "10/03/2028"
+                                         << "00:00"
+                                         << "23:59"
+                                         << "0.00";
+        QTest::newRow("fiktiv 6 Stunden") << 6 << "10/03/2028"
+                                          << "10/03/2028"
+                                          << ""
+                                          << ""
+                                          << "62.00";
+        QTest::newRow("fiktiv 0 Stunden") << 0 << "10/03/2028"
+                                          << "10/03/2028"
+                                          << ""
+                                          << ""
+                                          << "52.00";
+        QTest::newRow("fiktiv 23 Stunden") << 23 << "10/03/2028"
+                                           << "10/03/2028"
+                                           << ""
+                                           << ""
+                                           << "35.00";
+        QTest::newRow("ungültige Daten") << -1 << "31/02/2005"
+                                         << "abc"
+                                         << "xx"
+                                         << ""
+                                         << "0.00";
+    }
+
+    // With 6 hours, 05:59 of the day is outside; 06:00 of it and 05:59 and 06:00 of the next day are in.
+    void timeWindows()
+    {
+        QFETCH(int, fiktiveStunde);
+        QFETCH(QString, von);
+        QFETCH(QString, bis);
+        if (fiktiveStunde >= 0)
+            core::SystemEinstellungen.lng_FiktiverTag = fiktiveStunde / 24.0;
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        SetDates(von, bis);
+        QFETCH(QString, zeitVon);
+        QFETCH(QString, zeitBis);
+        Child<QLineEdit>("txt_TimeFrom")->setText(zeitVon);
+        Child<QLineEdit>("txt_TimeTo")->setText(zeitBis);
+        if (fiktiveStunde >= 0)
+            Child<QCheckBox>("check_FiktivesDatum")->click();
+        else
+            Child<QPushButton>("cmdShow")->click();
+        QTEST(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), "umsatz");
+    }
+
+    void productsCategoriesAndCouriers()
+    {
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        SetDates(QStringLiteral("10/03/2028"), QStringLiteral("11/03/2028"));
+        Child<QPushButton>("cmdShow")->click();
+        QCOMPARE(Rows(), (QStringList{"=2/5.00 CHF", "G01=1/5.00 CHF", "P01=4/40.00 CHF", "P02=1/15.00 CHF",
+                                      "X01=1/7.00 CHF"}));
+        QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), QStringLiteral("72.00"));
+        QCOMPARE(Child<QLabel>("lbl_MwstTotalPreis")->text(), QStringLiteral("5.14"));
+        Child<QRadioButton>("opt_Kategorien")->click();
+        QCOMPARE(Rows(), (QStringList{"Getränke=1/5.00 CHF", "Pizza=5/55.00 CHF"}));
+        QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), QStringLiteral("60.00"));
+        auto* kurier = Child<QComboBox>("combo_Kurier");
+        QCOMPARE(kurier->itemText(0), QStringLiteral("Alle"));
+        kurier->setCurrentIndex(kurier->findText(QStringLiteral("B")));
+        emit kurier->activated(kurier->currentIndex());
+        QCOMPARE(Rows(), QStringList{"Pizza=1/12.00 CHF"});
+        kurier->setCurrentIndex(0);
+        emit kurier->activated(0);
+        QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), QStringLiteral("60.00"));
+    }
+
+    void timeBoxes()
+    {
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        auto* von = Child<QLineEdit>("txt_TimeFrom");
+        auto* bis = Child<QLineEdit>("txt_TimeTo");
+        von->setText(QStringLiteral("00:30"));
+        Child<QPushButton>("cmdTimeVonBack")->click();
+        QCOMPARE(von->text(), QStringLiteral("23:30"));
+        Child<QPushButton>("cmdTimeBisFwd")->click();
+        QCOMPARE(bis->text(), QStringLiteral("00:59"));
+        von->setText(QStringLiteral("abc"));
+        Child<QPushButton>("cmdTimeVonFwd")->click();
+        QCOMPARE(von->text(), QStringLiteral("abc"));
+        QFocusEvent leave(QEvent::FocusOut);
+        QApplication::sendEvent(von, &leave);
+        QCOMPARE(von->text(), QStringLiteral("00:00"));
+        bis->setText(QStringLiteral("25:00"));
+        QApplication::sendEvent(bis, &leave);
+        QCOMPARE(bis->text(), QStringLiteral("23:59"));
+    }
+
+    // The print stages the list of the dates as they stand, headed by the period and the currency; a
+    // currency with an apostrophe is just a text.
+    void printsWhatTheDatesSay()
+    {
+        core::SystemEinstellungen.txt_Currency = QStringLiteral("C'F");
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        SetDates(QStringLiteral("10/03/2028"), QStringLiteral("10/03/2028"));
+        Child<QPushButton>("cmdShow")->click();
+        QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), QStringLiteral("52.00"));
+        SetDates(QStringLiteral("10/03/2028"), QStringLiteral("11/03/2028"));
+        testsupport::ScriptedDialogsGuard dialogs;
+        rwtest::Print(m_window, *dialogs);
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), QStringLiteral("72.00"));
+        QCOMPARE(m_program->StagedRows(QStringLiteral("PrintArtikelUmsatz")), 5);
+        QCOMPARE(core::PrintConnection
+                     .Scalar(QStringLiteral("SELECT ArtikelUmsatzVonBis || '|' || Ccy FROM PrintSettings"))
+                     .toString(),
+                 QStringLiteral("10/03/2028 - 11/03/2028|C'F"));
+        const QString text = mwtest::PdfText(m_program->Prints().first().pdfFile);
+        QVERIFY2(reporttest::InOrder(text, {"10/03/2028 - 11/03/2028", "C'F", "P01", "40.00"}) &&
+                     text.contains(QStringLiteral("72.00")),
+                 qPrintable(text));
+    }
+
+    // The customer's product total counts every line, the category total only lines of existing
+    // products (also of a product whose category is gone), and the category rows only lines of existing
+    // categories: three different figures for one period.
+    void customerProductTurnover()
+    {
+        auto* window = forms::ShowMdiChild<frmAuswertungenUmsatzProduktePerKunde>();
+        m_window = window;
+        QVERIFY(!Child<QPushButton>("cmdShow")->isEnabled());
+        Child<QLineEdit>("txt_KundenID")->setText(QString::number(m_huber));
+        Child<QPushButton>("cmdLoad")->click();
+        QVERIFY(Child<QPushButton>("cmdShow")->isEnabled());
+        SetDates(QStringLiteral("10/03/2028"), QStringLiteral("11/03/2028"));
+        Child<QPushButton>("cmdShow")->click();
+        QCOMPARE(Rows(), (QStringList{"=1/2.00 CHF", "G01=1/5.00 CHF", "P01=3/28.00 CHF", "X01=1/7.00 CHF"}));
+        QCOMPARE(Child<QLabel>("lbl_TotalPreis")->text(), QStringLiteral("42.00"));
+        Child<QRadioButton>("opt_Kategorien")->click();
+        Child<QPushButton>("cmdShow")->click();
+        QCOMPARE(Rows(), (QStringList{"Getränke=1/5.00 CHF", "Pizza=3/28.00 CHF"}));
+        QCOMPARE(Child<QLabel>("lbl_TotalPreis")->text(), QStringLiteral("40.00"));
+
+        // Another period without showing it: the print shows it first.
+        SetDates(QStringLiteral("11/03/2028"), QStringLiteral("11/03/2028"));
+        testsupport::ScriptedDialogsGuard dialogs;
+        rwtest::Print(m_window, *dialogs);
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        QCOMPARE(Rows(), QStringList{"Getränke=1/5.00 CHF"});
+        QCOMPARE(core::PrintConnection
+                     .Scalar(QStringLiteral(
+                         "SELECT KundenUmsatzVonBis || '|' || KundenUmsatzKunde FROM PrintSettings"))
+                     .toString()
+                     .section(QLatin1Char('|'), 0, 0),
+                 QStringLiteral("11/03/2028 - 11/03/2028"));
+        const QString text = mwtest::PdfText(m_program->Prints().first().pdfFile);
+        QVERIFY2(reporttest::InOrder(text, {"11/03/2028 - 11/03/2028", "Huber", "Getränke", "5.00"}),
+                 qPrintable(text));
+
+        // A number that finds nobody disables both buttons.
+        Child<QLineEdit>("txt_KundenID")->setText(QStringLiteral("12345678"));
+        Child<QPushButton>("cmdLoad")->click();
+        QVERIFY(!Child<QPushButton>("cmdShow")->isEnabled());
+        QVERIFY(!Child<QPushButton>("cmdPrint")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TestArtikelUmsatz)
+#include "moc_ReportWindowTest.cpp"
+#include "tst_artikelumsatz.moc"
