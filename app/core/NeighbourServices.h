@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPoint>
-
 #include <functional>
 
 namespace core {
@@ -11,9 +9,6 @@ namespace core {
 struct NeighbourServices {
     // Order taking: looks for pre-orders that fall due and raises their alarm.
     std::function<void()> CheckVorbestellungen;
-    // Order taking: pops up the booking-journal menu mnBuchungJournal of frmPopUpMenu at a screen
-    // position; its entries call reports::SortBuchungsjournal.
-    std::function<void(const QPoint&)> PopUpBuchungJournalMenu;
     // Master data: the number of customers.
     std::function<long()> GetTotalKunden;
 };

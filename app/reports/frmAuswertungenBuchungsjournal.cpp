@@ -1,6 +1,5 @@
 #include "app/reports/frmAuswertungenBuchungsjournal.h"
 
-#include "app/core/NeighbourServices.h"
 #include "app/core/modFunctions.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
@@ -56,9 +55,11 @@ frmAuswertungenBuchungsjournal::frmAuswertungenBuchungsjournal(QWidget* parent)
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->JournalGrid, &forms::ListGrid::rowDoubleClicked, this,
             [this](int row, int) { JournalGrid_DblClick(row); });
+    // The right mouse button opens the sort menu of the pop-up menu form, aimed at this journal.
     connect(ui->JournalGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (core::Neighbours().PopUpBuchungJournalMenu)
-            core::Neighbours().PopUpBuchungJournalMenu(ui->JournalGrid->viewport()->mapToGlobal(at));
+        auto* popUp = forms::Instance<orders::frmPopUpMenu>();
+        popUp->SetBuchungJournalZiel(this);
+        popUp->PopUpBuchungJournal(ui->JournalGrid->viewport()->mapToGlobal(at));
     });
     forms::CloseOnEscape(this, ui->cmdClose);
 
@@ -79,7 +80,11 @@ frmAuswertungenBuchungsjournal::frmAuswertungenBuchungsjournal(QWidget* parent)
     ui->lbl_Ccy->setText(QStringLiteral("Total Umsatz: ") + core::SystemEinstellungen.txt_Currency);
 }
 
-frmAuswertungenBuchungsjournal::~frmAuswertungenBuchungsjournal() = default;
+frmAuswertungenBuchungsjournal::~frmAuswertungenBuchungsjournal()
+{
+    if (auto* popUp = forms::Existing<orders::frmPopUpMenu>(); popUp && popUp->BuchungJournalZiel() == this)
+        popUp->SetBuchungJournalZiel(nullptr);
+}
 
 void frmAuswertungenBuchungsjournal::FormatGrid()
 {
@@ -87,15 +92,15 @@ void frmAuswertungenBuchungsjournal::FormatGrid()
     ui->JournalGrid->SetColumn(0, QStringLiteral("Datum"), 1200, Qt::AlignHCenter,
                                QStringLiteral("DD/MM/YYYY"));
     ui->JournalGrid->HideColumn(1);
-    ui->JournalGrid->SetColumn(2, QStringLiteral("Auftrags-Nr."), 1200, Qt::AlignHCenter);
+    ui->JournalGrid->SetColumn(2, QStringLiteral("Auftrags-Nr."), 1350, Qt::AlignHCenter);
     ui->JournalGrid->SetColumn(3, QStringLiteral("Buchungstext"), 2500, Qt::AlignLeft);
     ui->JournalGrid->SetColumn(4, QStringLiteral("Kurier"), 1200, Qt::AlignHCenter);
     ui->JournalGrid->SetColumn(5, QStringLiteral("Auftragstotal"), 1500, Qt::AlignRight, betrag);
 }
 
-void frmAuswertungenBuchungsjournal::SortJournal(const QString& sortOrder)
+void frmAuswertungenBuchungsjournal::SortBuchungJournal(const QString& sort)
 {
-    m_dataControl->SetSort(sortOrder);
+    m_dataControl->SetSort(sort);
     FormatGrid();
 }
 
@@ -211,15 +216,3 @@ void frmAuswertungenBuchungsjournal::cmdPrint_Click()
     forms::Wait(forms::WaitAfterWriteMs);
     report::PrintWithPrinterChoice(QStringLiteral("rep_Buchungsjournal.rpt"), core::PrintDatabasePath);
 }
-
-namespace reports {
-
-void SortBuchungsjournal(JournalSort sort)
-{
-    static const char* const kOrders[] = {"lng_BestellDatum ASC", "lng_TrxNr ASC", "txt_Buchungstext ASC",
-                                          "txt_Kurier ASC", "dbl_TotalMitMWSt ASC"};
-    if (auto* journal = forms::Existing<frmAuswertungenBuchungsjournal>())
-        journal->SortJournal(QString::fromLatin1(kOrders[int(sort)]));
-}
-
-} // namespace reports

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/orders/frmPopUpMenu.h"
 #include "app/reports/ReportQuery.h"
 
 #include <QWidget>
@@ -19,7 +20,7 @@ class PeriodFields;
 
 // "Auswertungen: Buchungsjournal": the booked orders of a period and of one courier, with their total;
 // a double click opens an order in order entry, the pop-up menu sorts the list, and the list prints.
-class frmAuswertungenBuchungsjournal : public QWidget {
+class frmAuswertungenBuchungsjournal : public QWidget, public orders::BuchungJournalMenuZiel {
     Q_OBJECT
 public:
     explicit frmAuswertungenBuchungsjournal(QWidget* parent = nullptr);
@@ -27,7 +28,7 @@ public:
 
     void FormatGrid();
     // Sorts the shown rows by one of the pop-up menu's orders ("lng_TrxNr ASC"); the query stays.
-    void SortJournal(const QString& sortOrder);
+    void SortBuchungJournal(const QString& sort) override;
 
 private:
     void check_AlleBuchungen_Click();
@@ -47,14 +48,3 @@ private:
     int m_kurierFilter = 0;
     std::optional<reports::Query> m_shown; // the condition of the list on screen, after "Anzeigen"
 };
-
-namespace reports {
-
-// The sorts of the booking journal's pop-up menu (mnBuchungJournal of frmPopUpMenu).
-enum class JournalSort { Datum, AuftragsNr, Buchung, Kurier, Betrag };
-
-// Sorts the open booking journal ascending by the menu entry's column; without an open journal nothing
-// happens.
-void SortBuchungsjournal(JournalSort sort);
-
-} // namespace reports

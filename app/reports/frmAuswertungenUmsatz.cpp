@@ -39,6 +39,7 @@ frmAuswertungenUmsatz::frmAuswertungenUmsatz(QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
+    resize(forms::TwipsToPixels(14500, 9600));
 
     m_period = new reports::PeriodFields(ui->txt_DatumVon, ui->txt_DatumBis, ui->cmdDatumVonBack,
                                          ui->cmdDatumVonFwd, ui->cmdDatumBisBack, ui->cmdDatumBisFwd, this);
@@ -76,9 +77,10 @@ void frmAuswertungenUmsatz::SetupGrid(tabulon::CTabulonCtrl* grid, int rows, int
         const char* format;
     };
     const Setup columns[] = {
-        {"Periode", tabulon::TBT_ZSTRING, qint16(periodeLength), 1200, kCentre, ""},
-        {"Ccy", tabulon::TBT_ZSTRING, 3, 480, kCentre, ""},
-        {"Umsatz", tabulon::TBT_REAL8, 0, 1200, kRight, "b#,##0.00"},
+        // Wide enough for "05/Dez/2026" and "1'234'567.00" in the program's font.
+        {"Periode", tabulon::TBT_ZSTRING, qint16(periodeLength), 1500, kCentre, ""},
+        {"Ccy", tabulon::TBT_ZSTRING, 3, 540, kCentre, ""},
+        {"Umsatz", tabulon::TBT_REAL8, 0, 1500, kRight, "b#,##0.00"},
     };
     tabulon::CColumns& set = grid->ColumnSet();
     set.SetCount(3);

@@ -1,5 +1,5 @@
 // The booking journal window on seeded orders: its filters, total, order opening, pop-up sorts and print.
-#include "app/core/NeighbourServices.h"
+#include "app/orders/frmPopUpMenu.h"
 #include "app/reports/frmAuswertungenBuchungsjournal.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/ListGrid.h"
@@ -9,9 +9,11 @@
 #include "support/RecordedWaits.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -88,7 +90,7 @@ private slots:
         delete m_window;
         delete forms::Existing<rwtest::FakeAuftragserfassung>();
         core::ClearWorkingWindows();
-        core::Neighbours().PopUpBuchungJournalMenu = nullptr;
+        delete forms::Existing<orders::frmPopUpMenu>();
         m_program.reset();
     }
 
@@ -233,21 +235,21 @@ private slots:
     void sortsAndOpensOrders()
     {
         Child<QPushButton>("cmdShow")->click();
-        QPoint popUpAt;
-        reports::JournalSort chosen = reports::JournalSort::Betrag;
-        core::Neighbours().PopUpBuchungJournalMenu = [&](const QPoint& at) {
-            popUpAt = at;
-            reports::SortBuchungsjournal(chosen);
+        // The right click aims the pop-up form's journal menu at this window; its entries sort.
+        emit Grid()->customContextMenuRequested(QPoint(5, 5));
+        auto* popUp = forms::Existing<orders::frmPopUpMenu>();
+        QVERIFY(popUp);
+        QCOMPARE(popUp->BuchungJournalZiel(), m_window);
+        const auto choose = [popUp](const char* entry) {
+            popUp->mnBuchungJournal()->findChild<QAction*>(QLatin1String(entry))->trigger();
         };
-        emit Grid()->customContextMenuRequested(QPoint(5, 5));
-        QCOMPARE(popUpAt, Grid()->viewport()->mapToGlobal(QPoint(5, 5)));
+        choose("mnBuchungJournalBetrag");
         QCOMPARE(Numbers(), (QStringList{"2003", "2002", "2001", "2004"}));
-        chosen = reports::JournalSort::Kurier;
-        emit Grid()->customContextMenuRequested(QPoint(5, 5));
+        choose("mnBuchungJournalKurier");
         QCOMPARE(Numbers(), (QStringList{"2003", "2001", "2004", "2002"}));
-        emit Grid()->customContextMenuRequested(QPoint(5, 5));
+        choose("mnBuchungJournalKurier");
         QCOMPARE(Numbers(), (QStringList{"2003", "2001", "2004", "2002"}));
-        reports::SortBuchungsjournal(reports::JournalSort::AuftragsNr);
+        choose("mnBuchungJournalAuftragsNr");
         QCOMPARE(Numbers(), (QStringList{"2001", "2002", "2003", "2004"}));
         QCOMPARE(Grid()->CellText(0, 0), QStringLiteral("10/03/2028"));
         QCOMPARE(Grid()->CellText(0, 5), QStringLiteral("50.00 CHF"));
