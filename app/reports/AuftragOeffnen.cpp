@@ -1,6 +1,7 @@
 #include "app/reports/AuftragOeffnen.h"
 
 #include "app/core/WorkingWindows.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
 
 #include <QLineEdit>
 #include <QMetaObject>
@@ -20,7 +21,9 @@ void OpenBestellung(const QString& auftragsNr)
         return;
     if (auto* field = window->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr")))
         field->setText(auftragsNr.trimmed());
-    if (!QMetaObject::invokeMethod(window, "LoadBestellung", Q_ARG(qint32, number)))
+    if (auto* auftrag = qobject_cast<frmAuftragswesenAuftragserfassung*>(window))
+        auftrag->LoadBestellung(number);
+    else if (!QMetaObject::invokeMethod(window, "LoadBestellung", Q_ARG(qint32, number)))
         qWarning("The order-entry window has no LoadBestellung(qint32)");
 }
 
