@@ -1,5 +1,6 @@
 #include "app/core/modFunctions.h"
 
+#include "app/core/WorkingWindows.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/util/GermanDate.h"
 #include "platform/util/OleDate.h"
@@ -341,7 +342,7 @@ bool CheckWriteAccess()
 
 void ShowOnlineShopTransfer()
 {
-    // The transfer window comes with the web shop's publishing; until then there is nothing to open.
+    ShowWorkingWindow(QStringLiteral("frmOnlineShopTransfer"), WindowShow::Modeless);
 }
 
 } // namespace core

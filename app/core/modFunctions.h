@@ -69,8 +69,7 @@ bool IsValidEmailAddress(const QString& list, QString& errorText);
 // returns false; the start then ends the program.
 bool CheckWriteAccess();
 
-// Opens the web shop's transfer window. That window is not part of the program yet, so this does
-// nothing visible.
+// Opens the web shop's transfer window (or brings it back when it is open).
 void ShowOnlineShopTransfer();
 
 } // namespace core

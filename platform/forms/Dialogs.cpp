@@ -1,6 +1,7 @@
 #include "platform/forms/Dialogs.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -106,6 +107,14 @@ public:
     {
         // QFileDialog asks before it overwrites an existing file.
         return QFileDialog::getSaveFileName(owner(), title, proposal, filter);
+    }
+
+    std::optional<quint32> ChooseColor(quint32 initial) override
+    {
+        const QColor color = QColorDialog::getColor(QColor::fromRgb(initial), owner());
+        if (!color.isValid())
+            return std::nullopt;
+        return color.rgb() & 0xFFFFFFu;
     }
 
     std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset) override

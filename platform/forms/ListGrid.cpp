@@ -2,6 +2,7 @@
 
 #include "platform/forms/DataControl.h"
 #include "platform/forms/FormRegistry.h"
+#include "platform/report/ValueFormat.h"
 #include "platform/util/GermanDate.h"
 #include "platform/util/OleDate.h"
 
@@ -28,17 +29,25 @@ QString formatted(const QVariant& value, const QString& format)
     if (format.isEmpty())
         return value.toString();
 
-    static const QRegularExpression decimals(QStringLiteral("^0(?:\\.(0+))?( .*)?$"));
-    static const QRegularExpression twoTexts(QStringLiteral("^\"([^\"]*)\";\"([^\"]*)\"$"));
-    const std::optional<double> number = numberOf(value);
-    if (!number)
+    // Two sections (zero;other), each a text in double quotes or plain: "Nein";"Ja", ;Ja
+    static const QRegularExpression twoTexts(QStringLiteral("^(\"[^\"]*\"|[^\";]*);(\"[^\"]*\"|[^\";]*)$"));
+    // A number pattern with a quoted text before it and plain text after it: "CHF" #,##0.00, 0 Minuten
+    static const QRegularExpression number(
+        QStringLiteral("^(?:\"([^\"]*)\"(\\s*))?([#,]*0(?:\\.0+)?)([^\"]*)$"));
+    const std::optional<double> n = numberOf(value);
+    if (!n)
         return value.toString();
-    if (const auto match = decimals.match(format); match.hasMatch())
-        return QString::number(*number, 'f', int(match.capturedLength(1))) + match.captured(2);
     if (format == QLatin1String("DD/MM/YYYY"))
-        return util::FormatGermanDate(util::DateFromOleDate(*number), u"dd/MM/yyyy");
-    if (const auto match = twoTexts.match(format); match.hasMatch())
-        return *number != 0 ? match.captured(2) : match.captured(1);
+        return util::FormatGermanDate(util::DateFromOleDate(*n), u"dd/MM/yyyy");
+    if (const auto match = twoTexts.match(format); match.hasMatch()) {
+        QString text = match.captured(*n != 0 ? 2 : 1);
+        if (text.startsWith(QLatin1Char('"')))
+            text = text.mid(1, text.size() - 2);
+        return text;
+    }
+    if (const auto match = number.match(format); match.hasMatch())
+        return match.captured(1) + match.captured(2) + report::FormatValue(*n, match.captured(3)) +
+               match.captured(4);
     qWarning("ListGrid: the format %s is not known; the value is shown as stored", qPrintable(format));
     return value.toString();
 }

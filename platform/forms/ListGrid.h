@@ -24,9 +24,10 @@ public:
 
     // widthTwips 0 hides the column. A null caption keeps the field name.
     // format: empty = the value as stored; "0", "0.0", "0.00", ... = a number with that many decimals
-    // ("." as the decimal sign), optionally followed by a blank and a unit ("0.00 CHF"); "DD/MM/YYYY" = a
-    // day number shown as its date; two quoted texts such as "Nein";"Ja" = the first for zero, the second
-    // for any other number (yes/no columns hold 1 or -1 for yes). A null value shows as an empty cell.
+    // ("." as the decimal sign), "#,##0.00" with "'" between thousands, optionally after a quoted text and
+    // before a plain one ("CHF" #,##0.00, 0 Minuten, 0.00 CHF); "DD/MM/YYYY" = a day number shown as its
+    // date; two texts such as "Nein";"Ja" or ;Ja = the first for zero, the second for any other number
+    // (yes/no columns hold 1 or -1 for yes). A null value shows as an empty cell.
     void SetColumn(int column, const QString& caption, int widthTwips,
                    Qt::Alignment alignment = Qt::AlignLeft, const QString& format = QString());
     void HideColumn(int column) { SetColumn(column, QString(), 0); }

@@ -77,6 +77,33 @@ private slots:
 
     void init() { fillTable(); }
 
+    void formatsWithTextsAroundTheNumber_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QStringList>("shown"); // rows 0 to 2
+        QTest::newRow("currency before")
+            << 2 << "\"CHF\" #,##0.00" << QStringList{"CHF 12.50", "CHF 9.00", ""};
+        QTest::newRow("unit after") << 4 << "0 Minuten" << QStringList{"1 Minuten", "2 Minuten", "2 Minuten"};
+        QTest::newRow("empty first section") << 3 << ";Ja" << QStringList{"Ja", "Ja", ""};
+        QTest::newRow("unquoted sections") << 3 << "Nein;Ja" << QStringList{"Ja", "Ja", "Nein"};
+    }
+    void formatsWithTextsAroundTheNumber()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, format);
+        QFETCH(QStringList, shown);
+        forms::DataControl control;
+        control.SetDatabaseFile(m_path);
+        control.SetRecordSource(ListSql);
+        control.Refresh();
+        forms::ListGrid grid;
+        grid.SetDataControl(&control);
+        grid.SetColumn(column, QStringLiteral("Spalte"), 1000, Qt::AlignRight, format);
+        for (int row = 0; row < shown.size(); ++row)
+            QCOMPARE(grid.CellText(row, column), shown[row]);
+    }
+
     void gridShowsColumnsAsLaidOut()
     {
         forms::DataControl control;

@@ -49,6 +49,8 @@ const char* KindName(Question::Kind kind)
         return "save dialog";
     case Question::Kind::Printer:
         return "printer dialog";
+    case Question::Kind::Color:
+        return "colour dialog";
     }
     return "?";
 }
@@ -123,6 +125,15 @@ std::optional<forms::PrinterChoice> ScriptedDialogs::ChoosePrinter(const forms::
     return q.unscripted ? std::nullopt : m_printers.dequeue();
 }
 
+std::optional<quint32> ScriptedDialogs::ChooseColor(quint32 /*initial*/)
+{
+    Question q;
+    q.kind = Question::Kind::Color;
+    q.unscripted = m_colors.isEmpty();
+    m_questions.append(q);
+    return q.unscripted ? std::nullopt : m_colors.dequeue();
+}
+
 bool ScriptedDialogs::AsScripted() const
 {
     return Problems().isEmpty();
@@ -139,7 +150,8 @@ QString ScriptedDialogs::Problems() const
         if (q.answerDidNotFit)
             problems << QStringLiteral("queued answer does not fit the buttons of %1").arg(what);
     }
-    const qsizetype left = m_answers.size() + m_inputs.size() + m_files.size() + m_printers.size();
+    const qsizetype left =
+        m_answers.size() + m_inputs.size() + m_files.size() + m_printers.size() + m_colors.size();
     if (left > 0)
         problems << QStringLiteral("%1 queued answer(s) never asked for").arg(left);
     return problems.join(QLatin1Char('\n'));

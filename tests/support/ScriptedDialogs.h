@@ -13,7 +13,7 @@ namespace testsupport {
 
 // One question the program asked, with everything it showed.
 struct Question {
-    enum class Kind { MsgBox, InputBox, OpenFile, SaveFile, Printer };
+    enum class Kind { MsgBox, InputBox, OpenFile, SaveFile, Printer, Color };
     Kind kind = Kind::MsgBox;
     QString title;
     QString text; // message, input prompt
@@ -37,6 +37,7 @@ public:
     void QueueInput(std::optional<QString> text) { m_inputs.enqueue(std::move(text)); }
     void QueueFile(const QString& path) { m_files.enqueue(path); } // "" = the user cancels
     void QueuePrinter(std::optional<forms::PrinterChoice> choice) { m_printers.enqueue(std::move(choice)); }
+    void QueueColor(std::optional<quint32> rgb) { m_colors.enqueue(rgb); } // 0xRRGGBB; nullopt = cancel
 
     const QList<Question>& Questions() const { return m_questions; }
     // The latest question; a default one when none was asked.
@@ -55,6 +56,7 @@ public:
     QString GetOpenFileName(const QString& title, const QString& directory, const QString& filter) override;
     QString GetSaveFileName(const QString& title, const QString& proposal, const QString& filter) override;
     std::optional<forms::PrinterChoice> ChoosePrinter(const forms::PrinterChoice& preset) override;
+    std::optional<quint32> ChooseColor(quint32 initial) override;
 
 private:
     QList<Question> m_questions;
@@ -62,6 +64,7 @@ private:
     QQueue<std::optional<QString>> m_inputs;
     QQueue<QString> m_files;
     QQueue<std::optional<forms::PrinterChoice>> m_printers;
+    QQueue<std::optional<quint32>> m_colors;
 };
 
 // Installs a ScriptedDialogs for its lifetime and puts the previous service back on destruction.

@@ -37,6 +37,13 @@ TestProgramFolder::TestProgramFolder(Content content)
             return;
         }
     }
+    // The default title picture of the web shop, installed with the program.
+    const QString logo = QStringLiteral("logo_demokurier.jpg");
+    if (!QFile::copy(QStringLiteral(TELLARO_SOURCE_DIR "/resources/internet/") + logo,
+                     root.filePath(QStringLiteral("Internet/") + logo))) {
+        m_error = QStringLiteral("cannot copy %1").arg(logo);
+        return;
+    }
     util::SetProgramFolder(m_dir.path());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
 

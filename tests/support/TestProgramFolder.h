@@ -8,9 +8,10 @@
 namespace testsupport {
 
 // A program folder of a test's own in a temporary directory: Data/ with the four databases created from
-// the schemas (with the demo restaurant when asked), Reports/ with the report layouts, and the Internet/
-// picture folders, and a folder for the per-user settings. While it lives, util::ProgramFolder() points at it
-// and XDG_CONFIG_HOME at its settings folder; both are restored when it goes.
+// the schemas (with the demo restaurant when asked), Reports/ with the report layouts, and Internet/ with
+// its picture folders and the shop's default title picture, and a folder for the per-user settings. While it
+// lives, util::ProgramFolder() points at it and XDG_CONFIG_HOME at its settings folder; both are restored
+// when it goes.
 class TestProgramFolder {
 public:
     enum class Content { Empty, Demo };

@@ -166,6 +166,31 @@ void addCouriers(QSqlDatabase& db)
              {QString::fromUtf8(courier[0]), QString::fromUtf8(courier[1]), order++});
 }
 
+// The web shop's delivery areas around the restaurant; Winterthur is listed but not delivered to.
+void addDeliveryAreas(QSqlDatabase& db)
+{
+    struct Area {
+        int plz;
+        const char* ort;
+        double minimum;
+        int minutes;
+        const char* courier;
+        int delivered;
+    };
+    const Area areas[] = {{8001, "Zürich", 20, 30, "AB", kTrue},
+                          {8002, "Zürich", 20, 30, "AB", kTrue},
+                          {8004, "Zürich", 25, 40, "MK", kTrue},
+                          {8008, "Zürich", 25, 45, "MK", kTrue},
+                          {8400, "Winterthur", 50, 90, "LS", kFalse}};
+    for (const Area& a : areas)
+        exec(db,
+             QStringLiteral(
+                 "INSERT INTO tbl_PLZ_Verzeichnis (txt_Land, lng_PLZ, txt_Ort, dbl_Mindestbestellmenge, "
+                 "lng_Lieferzeiten, txt_Kurier, bool_Liefergebiet) VALUES ('CH', ?, ?, ?, ?, ?, ?)"),
+             {a.plz, QString::fromUtf8(a.ort), a.minimum, a.minutes, QString::fromUtf8(a.courier),
+              a.delivered});
+}
+
 struct Customer {
     const char* firma;
     const char* name;
@@ -296,6 +321,7 @@ void fillBusiness(QSqlDatabase& db)
 {
     addProductsAndExtras(db);
     addCouriers(db);
+    addDeliveryAreas(db);
     addCustomers(db);
 }
 

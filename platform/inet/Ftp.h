@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+class QThread;
+
+namespace inet {
+
+// The FTP account of the shop's hosting ([WebShop] FtpHost, FtpPort, FtpUser, FtpPassword). The
+// password is handed to the transfer library only: never logged, shown or put into an address.
+struct FtpAccount {
+    QString host;
+    int port = 21;
+    QString user;
+    QString password;
+    int timeoutSeconds = 60;
+
+    static FtpAccount FromConfig();
+};
+
+// The English text of an Internet error code (12001..12036); 12003, the extended error, is the server's
+// last response. Codes without a text of their own give "Error details not available.".
+QString GetInternetErrorText(int code, const QString& serverResponse = QString());
+
+// The program's FTP client: one connection at a time, passive mode, binary transfers, TLS when the
+// server offers it (explicit FTPS) and plain FTP otherwise. Every call returns at once; the work runs on
+// a thread of its own and its results arrive as signals on the thread that owns this object, in the
+// order the calls were made. Destroying the object aborts a running transfer and waits for the thread.
+class Ftp : public QObject {
+    Q_OBJECT
+public:
+    explicit Ftp(QObject* parent = nullptr);
+    ~Ftp() override;
+
+    // Connects and logs in; ends in connected().
+    void Connect(const FtpAccount& account);
+    // Sends a local file under a remote path relative to the account's start folder ("Shop/Pictures/a b.jpg";
+    // every path segment is escaped, names travel as UTF-8); ends in putFinished(). Without a connection
+    // it fails at once.
+    void Put(const QString& remotePath, const QString& localPath);
+    // Closes the connection (harmless without one); ends in disconnected() after the status lines
+    // "Closed" and "No connection".
+    void Disconnect();
+    // Stops a transfer in progress; it ends with the cancellation error.
+    void Abort();
+
+signals:
+    // A line for the transfer window's status list (English, as the list shows every line of this layer).
+    void statusLine(const QString& line);
+    void connected(bool ok, const QString& errorText);
+    void putStarted(const QString& remotePath);
+    void putFinished(const QString& remotePath, bool ok, const QString& errorText);
+    void disconnected();
+
+private:
+    class Worker;
+    QThread* m_thread = nullptr;
+    Worker* m_worker = nullptr;
+    std::shared_ptr<std::atomic_bool> m_abort;
+};
+
+} // namespace inet

@@ -1,0 +1,88 @@
+#include "support/LoopbackFtpServer.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace testsupport {
+
+namespace {
+
+const char kScript[] = R"PY(
+import logging, os, sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.servers import FTPServer
+
+root, user, password = sys.argv[1:4]
+authorizer = DummyAuthorizer()
+authorizer.add_user(user, password, root, perm="elradfmwMT")
+for folder in sys.argv[4:]:
+    authorizer.override_perm(user, os.path.join(root, folder), perm="elr", recursive=True)
+
+class Handler(FTPHandler):
+    def ftp_STOR(self, file, mode="w"):
+        name = os.path.basename(file)
+        if "diskfull" in name:
+            self.respond("452 Insufficient storage space.")
+            return
+        if "dropmid" in name:
+            self.close()
+            return
+        return FTPHandler.ftp_STOR(self, file, mode)
+
+Handler.authorizer = authorizer
+logging.basicConfig(level=logging.ERROR)
+server = FTPServer(("127.0.0.1", 0), Handler)
+print("PORT %d" % server.socket.getsockname()[1], flush=True)
+server.serve_forever()
+)PY";
+
+} // namespace
+
+LoopbackFtpServer::LoopbackFtpServer(const QString& user, const QString& password,
+                                     const QStringList& readOnlyFolders)
+{
+    if (!m_root.isValid() || !m_scriptDir.isValid()) {
+        m_error = QStringLiteral("no temporary folder");
+        return;
+    }
+    for (const QString& folder : readOnlyFolders)
+        QDir(m_root.path()).mkpath(folder);
+    const QString script = m_scriptDir.filePath(QStringLiteral("ftpserver.py"));
+    QFile file(script);
+    if (!file.open(QIODevice::WriteOnly) || file.write(kScript) < 0) {
+        m_error = QStringLiteral("cannot write the server script");
+        return;
+    }
+    file.close();
+    m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    m_process.start(QStringLiteral("/usr/bin/python3"),
+                    QStringList{QStringLiteral("-u"), script, m_root.path(), user, password} +
+                        readOnlyFolders);
+    if (!m_process.waitForStarted(10000)) {
+        m_error = QStringLiteral("/usr/bin/python3 did not start: ") + m_process.errorString();
+        return;
+    }
+    QByteArray line;
+    while (!line.contains('\n') && m_process.waitForReadyRead(20000))
+        line += m_process.readAllStandardOutput();
+    if (!line.startsWith("PORT ")) {
+        m_error = QStringLiteral("the FTP server did not start: ") +
+                  QString::fromLocal8Bit(line + m_process.readAllStandardError());
+        return;
+    }
+    m_port = quint16(line.mid(5).trimmed().toUInt());
+}
+
+LoopbackFtpServer::~LoopbackFtpServer()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+}
+
+} // namespace testsupport
