@@ -38,6 +38,16 @@ QByteArray BinaryContent()
     return data;
 }
 
+// A local file with the binary content in a folder of the test's own; "" when it cannot be written.
+QString WriteSource(const QTemporaryDir& folder)
+{
+    const QString path = folder.filePath(QStringLiteral("bild.jpg"));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(BinaryContent()) == BinaryContent().size()
+               ? path
+               : QString();
+}
+
 // Connects and waits; returns the error text ("" for success).
 QString ConnectAndWait(inet::Ftp& ftp, const inet::FtpAccount& account)
 {
@@ -96,11 +106,8 @@ private slots:
         QVERIFY2(server.isRunning(), qPrintable(server.error()));
         QVERIFY(QDir(server.root()).mkpath(QStringLiteral("shop/ProduktPics/Large")));
         QTemporaryDir local;
-        const QString source = local.filePath(QStringLiteral("bild.jpg"));
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(BinaryContent());
-        file.close();
+        const QString source = WriteSource(local);
+        QVERIFY(!source.isEmpty());
 
         inet::Ftp ftp;
         QStringList lines;
@@ -160,12 +167,10 @@ private slots:
         QCOMPARE(ConnectAndWait(ftp, account), text);
         // Without a connection an upload fails at once.
         QTemporaryDir local;
-        QFile file(local.filePath(QStringLiteral("a.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("a");
-        file.close();
+        const QString source = WriteSource(local);
+        QVERIFY(!source.isEmpty());
         QSignalSpy done(&ftp, &inet::Ftp::putFinished);
-        ftp.Put(QStringLiteral("a.txt"), file.fileName());
+        ftp.Put(QStringLiteral("a.txt"), source);
         QVERIFY(done.wait(30000));
         QVERIFY(!done.first().at(1).toBool());
         QVERIFY(!QFile::exists(server.root() + QStringLiteral("/a.txt")));
@@ -192,11 +197,8 @@ private slots:
                                               {QStringLiteral("fest")});
         QVERIFY2(server.isRunning(), qPrintable(server.error()));
         QTemporaryDir local;
-        const QString source = local.filePath(QStringLiteral("bild.jpg"));
-        QFile file(source);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(BinaryContent());
-        file.close();
+        const QString source = WriteSource(local);
+        QVERIFY(!source.isEmpty());
 
         inet::Ftp ftp;
         QCOMPARE(ConnectAndWait(ftp, Account(server.port())), QString());
