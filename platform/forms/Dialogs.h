@@ -37,8 +37,9 @@ public:
     virtual QString GetSaveFileName(const QString& title, const QString& proposal, const QString& filter) = 0;
     // nullopt when the user cancels; preset is the current printer.
     virtual std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset) = 0;
-    // The colour dialog: the chosen colour as 0xRRGGBB, nullopt when the user cancels.
-    virtual std::optional<quint32> ChooseColor(quint32 initial) = 0;
+    // The colour dialog: the chosen colour as 0xRRGGBB, nullopt when the user cancels. A service without
+    // a colour dialog of its own answers as if the user cancelled.
+    virtual std::optional<quint32> ChooseColor(quint32 /*initial*/) { return std::nullopt; }
 
     // The installed service (the real one unless a test installed its own).
     static Dialogs& instance();
