@@ -1,7 +1,8 @@
 // The grid against Qt's own table: 100,000 rows x 10 columns filled through TBM_SETVALUE, read back through
 // TBM_GETVALUE, and the visible part of the table painted into a 1920 x 1080 image; the same work with a
 // QTableView over a QStandardItemModel. After the runs it prints each pair of times and their ratio
-// (grid / Qt; below 1.0 the grid is faster).
+// (grid / Qt; below 1.0 the grid is faster). Last, a table of 100 rows grows to 8,000 columns in one
+// TBM_SETCOLCOUNT, against QStandardItemModel::setColumnCount.
 //
 // Painting: the grid paints through TBM_DRAW into the image (headings, row numbers, grid lines, every cell's
 // background and formatted text, the focus mark); the view renders itself into an image of the same size
@@ -277,6 +278,48 @@ void BM_QtPaint(benchmark::State& state)
     Record("paint qt", total, state);
 }
 
+// Growing a table of 100 rows to 8,000 columns in one TBM_SETCOLCOUNT, against setColumnCount of the model.
+constexpr int kManyColumns = 8000;
+constexpr int kFewRows = 100;
+
+void BM_GridColumns(benchmark::State& state)
+{
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = MakeGrid();
+        grid->send(TBM_SETROWCOUNT, 0, kFewRows);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        grid->send(TBM_SETCOLCOUNT, kManyColumns);
+        total += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    Record("columns grid", total, state);
+}
+
+void BM_QtColumns(benchmark::State& state)
+{
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = MakeModel();
+        model->setRowCount(kFewRows);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        model->setColumnCount(kManyColumns);
+        total += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    Record("columns qt", total, state);
+}
+
+BENCHMARK(BM_GridColumns)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QtColumns)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_GridRead)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -298,7 +341,7 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n%-6s %12s %12s %8s\n", "work", "grid ms", "Qt ms", "ratio");
-    for (const char* work : {"fill", "read", "paint"}) {
+    for (const char* work : {"fill", "read", "paint", "columns"}) {
         const double grid = g_seconds[std::string(work) + " grid"] * 1000.0;
         const double qt = g_seconds[std::string(work) + " qt"] * 1000.0;
         std::printf("%-6s %12.2f %12.2f %8.2f\n", work, grid, qt, qt > 0 ? grid / qt : 0.0);

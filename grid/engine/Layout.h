@@ -128,6 +128,8 @@ RECT MeasureFocusRect(bool& overflow);
 LRESULT InvalidateGridArea(bool erase = true);
 LRESULT InvalidateRow(std::int32_t row, bool fromLeftEdge = true, bool erase = true);
 LRESULT InvalidateColumn(std::uint16_t column, bool fromTopEdge = true, bool erase = true);
+// The column and everything right of it in the panes that show it (after its width changed).
+void InvalidateColumnAndRight(std::uint16_t column);
 LRESULT InvalidateCell(std::int32_t row, std::uint16_t column, bool erase = true);
 LRESULT InvalidatePaneColumns(int columnPane, bool erase = true);
 
