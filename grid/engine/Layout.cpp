@@ -1089,6 +1089,26 @@ LRESULT GetVisRowCount(WPARAM wParam, LPARAM)
     return visible(0) + visible(1);
 }
 
+LRESULT GetMetric(WPARAM wParam, LPARAM)
+{
+    const GridInstance& g = G();
+    switch (wParam) {
+    case 1:
+        return g.view.defaultRowHeight;
+    case 2: {
+        const std::int64_t columns =
+            std::int64_t{g.layout.columnPanes[1].width} + g.layout.columnPanes[2].width;
+        return SaturateToInt32((columns > 0 ? columns + 2 : columns) + g.cols.rowLabelWidth);
+    }
+    case 3:
+        return g.view.headingHeight;
+    case 4:
+        return g.cols.rowLabelWidth;
+    default:
+        return TBERR_FAIL;
+    }
+}
+
 LRESULT GetVisColCount(WPARAM wParam, LPARAM)
 {
     auto visible = [](int columnPane) -> LRESULT {

@@ -113,7 +113,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETEDITKEYS, "TBM_GETEDITKEYS", msg::GetEditKeys},
     {TBM_SETEDITKEYS, "TBM_SETEDITKEYS", msg::SetEditKeys},
     {TBM_EDITCOMMAND, "TBM_EDITCOMMAND", msg::EditCommand},
-    {TBM_GETMETRIC, "TBM_GETMETRIC", nullptr},
+    {TBM_GETMETRIC, "TBM_GETMETRIC", msg::GetMetric},
     {TBM_SETTABLECOLORS, "TBM_SETTABLECOLORS", msg::SetTableColors},
     {TBM_SETROWCOLORS, "TBM_SETROWCOLORS", msg::SetRowColors},
     {TBM_SETCOLCOLORS, "TBM_SETCOLCOLORS", msg::SetColColors},

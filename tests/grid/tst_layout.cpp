@@ -46,6 +46,7 @@ private slots:
     void visibleRowCountCountsWholeRows();
     void invalidateRowCoversItsBand();
     void widenedColumnRepaintsTheColumnsRightOfIt();
+    void metrics();
     void extremeSizesStayInRange_data();
     void extremeSizesStayInRange();
 
@@ -95,6 +96,23 @@ void TestLayout::addColumns(std::initializer_list<int> pixelWidths)
     Send(grid_, TBM_SETCOLCOUNT, column + pixelWidths.size());
     for (const int w : pixelWidths) {
         Send(grid_, TBM_SETCOLWIDTH, column++, w / 2);
+    }
+}
+
+void TestLayout::metrics()
+{
+    makeGrid(TBS_OWNERDEF | TBS_ROWNUMBERS);
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 2), Send(grid_, TBM_GETMETRIC, 4)); // no columns: the labels alone
+    addColumns({80, 60});
+    Send(grid_, TBM_SETCOLWIDTH, kLabelColumn, 30 / 2);
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 1), LRESULT{kLine});
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 2), LRESULT{80 + 60 + 2 + 30});
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 3), LRESULT{kLine + 4});
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 4), LRESULT{30});
+    Send(grid_, TBM_SETDEFROWHEIGHT, 20);
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 1), LRESULT{20});
+    for (const WPARAM bad : {0, 5}) {
+        QCOMPARE(Send(grid_, TBM_GETMETRIC, bad), TBERR_FAIL);
     }
 }
 
