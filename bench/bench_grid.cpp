@@ -12,6 +12,7 @@
 #include "control/GridWindow.h"
 #include "control/QPainterDeviceContext.h"
 #include "engine/DataTypes.h"
+#include "engine/DirectRead.h"
 #include "engine/Messages.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -182,6 +184,34 @@ void BM_GridRead(benchmark::State& state)
     Record("read grid", total, state);
 }
 
+// The same read back through the direct read of in-process callers: one lock of the grid for all cells.
+void BM_GridReadDirect(benchmark::State& state)
+{
+    auto grid = MakeGrid();
+    FillGrid(*grid);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t sum = 0;
+        const GridReader reader(grid->hwnd());
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                const std::optional<StoredCell> cell = reader.At(r, static_cast<std::uint16_t>(c));
+                if (c >= kColumns - kTextColumns) {
+                    sum += cell->value[1];
+                } else {
+                    std::int32_t v = 0;
+                    std::memcpy(&v, cell->value, sizeof v);
+                    sum += v;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record("direct grid", total, state);
+}
+
 void BM_QtRead(benchmark::State& state)
 {
     auto model = MakeModel();
@@ -323,6 +353,7 @@ BENCHMARK(BM_QtColumns)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_GridRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridReadDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -341,9 +372,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n%-6s %12s %12s %8s\n", "work", "grid ms", "Qt ms", "ratio");
-    for (const char* work : {"fill", "read", "paint", "columns"}) {
+    for (const char* work : {"fill", "read", "direct", "paint", "columns"}) {
         const double grid = g_seconds[std::string(work) + " grid"] * 1000.0;
-        const double qt = g_seconds[std::string(work) + " qt"] * 1000.0;
+        // The direct read is compared with the same model reads as the message read.
+        const double qt = g_seconds[std::string(work == std::string("direct") ? "read" : work) + " qt"] * 1000.0;
         std::printf("%-6s %12.2f %12.2f %8.2f\n", work, grid, qt, qt > 0 ? grid / qt : 0.0);
     }
     StopGridEngine();
