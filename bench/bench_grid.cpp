@@ -1,7 +1,8 @@
 // The grid against Qt's own table: 100,000 rows x 10 columns filled through TBM_SETVALUE, read back through
 // TBM_GETVALUE, and the visible part of the table painted into a 1920 x 1080 image; the same work with a
 // QTableView over a QStandardItemModel. After the runs it prints each pair of times and their ratio
-// (grid / Qt; below 1.0 the grid is faster).
+// (grid / Qt; below 1.0 the grid is faster). Last, a table of 100 rows grows to 8,000 columns in one
+// TBM_SETCOLCOUNT, against QStandardItemModel::setColumnCount.
 //
 // Painting: the grid paints through TBM_DRAW into the image (headings, row numbers, grid lines, every cell's
 // background and formatted text, the focus mark); the view renders itself into an image of the same size
@@ -11,23 +12,28 @@
 #include "control/GridWindow.h"
 #include "control/QPainterDeviceContext.h"
 #include "engine/DataTypes.h"
+#include "engine/DirectRead.h"
 #include "engine/Messages.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
+#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +187,34 @@ void BM_GridRead(benchmark::State& state)
     Record("read grid", total, state);
 }
 
+// The same read back through the direct read of in-process callers: one lock of the grid for all cells.
+void BM_GridReadDirect(benchmark::State& state)
+{
+    auto grid = MakeGrid();
+    FillGrid(*grid);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t sum = 0;
+        const GridReader reader(grid->hwnd());
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kColumns; ++c) {
+                const std::optional<StoredCell> cell = reader.At(r, static_cast<std::uint16_t>(c));
+                if (c >= kColumns - kTextColumns) {
+                    sum += cell->value[1];
+                } else {
+                    std::int32_t v = 0;
+                    std::memcpy(&v, cell->value, sizeof v);
+                    sum += v;
+                }
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record("direct grid", total, state);
+}
+
 void BM_QtRead(benchmark::State& state)
 {
     auto model = MakeModel();
@@ -277,9 +311,204 @@ void BM_QtPaint(benchmark::State& state)
     Record("paint qt", total, state);
 }
 
+// Sorting: column 0 gets integer keys with ties (1,000 values over 100,000 rows), or one value for all; the
+// grid sorts with TBM_SORT on column 0, or on columns 0 and 5 (integer, text); the anchors sort the same
+// keys with std::stable_sort and through a QSortFilterProxyModel over a QStandardItemModel of the same data.
+enum class SortCase { IntegerTies, IntegerText, AllEqual };
+
+std::int32_t SortKeyOf(int row, SortCase which)
+{
+    return which == SortCase::AllEqual ? 7 : static_cast<std::int32_t>((row * 7919u) % 1000u);
+}
+
+void ScrambleKeys(GridWindow& grid, SortCase which)
+{
+    std::vector<std::int32_t> keys(kRows);
+    for (int r = 0; r < kRows; ++r) {
+        keys[static_cast<std::size_t>(r)] = SortKeyOf(r, which);
+    }
+    grid.send(TBM_SORT, 0);
+    grid.send(TBM_SETTARGET, 0, 0);
+    grid.send(TBM_SETCOLDATA, 0, reinterpret_cast<LPARAM>(keys.data()));
+}
+
+void BM_GridSort(benchmark::State& state, SortCase which, const char* name)
+{
+    auto grid = MakeGrid();
+    FillGrid(*grid);
+    grid->send(TBM_SORT, 0);
+    grid->send(TBM_SETSORTKEY, 0, 1);
+    if (which == SortCase::IntegerText) {
+        grid->send(TBM_SETSORTKEY, 5, 2);
+    }
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        ScrambleKeys(*grid, which);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        grid->send(TBM_SORT, 1);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record(std::string(name) + " grid", total, state);
+}
+
+struct SortRecord {
+    std::int32_t key;
+    char text[16];
+    std::int32_t row;
+};
+
+void BM_StdSort(benchmark::State& state, SortCase which, const char* name)
+{
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<SortRecord> rows(kRows);
+        for (int r = 0; r < kRows; ++r) {
+            SortRecord& s = rows[static_cast<std::size_t>(r)];
+            s.key = SortKeyOf(r, which);
+            Text(s.text, r, 5);
+            s.row = r;
+        }
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        if (which == SortCase::IntegerText) {
+            std::stable_sort(rows.begin(), rows.end(), [](const SortRecord& a, const SortRecord& b) {
+                return a.key != b.key ? a.key < b.key : std::strcmp(a.text, b.text) < 0;
+            });
+        } else {
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const SortRecord& a, const SortRecord& b) { return a.key < b.key; });
+        }
+        total += std::chrono::steady_clock::now() - start;
+        benchmark::DoNotOptimize(rows.data());
+    }
+    Record(std::string(name) + " std", total, state);
+}
+
+void BM_ProxySort(benchmark::State& state, SortCase which, const char* name)
+{
+    auto model = MakeModel();
+    FillModel(*model);
+    for (int r = 0; r < kRows; ++r) {
+        model->setData(model->index(r, 0), SortKeyOf(r, which));
+    }
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        QSortFilterProxyModel proxy;
+        proxy.setSourceModel(model.get());
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        // Two keys: the second key first, then the stable sort by the first.
+        if (which == SortCase::IntegerText) {
+            proxy.sort(5);
+        }
+        proxy.sort(0);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record(std::string(name) + " proxy", total, state);
+}
+
+// 100,000 searches of keys on the sorted integer key column, all in one timing.
+void BM_GridFindSorted(benchmark::State& state)
+{
+    auto grid = MakeGrid();
+    FillGrid(*grid);
+    ScrambleKeys(*grid, SortCase::IntegerTies);
+    grid->send(TBM_SETSORTKEY, 0, 1);
+    grid->send(TBM_SORT, 1);
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::int64_t found = 0;
+        for (int i = 0; i < kRows; ++i) {
+            std::int32_t key = (i * 31) % 1000;
+            grid->send(TBM_SETTARGET, 0, 0);
+            found += grid->send(TBM_FINDTEXT, 0, reinterpret_cast<LPARAM>(&key));
+        }
+        benchmark::DoNotOptimize(found);
+        total += std::chrono::steady_clock::now() - start;
+    }
+    Record("find grid", total, state);
+}
+
+BENCHMARK_CAPTURE(BM_GridSort, ties, SortCase::IntegerTies, "sort int")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_StdSort, ties, SortCase::IntegerTies, "sort int")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ProxySort, ties, SortCase::IntegerTies, "sort int")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_GridSort, two, SortCase::IntegerText, "sort int+text")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_StdSort, two, SortCase::IntegerText, "sort int+text")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ProxySort, two, SortCase::IntegerText, "sort int+text")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_GridSort, equal, SortCase::AllEqual, "sort equal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_StdSort, equal, SortCase::AllEqual, "sort equal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_ProxySort, equal, SortCase::AllEqual, "sort equal")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(BM_GridFindSorted)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Growing a table of 100 rows to 8,000 columns in one TBM_SETCOLCOUNT, against setColumnCount of the model.
+constexpr int kManyColumns = 8000;
+constexpr int kFewRows = 100;
+
+void BM_GridColumns(benchmark::State& state)
+{
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = MakeGrid();
+        grid->send(TBM_SETROWCOUNT, 0, kFewRows);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        grid->send(TBM_SETCOLCOUNT, kManyColumns);
+        total += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    Record("columns grid", total, state);
+}
+
+void BM_QtColumns(benchmark::State& state)
+{
+    std::chrono::steady_clock::duration total{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto model = MakeModel();
+        model->setRowCount(kFewRows);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        model->setColumnCount(kManyColumns);
+        total += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        model.reset();
+        state.ResumeTiming();
+    }
+    Record("columns qt", total, state);
+}
+
+BENCHMARK(BM_GridColumns)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_QtColumns)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(BM_GridRead)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridReadDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_QtRead)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
 BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
@@ -298,11 +527,23 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     std::printf("\n%-6s %12s %12s %8s\n", "work", "grid ms", "Qt ms", "ratio");
-    for (const char* work : {"fill", "read", "paint"}) {
+    for (const char* work : {"fill", "read", "direct", "paint", "columns"}) {
         const double grid = g_seconds[std::string(work) + " grid"] * 1000.0;
-        const double qt = g_seconds[std::string(work) + " qt"] * 1000.0;
+        // The direct read is compared with the same model reads as the message read.
+        const double qt =
+            g_seconds[std::string(work == std::string("direct") ? "read" : work) + " qt"] * 1000.0;
         std::printf("%-6s %12.2f %12.2f %8.2f\n", work, grid, qt, qt > 0 ? grid / qt : 0.0);
     }
+    std::printf("\n%-14s %10s %10s %10s %8s %8s\n", "sort", "grid ms", "std ms", "proxy ms", "/std",
+                "proxy/");
+    for (const char* work : {"sort int", "sort int+text", "sort equal"}) {
+        const double grid = g_seconds[std::string(work) + " grid"] * 1000.0;
+        const double std = g_seconds[std::string(work) + " std"] * 1000.0;
+        const double proxy = g_seconds[std::string(work) + " proxy"] * 1000.0;
+        std::printf("%-14s %10.2f %10.2f %10.2f %8.2f %8.1f\n", work, grid, std, proxy,
+                    std > 0 ? grid / std : 0.0, grid > 0 ? proxy / grid : 0.0);
+    }
+    std::printf("100,000 TBM_FINDTEXT on the sorted key: %.2f ms\n", g_seconds["find grid"] * 1000.0);
     StopGridEngine();
     return 0;
 }

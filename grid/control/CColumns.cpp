@@ -194,8 +194,7 @@ qint32 CColumns::GetSelect(qint32 index) const
 
 qint32 CColumns::SortKey(qint16 level) const
 {
-    return static_cast<qint32>(
-        control_->grid().send(TBM_GETSORTKEY, 0, static_cast<LPARAM>(SortLevel(level))));
+    return static_cast<qint32>(control_->grid().send(TBM_GETSORTKEY, static_cast<WPARAM>(SortLevel(level))));
 }
 
 void CColumns::SetSortKey(qint16 level, qint32 column) const

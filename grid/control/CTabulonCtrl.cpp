@@ -1326,7 +1326,7 @@ void CTabulonCtrl::SnapshotProperties()
         if (key == TBERR_UNKNOWNMSG) {
             continue; // an engine without sort keys keeps the stored ones as they are
         }
-        p.sortKey[level] = static_cast<std::int32_t>(key);
+        p.sortKey[level] = key < 0 ? -1 : static_cast<std::int32_t>(key); // -1: no key at this level
         p.sortAsc[level] = grid_.send(TBM_GETSORTASC, 0, level + 1) > 0;
         p.sortCaseI[level] = grid_.send(TBM_GETSORTCASEI, 0, level + 1) > 0;
     }

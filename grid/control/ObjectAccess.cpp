@@ -2,6 +2,7 @@
 
 #include "control/CTabulonCtrl.h"
 #include "engine/AttributeStore.h"
+#include "engine/DirectRead.h"
 
 #include <QSequentialIterable>
 
@@ -134,6 +135,17 @@ CellStatus WriteCellValue(const CTabulon& grid, ColumnType type, WPARAM referenc
 
 QVariant CellValueAt(const CTabulon& grid, std::uint16_t column, std::int32_t row)
 {
+    // In the same process the stored bytes are read directly, with one lock of the grid.
+    if (const GridReader reader(grid.hwnd()); reader.Valid()) {
+        const std::optional<StoredCell> cell = reader.At(row, column);
+        if (!cell) {
+            return {};
+        }
+        static constexpr std::uint8_t kNothing[1] = {0}; // a column without a length reads as one zero byte
+        return CellValueToVariant(cell->type, cell->length > 0
+                                                  ? std::span<const std::uint8_t>(cell->value, cell->length)
+                                                  : std::span<const std::uint8_t>(kNothing));
+    }
     const std::optional<ColumnType> type = ColumnTypeOf(grid, column);
     if (!type) {
         return {};

@@ -188,6 +188,10 @@ public:
         setFrame(false);
         setAttribute(Qt::WA_InputMethodEnabled);
         hide();
+        // Once a character did not fit, typing stops there until the text or the caret changes: a
+        // shorter character after it would otherwise land in its place.
+        connect(this, &QLineEdit::textChanged, this, [this] { full_ = false; });
+        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { full_ = false; });
     }
 
     ChildWindow window;
@@ -214,7 +218,8 @@ public:
         const QString typed = QString::fromUcs4(&ch, 1);
         if (limit > 0) {
             const qsizetype kept = text().toUtf8().size() - selectedText().toUtf8().size();
-            if (kept + typed.toUtf8().size() > limit) {
+            if (full_ || kept + typed.toUtf8().size() > limit) {
+                full_ = true;
                 return;
             }
         }
@@ -306,6 +311,7 @@ protected:
 
 private:
     QKeyEvent* current_ = nullptr;
+    bool full_ = false; // a typed character did not fit the byte limit
 };
 
 // The drop-down list: a popup under the cell. Its keys and clicks go to the engine's list procedure; typed

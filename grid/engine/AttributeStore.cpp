@@ -232,8 +232,28 @@ void AttributeStore::RemoveColumnCells(std::uint32_t& rowRef, std::int16_t colum
     }
     rowColours.Free(entry->colours);
     rowFonts.Free(entry->font);
-    *entry = CellEntry{.column = column};
+    // Emptied but still linked: the cells after it in the row's chain stay reachable.
+    *entry = CellEntry{.column = column, .next = entry->next};
     DropIfEmpty(rowRef, cell);
+}
+
+void AttributeStore::RemoveColumnCellsFrom(std::uint32_t& rowRef, std::int16_t first)
+{
+    std::vector<std::int16_t> gone;
+    const RowEntry* row = rows.Get(rowRef);
+    for (std::uint32_t c = row ? row->firstCell : 0; c != 0;) {
+        const CellEntry* cell = cells.Get(c);
+        if (!cell) {
+            break;
+        }
+        if (cell->column != -5 && cell->column >= first) {
+            gone.push_back(cell->column);
+        }
+        c = cell->next;
+    }
+    for (const std::int16_t column : gone) {
+        RemoveColumnCells(rowRef, column);
+    }
 }
 
 void AttributeStore::ShiftColumns(std::int16_t position, int delta)

@@ -120,6 +120,8 @@ public:
     // Frees the cell entry of a column (the column is being removed); rowRef becomes 0 when the row's entry
     // is left empty.
     void RemoveColumnCells(std::uint32_t& rowRef, std::int16_t column);
+    // The same for every column from first on (the columns at the end are being removed).
+    void RemoveColumnCellsFrom(std::uint32_t& rowRef, std::int16_t first);
     // The label text of a row entry; empty for none.
     std::string_view Label(std::uint32_t rowEntry) const;
     // Replaces the label text of a row entry in the compact pool: the texts behind it move by the change in

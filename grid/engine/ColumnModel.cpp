@@ -10,7 +10,9 @@
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
+#include "engine/Sorting.h"
 #include "engine/Utf8.h"
+#include "engine/WindowTable.h"
 
 #include <cstring>
 #include <span>
@@ -262,6 +264,18 @@ void ApplyShortDefinition(std::uint16_t column, const ColumnDefinition& def, con
     }
 }
 
+// An edit of a column that is about to go is aborted first: false when the owner keeps the editor open or
+// the grid went meanwhile.
+bool EditorLeavesColumns(std::uint16_t first, std::uint16_t end)
+{
+    const std::uint16_t column = Inst().view.currentColumn;
+    if (!IsEditing() || column < first || column >= end) {
+        return true;
+    }
+    SendMessage(Ctx().window, TBM_EDITCOMMAND, 3, 0);
+    return CurrentWindowAlive() && !IsEditing();
+}
+
 LRESULT NewDefaultColumn(std::int32_t position)
 {
     const LRESULT pos = InsertColumnAt(position);
@@ -272,6 +286,96 @@ LRESULT NewDefaultColumn(std::int32_t position)
     SetColumnDataType(column, TBT_INT2);
     SetColumnWidth(column, 40, false);
     return pos;
+}
+
+// New default columns at the end up to the wanted count, laid out once for all of them: -1 with large data
+// and rows, -24 at the column limit or when the row record would outgrow its size (nothing is added then).
+LRESULT AppendDefaultColumns(std::uint16_t wanted)
+{
+    GridInstance& g = Inst();
+    auto& cols = g.cols.columns;
+    if (LargeDataWithRows()) {
+        return TBERR_FAIL;
+    }
+    const std::size_t count = std::min<std::size_t>(wanted, kMaxColumns);
+    ColumnDescriptor fresh;
+    fresh.dataType = TBT_INT2;
+    fresh.dataLen = TypeValueSize(TBT_INT2);
+    fresh.width = std::min(WidthToPixels(40), kMaxExtent);
+    std::vector<ColumnDescriptor> grown;
+    grown.reserve(count);
+    grown = cols;
+    grown.resize(count, fresh);
+    std::uint16_t newSize = 0;
+    if (!ComputeValueOffsets(grown, newSize)) {
+        return TBERR_LIMIT;
+    }
+    if (g.rows.rowCount > 0) {
+        RelayoutRows(cols, g.cols.recordSize, grown, newSize);
+    }
+    const bool focusShown = g.frame.focusShown;
+    if (focusShown) {
+        HideFocusFrame();
+    }
+    cols = std::move(grown);
+    g.cols.recordSize = newSize;
+    ComputeLayout();
+    UpdateAllScrollBars();
+    if (focusShown) {
+        ShowFocusFrame();
+    }
+    if (IsEditing()) {
+        MoveEditorToCell();
+    }
+    return count < wanted ? TBERR_LIMIT : TBERR_OK;
+}
+
+// Removes the columns from first on, with their attributes and values, laid out once for all of them: 0, or
+// -1 when an edit of one of them could not be ended.
+LRESULT RemoveColumnsFrom(std::uint16_t first)
+{
+    if (!EditorLeavesColumns(first, kLastColumn)) {
+        return TBERR_FAIL;
+    }
+    GridInstance& g = Inst();
+    auto& cols = g.cols.columns;
+    if (first >= cols.size()) {
+        return TBERR_OK;
+    }
+    const bool current = g.view.currentColumn >= first;
+    if (current) {
+        HideFocusFrame();
+    }
+    for (std::size_t column = first; column < cols.size(); ++column) {
+        const ColumnDescriptor& c = cols[column];
+        g.attrs.store.columnColours.Free(c.attributes[0]);
+        g.attrs.store.columnColours.Free(c.attributes[1]);
+        g.attrs.store.columnFonts.Free(c.attributes[2]);
+        g.attrs.store.columnFonts.Free(c.attributes[3]);
+    }
+    for (std::int32_t row = 0; row < g.rows.rowCount; ++row) {
+        g.attrs.store.RemoveColumnCellsFrom(RowAttributeRef(RowRecord(row)),
+                                            static_cast<std::int16_t>(first));
+    }
+    std::vector<ColumnDescriptor> kept(cols.begin(), cols.begin() + first);
+    std::uint16_t newSize = 0;
+    ComputeValueOffsets(kept, newSize);
+    if (g.rows.rowCount > 0) {
+        RelayoutRows(cols, g.cols.recordSize, kept, newSize);
+    }
+    cols = std::move(kept);
+    g.cols.recordSize = newSize;
+    for (auto& level : g.cols.sortLevels) {
+        if (level > first) {
+            level = 0;
+        }
+    }
+    ComputeLayout();
+    InvalidateGridArea();
+    if (current) {
+        ShowFocusFrame();
+    }
+    return TBERR_OK;
 }
 
 } // namespace
@@ -365,7 +469,7 @@ void RememberColumnRef(std::uint16_t column, WPARAM wParam, bool removal)
     }
 }
 
-void ComputeValueOffsets(std::vector<ColumnDescriptor>& columns, std::uint16_t& recordSize)
+bool ComputeValueOffsets(std::vector<ColumnDescriptor>& columns, std::uint16_t& recordSize)
 {
     std::uint32_t offset = kRowHeaderSize;
     for (auto& c : columns) {
@@ -373,7 +477,9 @@ void ComputeValueOffsets(std::vector<ColumnDescriptor>& columns, std::uint16_t& 
         c.valueOffset = static_cast<std::uint16_t>(offset);
         offset += c.dataLen;
     }
-    recordSize = static_cast<std::uint16_t>((offset + 3) & ~3u);
+    const std::uint32_t size = (offset + 3) & ~3u;
+    recordSize = static_cast<std::uint16_t>(size);
+    return size <= 0xFFFF;
 }
 
 bool IsTableSorted()
@@ -432,6 +538,12 @@ LRESULT RemoveColumnAt(std::uint16_t column)
     if (column >= ColumnCount()) {
         return TBERR_BADCOL;
     }
+    if (!EditorLeavesColumns(column, static_cast<std::uint16_t>(column + 1))) {
+        return TBERR_FAIL;
+    }
+    if (column >= ColumnCount()) {
+        return TBERR_BADCOL; // the owner removed columns while it was asked
+    }
     SetColumnDataType(column, 0);
     const bool current = g.view.currentColumn == column;
     if (current) {
@@ -480,8 +592,13 @@ LRESULT SetColumnDataType(std::uint16_t column, std::uint16_t type)
     if (fixed != 0 && LargeDataWithRows()) {
         return TBERR_FAIL;
     }
+    const std::uint16_t oldType = c.dataType;
     c.dataType = type;
-    SetColumnDataLen(column, fixed, false);
+    const LRESULT r = SetColumnDataLen(column, fixed, false);
+    if (r < 0) {
+        Cols()[column].dataType = oldType; // a type whose value has no room is not taken
+        return r;
+    }
     return TBERR_OK;
 }
 
@@ -509,7 +626,9 @@ LRESULT SetColumnDataLen(std::uint16_t column, std::uint32_t length, bool fromMe
     std::vector<ColumnDescriptor> relaid = g.cols.columns;
     relaid[column].dataLen = static_cast<std::uint16_t>(length);
     std::uint16_t newSize = 0;
-    ComputeValueOffsets(relaid, newSize);
+    if (!ComputeValueOffsets(relaid, newSize)) {
+        return TBERR_LIMIT; // the row record would outgrow its 16-bit size
+    }
     if (g.rows.rowCount > 0) {
         RelayoutRows(g.cols.columns, g.cols.recordSize, relaid, newSize);
     }
@@ -525,7 +644,7 @@ LRESULT SetColumnWidth(std::uint16_t column, std::int32_t units, bool fromMessag
     if (units < 0) {
         return TBERR_BADWIDTH;
     }
-    const std::int32_t pixels = WidthToPixels(units);
+    const std::int32_t pixels = std::min(WidthToPixels(units), kMaxExtent);
     if (column == kLabelColumn) {
         if (!(Ctx().style & (TBS_ROWBUTTONS | TBS_ROWNUMBERS))) {
             return TBERR_BADCOL;
@@ -547,8 +666,13 @@ LRESULT SetColumnWidth(std::uint16_t column, std::int32_t units, bool fromMessag
     }
     HideFocusFrame();
     c.width = pixels;
-    tabulon::InvalidateColumn(column);
     ComputeLayout();
+    // The columns to its right move with its edge; past a locked column, every pane moves.
+    if (c.flags & TBCS_LOCKED) {
+        InvalidateGridArea();
+    } else {
+        InvalidateColumnAndRight(column);
+    }
     ShowFocusFrame();
     if (fromMessage) {
         g.frame.notify.column = column;
@@ -594,6 +718,7 @@ LRESULT SetColumnFlags(std::uint16_t column, std::uint16_t flags)
     ColumnDescriptor& c = g.cols.columns[column];
     const std::int32_t oldWidth = EffectiveWidth(c);
     const bool lockedChanged = ((c.flags ^ flags) & TBCS_LOCKED) != 0;
+    const bool orderChanged = ((c.flags ^ flags) & (TBCS_SORTKEYMASK | TBCS_SORTDES | TBCS_SORTCASEI)) != 0;
     c.flags = flags;
     const bool widthChanged = EffectiveWidth(c) != oldWidth;
     if (widthChanged) {
@@ -605,6 +730,9 @@ LRESULT SetColumnFlags(std::uint16_t column, std::uint16_t flags)
     if (lockedChanged || widthChanged) {
         ComputeLayout();
         InvalidateGridArea();
+    }
+    if (orderChanged && IsSortKeyColumn(column) && IsTableSorted()) {
+        return SortRows();
     }
     return TBERR_OK;
 }
@@ -619,17 +747,14 @@ LRESULT GetColCount(WPARAM, LPARAM)
 LRESULT SetColCount(WPARAM wParam, LPARAM)
 {
     const std::uint16_t wanted = LOWORD(wParam);
-    while (ColumnCount() < wanted) {
-        const LRESULT r = NewDefaultColumn(-2);
+    if (ColumnCount() < wanted) {
+        const LRESULT r = AppendDefaultColumns(wanted);
         if (r < 0) {
             return r;
         }
     }
-    while (ColumnCount() > wanted) {
-        const LRESULT r = RemoveColumnAt(static_cast<std::uint16_t>(ColumnCount() - 1));
-        if (r < 0) {
-            return r;
-        }
+    if (const LRESULT r = RemoveColumnsFrom(wanted); r < 0) {
+        return r;
     }
     InvalidateGridArea();
     return TBERR_OK;
@@ -915,7 +1040,7 @@ LRESULT InsertCol(WPARAM wParam, LPARAM lParam)
     }
     RecomputeHeadingLines();
     if ((def.flags & (TBCS_SORTKEY1 | TBCS_SORTDES)) && IsTableSorted()) {
-        pending::SortTable();
+        SortRows();
     } else {
         tabulon::InvalidateColumn(column);
     }
@@ -1072,7 +1197,7 @@ LRESULT SetColData(WPARAM wParam, LPARAM lParam)
     }
     RememberColumnRef(column, wParam, false);
     if (Inst().cols.sortLevels[0] == column + 1 && IsTableSorted()) {
-        return pending::SortTable();
+        return SortRows();
     }
     tabulon::InvalidateColumn(column);
     return TBERR_OK;
@@ -1237,7 +1362,11 @@ LRESULT FindText(WPARAM wParam, LPARAM lParam)
     if (r < 0) {
         return r;
     }
-    return FindFrom(column, 0, reinterpret_cast<const std::uint8_t*>(lParam));
+    const auto* value = reinterpret_cast<const std::uint8_t*>(lParam);
+    if (IsTableSorted() && Inst().cols.sortLevels[0] == column + 1) {
+        return FindKeyValue(value); // the sorted key column is searched by halving
+    }
+    return FindFrom(column, 0, value);
 }
 
 LRESULT Search(WPARAM wParam, LPARAM lParam)

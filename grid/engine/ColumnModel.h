@@ -24,7 +24,8 @@ LRESULT ResolveColumnRef(WPARAM wParam, ColumnRefUse use, std::uint16_t& column,
 void RememberColumnRef(std::uint16_t column, WPARAM wParam, bool removal);
 
 // Value offsets of all columns and the record size.
-void ComputeValueOffsets(std::vector<ColumnDescriptor>& columns, std::uint16_t& recordSize);
+// false when the record would be larger than its 16-bit size allows.
+bool ComputeValueOffsets(std::vector<ColumnDescriptor>& columns, std::uint16_t& recordSize);
 
 // Internal steps shared with the table definition and the other areas.
 LRESULT InsertColumnAt(std::int32_t position); // the new column's index, or the error

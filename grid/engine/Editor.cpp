@@ -10,6 +10,7 @@
 #include "engine/PendingAreas.h"
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
+#include "engine/Sorting.h"
 #include "engine/Utf8.h"
 #include "engine/ValueFormat.h"
 #include "engine/ValueParse.h"
@@ -210,7 +211,8 @@ HWND MakeList(const RECT& cell, const std::string& text, HWND combo)
     for (const std::string& item : ListItems(g.cols.columns[g.view.currentColumn].list)) {
         host.AddItem(list, item);
     }
-    const int height = std::max(g.view.numListItems, 0) * host.GetItemHeight(list) + 2;
+    const int height = SaturateToInt32(
+        std::int64_t{std::clamp(g.view.numListItems, 0, kMaxExtent)} * host.GetItemHeight(list) + 2);
     Services(list).MoveWindow(list, RECT{place.left, place.top, place.right, place.top + height});
     host.SetCurSel(list, host.FindItem(list, text));
     return list;
@@ -760,9 +762,8 @@ LRESULT MakeEditor()
     EditorColoursOfCell(text, back);
 
     const std::uint8_t* record = RowRecord(g.view.currentRow);
-    const std::string value = record ? FormatCellText(nullptr, EditPictureFor(c.format, c.dataType),
-                                                      record + c.valueOffset, c.dataType, c.dataLen, 0, '\0')
-                                     : std::string();
+    const std::string value =
+        record ? EditTextFor(c.format, record + c.valueOffset, c.dataType, c.dataLen) : std::string();
     std::uint32_t style = c.editFlags | WS_CHILD;
     if (c.flags & TBCS_RIGHT) {
         style |= ES_RIGHT;
@@ -906,7 +907,7 @@ LRESULT EndCellEdit(bool store)
     const std::int32_t row = g.view.currentRow;
     const std::uint16_t column = g.view.currentColumn;
     if (store && !(Ctx().style & TBS_VIRTUALMEM) && IsTableSorted() && IsSortKeyColumn(column)) {
-        pending::ResortChangedRow(row);
+        ResortChangedRow(row);
     }
     SetCellAreaRect(true);
     InvalidateCell(g.view.currentRow, column);
@@ -1027,8 +1028,7 @@ LRESULT SetEditValue(WPARAM, LPARAM lParam)
     const GridInstance& g = Inst();
     const ColumnDescriptor& c = g.cols.columns[g.view.currentColumn];
     const auto* value = reinterpret_cast<const std::uint8_t*>(lParam);
-    Host().SetText(g.editor.editor, FormatCellText(nullptr, EditPictureFor(c.format, c.dataType), value,
-                                                   c.dataType, c.dataLen, 0, '\0'));
+    Host().SetText(g.editor.editor, EditTextFor(c.format, value, c.dataType, c.dataLen));
     return TBERR_OK;
 }
 

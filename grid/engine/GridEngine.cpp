@@ -526,12 +526,12 @@ LRESULT NotifyOwner(std::uint16_t code)
 
 std::int32_t WidthToPixels(std::int32_t units)
 {
-    return units * static_cast<std::int32_t>(moduleState.baseUnitX) / 4;
+    return SaturateToInt32(std::int64_t{units} * moduleState.baseUnitX / 4);
 }
 
 std::int32_t PixelsToWidth(std::int32_t pixels)
 {
-    return pixels * 4 / static_cast<std::int32_t>(moduleState.baseUnitX);
+    return SaturateToInt32(std::int64_t{pixels} * 4 / moduleState.baseUnitX);
 }
 
 } // namespace tabulon

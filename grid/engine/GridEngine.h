@@ -88,6 +88,15 @@ void LoadSharedResources();
 void FreeSharedResources();
 
 // Width units (a quarter of the horizontal dialog base unit) and pixels, truncated toward zero.
+// The widest a column or the row labels can be, and the tallest a row or the heading, in pixels: far beyond
+// any screen, and small enough that the edges of 32767 columns or of a screen of rows add up in 32 bits.
+constexpr std::int32_t kMaxExtent = 32767;
+
+constexpr std::int32_t SaturateToInt32(std::int64_t v)
+{
+    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
+}
+
 std::int32_t WidthToPixels(std::int32_t units);
 std::int32_t PixelsToWidth(std::int32_t pixels);
 

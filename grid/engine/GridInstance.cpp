@@ -16,6 +16,10 @@ std::map<HBLOCK, std::shared_ptr<GridInstance>>& Blocks()
 
 HBLOCK nextBlock = 0x10;
 
+// The block locked last (map nodes stay where they are until erased).
+HBLOCK lastHandle = 0;
+const std::shared_ptr<GridInstance>* lastBlock = nullptr;
+
 } // namespace
 
 HBLOCK AllocateInstanceBlock()
@@ -27,12 +31,24 @@ HBLOCK AllocateInstanceBlock()
 
 std::shared_ptr<GridInstance> LockInstanceBlock(HBLOCK handle)
 {
+    if (handle != 0 && handle == lastHandle) {
+        return *lastBlock;
+    }
     auto it = Blocks().find(handle);
-    return it == Blocks().end() ? nullptr : it->second;
+    if (it == Blocks().end()) {
+        return nullptr;
+    }
+    lastHandle = handle;
+    lastBlock = &it->second;
+    return it->second;
 }
 
 bool FreeInstanceBlock(HBLOCK handle)
 {
+    if (handle == lastHandle) {
+        lastHandle = 0;
+        lastBlock = nullptr;
+    }
     return Blocks().erase(handle) != 0;
 }
 

@@ -661,8 +661,7 @@ void MoveToPrevCell()
     }
     if (prev != kNoColumn) {
         MoveTo(row, prev);
-    } else if (row > 0) {
-        const std::uint16_t last = LastColumnOfRow();
+    } else if (const std::uint16_t last = LastColumnOfRow(); row > 0 && last != kNoColumn) {
         MoveTo(row - 1, last, static_cast<std::uint16_t>((g.view.currentPane & 4) | (Locked(last) ? 1 : 2)));
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/PendingAreas.h"
 #include "engine/RowLabels.h"
 #include "engine/RowStorage.h"
+#include "engine/Scrolling.h"
 #include "engine/WindowTable.h"
 
 #include <algorithm>
@@ -199,6 +200,7 @@ void ComputeLayout()
     if (!Ctx().instance) {
         return;
     }
+    ClampViewToTable();
     GridInstance& g = G();
     LayoutState& l = g.layout;
     ViewState& v = g.view;
@@ -207,10 +209,11 @@ void ComputeLayout()
     const std::int32_t line = TextLineHeight();
     SetCellAreaRect(false);
 
-    v.defaultRowHeight = std::max(1, v.defRowHeight != 0 ? v.defRowHeight : line);
+    v.defaultRowHeight = std::clamp(v.defRowHeight != 0 ? v.defRowHeight : line, 1, kMaxExtent);
     if (style & TBS_OWNERDEF) {
         v.headingHeight =
-            v.headingHeightSetting != 0 ? v.headingHeightSetting : line * g.cols.headingLines + 4;
+            std::clamp(v.headingHeightSetting != 0 ? v.headingHeightSetting : line * g.cols.headingLines + 4,
+                       0, kMaxExtent);
     } else {
         v.headingHeight = 0;
     }
@@ -225,7 +228,7 @@ void ComputeLayout()
     std::int32_t locked = 0;
     std::int32_t unlocked = 0;
     for (ColumnDescriptor& c : Cols()) {
-        c.width = std::max(0, c.width);
+        c.width = std::clamp(c.width, 0, kMaxExtent);
         (LockedColumn(c) ? locked : unlocked) += ShownWidth(c);
     }
     l.columnPanes[1].width = locked;
@@ -925,7 +928,10 @@ LRESULT InvalidateRow(std::int32_t row, bool fromLeftEdge, bool erase)
     return TBERR_OK;
 }
 
-LRESULT InvalidateColumn(std::uint16_t column, bool fromTopEdge, bool erase)
+namespace {
+
+// The column's band in each pane that shows it, or from its left edge to the pane's end.
+LRESULT InvalidateColumnBands(std::uint16_t column, bool fromTopEdge, bool erase, bool toPaneEnd)
 {
     GridInstance& g = G();
     if (column == kLastColumn) {
@@ -941,10 +947,22 @@ LRESULT InvalidateColumn(std::uint16_t column, bool fromTopEdge, bool erase)
         }
         shown = true;
         const ColumnPaneGeometry& p = g.layout.columnPanes[static_cast<std::size_t>(cp)];
-        const RECT r{left, top, std::min(right + 3, p.right), g.layout.gridRect.bottom};
+        const RECT r{left, top, toPaneEnd ? p.right : std::min(right + 3, p.right), g.layout.gridRect.bottom};
         InvalidateClient(&r, erase);
     }
     return shown ? TBERR_OK : TBERR_BADCOL;
+}
+
+} // namespace
+
+LRESULT InvalidateColumn(std::uint16_t column, bool fromTopEdge, bool erase)
+{
+    return InvalidateColumnBands(column, fromTopEdge, erase, false);
+}
+
+void InvalidateColumnAndRight(std::uint16_t column)
+{
+    InvalidateColumnBands(column, true, true, true);
 }
 
 LRESULT InvalidateCell(std::int32_t row, std::uint16_t column, bool erase)
@@ -1069,6 +1087,26 @@ LRESULT GetVisRowCount(WPARAM wParam, LPARAM)
         return visible(wParam < 4 ? 0 : 1);
     }
     return visible(0) + visible(1);
+}
+
+LRESULT GetMetric(WPARAM wParam, LPARAM)
+{
+    const GridInstance& g = G();
+    switch (wParam) {
+    case 1:
+        return g.view.defaultRowHeight;
+    case 2: {
+        const std::int64_t columns =
+            std::int64_t{g.layout.columnPanes[1].width} + g.layout.columnPanes[2].width;
+        return SaturateToInt32((columns > 0 ? columns + 2 : columns) + g.cols.rowLabelWidth);
+    }
+    case 3:
+        return g.view.headingHeight;
+    case 4:
+        return g.cols.rowLabelWidth;
+    default:
+        return TBERR_FAIL;
+    }
 }
 
 LRESULT GetVisColCount(WPARAM wParam, LPARAM)

@@ -128,6 +128,8 @@ RECT MeasureFocusRect(bool& overflow);
 LRESULT InvalidateGridArea(bool erase = true);
 LRESULT InvalidateRow(std::int32_t row, bool fromLeftEdge = true, bool erase = true);
 LRESULT InvalidateColumn(std::uint16_t column, bool fromTopEdge = true, bool erase = true);
+// The column and everything right of it in the panes that show it (after its width changed).
+void InvalidateColumnAndRight(std::uint16_t column);
 LRESULT InvalidateCell(std::int32_t row, std::uint16_t column, bool erase = true);
 LRESULT InvalidatePaneColumns(int columnPane, bool erase = true);
 
@@ -143,6 +145,10 @@ LRESULT InvalidateCell(WPARAM, LPARAM);
 LRESULT InvalidateAll(WPARAM, LPARAM);
 LRESULT GetVisRowCount(WPARAM, LPARAM);
 LRESULT GetVisColCount(WPARAM, LPARAM);
+// The layout metrics in pixels: 1 the default row height, 2 the table's width (its shown columns, and 2 for
+// the closing grid lines when there are any, plus the row labels), 3 the heading height, 4 the row-label
+// width; -1 for another number.
+LRESULT GetMetric(WPARAM, LPARAM);
 LRESULT SetDefRowHeight(WPARAM, LPARAM);
 LRESULT SetLeftPaneWidth(WPARAM, LPARAM);
 LRESULT SetTopPaneHeight(WPARAM, LPARAM);

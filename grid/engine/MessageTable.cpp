@@ -12,6 +12,7 @@
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
+#include "engine/Sorting.h"
 #include "engine/TableReset.h"
 #include "engine/ValueParse.h"
 #include "engine/WindowLife.h"
@@ -112,7 +113,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETEDITKEYS, "TBM_GETEDITKEYS", msg::GetEditKeys},
     {TBM_SETEDITKEYS, "TBM_SETEDITKEYS", msg::SetEditKeys},
     {TBM_EDITCOMMAND, "TBM_EDITCOMMAND", msg::EditCommand},
-    {TBM_GETMETRIC, "TBM_GETMETRIC", nullptr},
+    {TBM_GETMETRIC, "TBM_GETMETRIC", msg::GetMetric},
     {TBM_SETTABLECOLORS, "TBM_SETTABLECOLORS", msg::SetTableColors},
     {TBM_SETROWCOLORS, "TBM_SETROWCOLORS", msg::SetRowColors},
     {TBM_SETCOLCOLORS, "TBM_SETCOLCOLORS", msg::SetColColors},
@@ -139,8 +140,8 @@ constexpr MessageEntry kTable[] = {
     {TBM_RESETCELLFONT, "TBM_RESETCELLFONT", msg::ResetCellFont},
     {TBM_SETTABLEFONT, "TBM_SETTABLEFONT", msg::SetTableFont},
     {TBM_RESETTABLEFONT, "TBM_RESETTABLEFONT", msg::ResetTableFont},
-    {TBM_GETPRIMARYSORTKEY, "TBM_GETPRIMARYSORTKEY", nullptr},
-    {TBM_GETSORTASC, "TBM_GETSORTASC", nullptr},
+    {TBM_GETPRIMARYSORTKEY, "TBM_GETPRIMARYSORTKEY", msg::GetPrimarySortKey},
+    {TBM_GETSORTASC, "TBM_GETSORTASC", msg::GetSortAsc},
     {TBM_SETENDEDITCLICK, "TBM_SETENDEDITCLICK", msg::SetEndEditClick},
     {TBM_GETDEFROWHEIGHT, "TBM_GETDEFROWHEIGHT", msg::GetDefRowHeight},
     {TBM_SETDEFROWHEIGHT, "TBM_SETDEFROWHEIGHT", msg::SetDefRowHeight},
@@ -175,9 +176,9 @@ constexpr MessageEntry kTable[] = {
     {TBM_SETTABLEDEFARRAYS, "TBM_SETTABLEDEFARRAYS", nullptr},
     {TBM_GETCOLDEF, "TBM_GETCOLDEF", nullptr},
     {TBM_SETCOLDEF, "TBM_SETCOLDEF", nullptr},
-    {TBM_SETSORTKEY, "TBM_SETSORTKEY", nullptr},
-    {TBM_GETSORTKEY, "TBM_GETSORTKEY", nullptr},
-    {TBM_SORT, "TBM_SORT", nullptr},
+    {TBM_SETSORTKEY, "TBM_SETSORTKEY", msg::SetSortKey},
+    {TBM_GETSORTKEY, "TBM_GETSORTKEY", msg::GetSortKey},
+    {TBM_SORT, "TBM_SORT", msg::Sort},
     {TBM_SETCURROWCELLATTR, "TBM_SETCURROWCELLATTR", nullptr},
     {TBM_GETEDITHWND, "TBM_GETEDITHWND", msg::GetEditHwnd},
     {TBM_GETTABLECOLORS, "TBM_GETTABLECOLORS", msg::GetTableColors},
@@ -190,9 +191,9 @@ constexpr MessageEntry kTable[] = {
     {TBM_SETREPLY, "TBM_SETREPLY", msg::SetReply},
     {TBM_GETGRIDLINECOLOR, "TBM_GETGRIDLINECOLOR", msg::GetGridLineColor},
     {TBM_INSERTCOL, "TBM_INSERTCOL", msg::InsertCol},
-    {TBM_SETSORTASC, "TBM_SETSORTASC", nullptr},
-    {TBM_GETSORTCASEI, "TBM_GETSORTCASEI", nullptr},
-    {TBM_SETSORTCASEI, "TBM_SETSORTCASEI", nullptr},
+    {TBM_SETSORTASC, "TBM_SETSORTASC", msg::SetSortAsc},
+    {TBM_GETSORTCASEI, "TBM_GETSORTCASEI", msg::GetSortCaseI},
+    {TBM_SETSORTCASEI, "TBM_SETSORTCASEI", msg::SetSortCaseI},
     {TBM_GETLISTHWND, "TBM_GETLISTHWND", msg::GetListHwnd},
     {TBM_GETTOTAL, "TBM_GETTOTAL", msg::GetTotal},
     {TBM_MODIFYSTYLE, "TBM_MODIFYSTYLE", msg::ModifyStyle},

@@ -882,10 +882,11 @@ LRESULT NcCalcSize(LPARAM lParam)
         return 0;
     }
     const std::int32_t m = BorderMargin(G().window.borderStyle);
-    r->left += m;
-    r->top += m;
-    r->right = std::max(r->left, r->right - m);
-    r->bottom = std::max(r->top, r->bottom - m);
+    // The caller's rectangle may lie anywhere; the margins saturate instead of wrapping.
+    r->left = SaturateToInt32(std::int64_t{r->left} + m);
+    r->top = SaturateToInt32(std::int64_t{r->top} + m);
+    r->right = std::max(r->left, SaturateToInt32(std::int64_t{r->right} - m));
+    r->bottom = std::max(r->top, SaturateToInt32(std::int64_t{r->bottom} - m));
     return 0;
 }
 

@@ -26,20 +26,6 @@ void HideFocusFrame()
     tabulon::HideFocusFrame();
 }
 
-
-std::int32_t SortedPosition(const std::uint8_t*)
-{
-    return kNewRow;
-}
-LRESULT ResortChangedRow(std::int32_t row)
-{
-    return row;
-}
-LRESULT SortTable()
-{
-    return TBERR_OK;
-}
-
 bool IsEditing()
 {
     return tabulon::IsEditing();

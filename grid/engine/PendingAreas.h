@@ -17,11 +17,6 @@ void InvalidateRow(std::int32_t row);
 void ShowFocusFrame();
 void HideFocusFrame();
 
-// Sorting: where a row's values belong in sort order, and re-sorting one changed row (its new index).
-std::int32_t SortedPosition(const std::uint8_t* values);
-LRESULT ResortChangedRow(std::int32_t row);
-LRESULT SortTable();
-
 // In-cell editor.
 bool IsEditing();
 HWND EditorWindow();

@@ -96,18 +96,19 @@ std::int32_t SumRowHeights(std::int32_t first, std::int32_t end)
     }
     // A table without row entries has only default heights.
     if (Store().rows.LiveCount() == 0) {
-        return (end - first) * Inst().view.defaultRowHeight;
+        return SaturateToInt32(std::int64_t{end - first} * Inst().view.defaultRowHeight);
     }
-    std::int32_t sum = 0;
+    std::int64_t sum = 0;
     for (std::int32_t row = first; row < end; ++row) {
         sum += GetRowHeight(row);
     }
-    return sum;
+    return SaturateToInt32(sum);
 }
 
 LRESULT SetRowHeight(std::int32_t row, std::int32_t height)
 {
     GridInstance& g = Inst();
+    height = std::clamp(height, 0, kMaxExtent);
     if (row == kHeadingRow) {
         g.view.headingHeightSetting = height;
         g.view.headingHeight = height;

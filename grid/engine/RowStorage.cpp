@@ -9,6 +9,7 @@
 #include "engine/PendingAreas.h"
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
+#include "engine/Sorting.h"
 #include "engine/ValueParse.h"
 #include "engine/WindowTable.h"
 
@@ -334,6 +335,7 @@ LRESULT DeleteRowRecord(std::int32_t row)
     if (g.view.currentRow > row) {
         --g.view.currentRow;
     }
+    ClampViewToTable();
     InvalidateGridArea();
     UpdateAllScrollBars();
     g.frame.notify.row = row;
@@ -439,7 +441,7 @@ LRESULT SetRowData(WPARAM wParam, LPARAM lParam)
         std::memset(values, 0, RecordSize() - kRowHeaderSize);
     }
     if (IsTableSorted()) {
-        return pending::ResortChangedRow(row);
+        return ResortChangedRow(row);
     }
     tabulon::InvalidateRow(row);
     return TBERR_OK;
@@ -450,7 +452,7 @@ LRESULT InsertRow(WPARAM wParam, LPARAM lParam)
     const auto* values = reinterpret_cast<const std::uint8_t*>(lParam);
     std::int32_t position = 0;
     if (IsTableSorted() && values) {
-        position = pending::SortedPosition(values);
+        position = FindRowPlace(values);
         if (position < 0 || position > Rows().rowCount) {
             position = Rows().rowCount;
         }
@@ -583,7 +585,7 @@ LRESULT SetValue(WPARAM wParam, LPARAM lParam)
         RedrawCellNow(row, column);
     }
     if (IsTableSorted() && IsSortKeyColumn(column)) {
-        return pending::ResortChangedRow(row);
+        return ResortChangedRow(row);
     }
     tabulon::InvalidateCell(row, column);
     return row;

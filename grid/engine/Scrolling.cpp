@@ -707,6 +707,24 @@ void ScrollBarMessage(UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+void ClampViewToTable()
+{
+    GridInstance& g = G();
+    const std::int32_t rows = RowCount();
+    const std::uint16_t columns = ColumnCount();
+    const auto lastColumn = static_cast<std::uint16_t>(columns > 0 ? columns - 1 : 0);
+    g.view.currentRow = std::clamp(g.view.currentRow, 0, std::max(0, rows - 1));
+    g.view.currentColumn = std::min(g.view.currentColumn, lastColumn);
+    for (int columnPane = 2; columnPane <= 3; ++columnPane) {
+        ColumnPane(columnPane).firstColumn = std::min(ColumnPane(columnPane).firstColumn, lastColumn);
+    }
+    if (!VirtualMemory()) {
+        for (int rowPane = 0; rowPane <= 1; ++rowPane) {
+            RowPane(rowPane).firstRow = std::clamp(RowPane(rowPane).firstRow, 0, std::max(0, rows - 1));
+        }
+    }
+}
+
 LRESULT SetDroppedState(bool dropped)
 {
     GridInstance& g = G();
@@ -750,7 +768,7 @@ LRESULT SetDroppedState(bool dropped)
             top.firstRow = g.view.currentRow;
         }
         const int columnPane = ColumnPaneOf(g.view.currentPane);
-        if (columnPane >= 2 && !Locked(g.view.currentColumn)) {
+        if (columnPane >= 2 && g.view.currentColumn < ColumnCount() && !Locked(g.view.currentColumn)) {
             ColumnPane(columnPane).firstColumn = g.view.currentColumn;
         }
     } else if (g.layout.savedFirstRow < RowCount()) {

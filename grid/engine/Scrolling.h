@@ -23,6 +23,10 @@ LRESULT SetCurrentCell(std::int32_t row, std::uint16_t column, std::uint16_t pan
 // The current column became hidden: the current cell moves to a visible column of its pane.
 void MoveCurrentCellToVisibleColumn();
 
+// Keeps the current cell and the first columns of the panes inside the table after rows or columns went:
+// every later cell move, edit and paint starts from them.
+void ClampViewToTable();
+
 // Scrolls the pane so that the cell shows in full. 0, -1 (hidden column), -4, -5 or -28.
 LRESULT MakeCellVisible(int pane, std::int32_t row, std::uint16_t column);
 

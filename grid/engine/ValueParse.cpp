@@ -319,7 +319,7 @@ std::string EditPictureFor(std::string_view format, std::uint16_t type, const In
     switch (ClassifyPicture(format)) {
     case PictureClass::Number:
         if (type == TBT_SQLMONEY) {
-            return "0" + intl.decimal + "00";
+            return "0.00"; // "." marks the decimal place in a picture; the text shows the [intl] sign
         }
         return IsFloatingType(type) ? "@" : "0";
     case PictureClass::DateTime:
@@ -339,6 +339,26 @@ std::string EditPictureFor(std::string_view format, std::uint16_t type, const In
 std::string EditPictureFor(std::string_view format, std::uint16_t type)
 {
     return EditPictureFor(format, type, Module().intl);
+}
+
+std::string EditTextFor(std::string_view format, const std::uint8_t* value, std::uint16_t type,
+                        std::uint16_t length, const IntlSettings& intl)
+{
+    const std::string picture = EditPictureFor(format, type, intl);
+    std::string text = FormatCellText(nullptr, picture, value, type, length, 0, '\0', intl);
+    const bool plainNumber = IsFloatingType(type) || type == TBT_SQLMONEY;
+    if (plainNumber && ClassifyPicture(picture) == PictureClass::Text && intl.decimal != ".") {
+        if (const std::size_t point = text.find('.'); point != std::string::npos) {
+            text.replace(point, 1, intl.decimal);
+        }
+    }
+    return text;
+}
+
+std::string EditTextFor(std::string_view format, const std::uint8_t* value, std::uint16_t type,
+                        std::uint16_t length)
+{
+    return EditTextFor(format, value, type, length, Module().intl);
 }
 
 bool ParseBooleanText(std::string_view text)
@@ -400,8 +420,9 @@ ParsedDateTime ParseDateTimeText(std::string_view text, const IntlSettings& intl
                 year = third;
                 break;
             }
-            if (year < 100) {
-                year += 1900;
+            // Two-digit years fall in the hundred years 1930 to 2029.
+            if (year >= 0 && year < 100) {
+                year += year < 30 ? 2000 : 1900;
             }
         } else if (intl.dateOrder == 1) {
             day = first;

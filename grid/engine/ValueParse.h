@@ -19,6 +19,14 @@ namespace tabulon {
 std::string EditPictureFor(std::string_view format, std::uint16_t type, const IntlSettings& intl);
 std::string EditPictureFor(std::string_view format, std::uint16_t type);
 
+// The text the in-cell editor starts with: the value through the edit picture. A number through the text
+// picture is written with the [intl] decimal sign, so that reading it back (which drops thousands
+// separators) gives the same value under every [intl] setting.
+std::string EditTextFor(std::string_view format, const std::uint8_t* value, std::uint16_t type,
+                        std::uint16_t length, const IntlSettings& intl);
+std::string EditTextFor(std::string_view format, const std::uint8_t* value, std::uint16_t type,
+                        std::uint16_t length);
+
 // Parses text through the edit picture of format into the stored value (length bytes at value). Text is
 // never refused: a number is read up to its first character that does not belong to it, and a date or time
 // that does not parse leaves the value unchanged.

@@ -154,6 +154,7 @@ LRESULT GridOnCreate(HWND hwnd, LPARAM lParam)
     g.frame.cursor = Platform().resources->StandardArrow();
     g.window.thirdField = 0;
     g.window.creationHeight = cs ? cs->cy : 0;
+    g.cols.sortingEnabled = true;
 
     if (HostedInItself(hwnd)) {
         g.frame.hostedInSelf = true;

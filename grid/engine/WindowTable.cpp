@@ -73,8 +73,34 @@ std::map<HWND, std::shared_ptr<WindowRecord>>& Windows()
 
 HWND nextWindowId = 0x100;
 
+// The window looked up last: messages come in runs to one window, and each reads its record several times.
+HWND lastWindow = 0;
+WindowRecord* lastRecord = nullptr;
+
+// A window's record while it is in the table, without holding it.
+WindowRecord* FindRaw(HWND hwnd)
+{
+    if (hwnd == 0) {
+        return nullptr;
+    }
+    if (hwnd == lastWindow) {
+        return lastRecord;
+    }
+    auto& w = Windows();
+    auto it = w.find(hwnd);
+    if (it == w.end()) {
+        return nullptr;
+    }
+    lastWindow = hwnd;
+    lastRecord = it->second.get();
+    return lastRecord;
+}
+
 std::shared_ptr<WindowRecord> Find(HWND hwnd)
 {
+    if (hwnd == 0) {
+        return nullptr;
+    }
     auto& w = Windows();
     auto it = w.find(hwnd);
     return it == w.end() ? nullptr : it->second;
@@ -181,6 +207,10 @@ bool DestroyWindow(HWND hwnd)
         DestroyWindow(child);
     }
     SendMessage(hwnd, WM_NCDESTROY, 0, 0);
+    if (lastWindow == hwnd) {
+        lastWindow = 0;
+        lastRecord = nullptr;
+    }
     Windows().erase(hwnd);
     if (rec->services) {
         rec->services->WindowDestroyed(hwnd);
@@ -190,7 +220,7 @@ bool DestroyWindow(HWND hwnd)
 
 bool IsWindow(HWND hwnd)
 {
-    return hwnd != 0 && Windows().count(hwnd) != 0;
+    return FindRaw(hwnd) != nullptr;
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -240,7 +270,7 @@ LRESULT CallWindowProc(const WindowProc& proc, HWND hwnd, UINT message, WPARAM w
 
 std::int32_t GetWindowLong(HWND hwnd, int index)
 {
-    auto rec = Find(hwnd);
+    const WindowRecord* rec = FindRaw(hwnd);
     if (!rec) {
         return 0;
     }
@@ -260,7 +290,7 @@ std::int32_t GetWindowLong(HWND hwnd, int index)
 
 std::int32_t SetWindowLong(HWND hwnd, int index, std::int32_t value)
 {
-    auto rec = Find(hwnd);
+    WindowRecord* rec = FindRaw(hwnd);
     if (!rec) {
         return 0;
     }

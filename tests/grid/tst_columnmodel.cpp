@@ -68,6 +68,9 @@ private slots:
     void valueOffsetsAndRecordSize_data();
     void valueOffsetsAndRecordSize();
     void lengthChangeKeepsValues();
+    void columnCountChangeKeepsValuesAndAttributes();
+    void rowRecordBeyondItsSizeIsRefused_data();
+    void rowRecordBeyondItsSizeIsRefused();
     void headings_data();
     void headings();
     void columnIndicesAndExtras();
@@ -248,6 +251,93 @@ void TestColumnModel::lengthChangeKeepsValues()
     Send(t.grid, TBM_SETSTYLE, 0, TBS_LARGEDATA);
     QCOMPARE(Send(t.grid, TBM_SETDATALEN, 0, 6), TBERR_FAIL);
     QCOMPARE(Send(t.grid, TBM_SETDATATYPE, 0, TBT_INT4), TBERR_FAIL);
+}
+
+void TestColumnModel::columnCountChangeKeepsValuesAndAttributes()
+{
+    Table t({{TBT_INT4, 0}, {TBT_INT4, 0}});
+    Send(t.grid, TBM_SETROWCOUNT, 0, 3);
+    t.SetInt(2, 0, 11);
+    t.SetInt(2, 1, 22);
+    QCOMPARE(Send(t.grid, TBM_SETCOLCOUNT, 500), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETCOLCOUNT), LRESULT{500});
+    QCOMPARE(Send(t.grid, TBM_GETDATATYPE, 499), LRESULT{TBT_INT2});
+    QCOMPARE(Send(t.grid, TBM_GETCOLWIDTH, 499), LRESULT{40});
+    QCOMPARE(Send(t.grid, TBM_GETCOLOFFSET, 499), LRESULT{4 + 4 + 2 * 497});
+    std::int16_t small = 7;
+    Send(t.grid, TBM_SETTARGET, 499, 2);
+    Send(t.grid, TBM_SETVALUE, 0, Ptr(&small));
+    ColourRecord colours{RGB(1, 2, 3), RGB(4, 5, 6), RGB(7, 8, 9), RGB(10, 11, 12)};
+    Send(t.grid, TBM_SETTARGET, 1, 2);
+    QCOMPARE(Send(t.grid, TBM_SETCELLCOLORS, 0, Ptr(&colours)), LRESULT{0});
+    Send(t.grid, TBM_SETTARGET, 300, 2);
+    QCOMPARE(Send(t.grid, TBM_SETCELLCOLORS, 0, Ptr(&colours)), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_SETCOLCOUNT, 2), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETCOLCOUNT), LRESULT{2});
+    QCOMPARE(t.GetInt(2, 0), 11);
+    QCOMPARE(t.GetInt(2, 1), 22);
+    ColourRecord back{};
+    Send(t.grid, TBM_SETTARGET, 1, 2);
+    QCOMPARE(Send(t.grid, TBM_GETCELLCOLORS, 0, Ptr(&back)), LRESULT{0});
+    QCOMPARE(back.back, colours.back);
+    // One column removed on its own keeps the attributes of the row's other cells as well.
+    Send(t.grid, TBM_SETTARGET, 0, 2);
+    QCOMPARE(Send(t.grid, TBM_SETCELLCOLORS, 0, Ptr(&colours)), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_REMOVECOL, 0), LRESULT{0}); // the target column 0
+    Send(t.grid, TBM_SETTARGET, 0, 2);
+    QCOMPARE(Send(t.grid, TBM_GETCELLCOLORS, 0, Ptr(&back)), LRESULT{0});
+    QCOMPARE(back.back, colours.back);
+    QCOMPARE(t.GetInt(2, 0), 22);
+    // Grown again, the new columns start empty: no value or colour of the removed ones comes back.
+    QCOMPARE(Send(t.grid, TBM_SETCOLCOUNT, 500), LRESULT{0});
+    std::int16_t again = -1;
+    Send(t.grid, TBM_SETTARGET, 499, 2);
+    Send(t.grid, TBM_GETVALUE, 0, Ptr(&again));
+    QCOMPARE(again, std::int16_t{0});
+    Send(t.grid, TBM_SETTARGET, 300, 2);
+    Send(t.grid, TBM_GETCELLCOLORS, 0, Ptr(&back));
+    QCOMPARE(back.back, kColourNotSet);
+}
+
+void TestColumnModel::rowRecordBeyondItsSizeIsRefused_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<qlonglong>("wParam");
+    QTest::addColumn<qlonglong>("lParam");
+    // 65 text columns of 1000 bytes, one of 515 and four 2-byte integers make a record of 65,532 bytes,
+    // four short of what its 16-bit size holds.
+    QTest::newRow("column count") << int(TBM_SETCOLCOUNT) << 32767LL << 0LL;
+    QTest::newRow("data length") << int(TBM_SETDATALEN) << 65LL << 1000LL;
+    QTest::newRow("data type") << int(TBM_SETDATATYPE) << 66LL << qlonglong(TBT_SQLDATETIME);
+}
+
+void TestColumnModel::rowRecordBeyondItsSizeIsRefused()
+{
+    QFETCH(int, message);
+    QFETCH(qlonglong, wParam);
+    QFETCH(qlonglong, lParam);
+    Table t;
+    Send(t.grid, TBM_SETCOLCOUNT, 70);
+    for (WPARAM c = 0; c < 65; ++c) {
+        Send(t.grid, TBM_SETDATATYPE, c, TBT_ZSTRING);
+        QCOMPARE(Send(t.grid, TBM_SETDATALEN, c, 1000), LRESULT{0});
+    }
+    Send(t.grid, TBM_SETDATATYPE, 65, TBT_ZSTRING);
+    Send(t.grid, TBM_SETDATALEN, 65, 515);
+    Send(t.grid, TBM_SETROWCOUNT, 0, 2);
+    std::vector<std::uint8_t> row(70000, 0);
+    const LRESULT size = Send(t.grid, TBM_GETCOLOFFSET, 69) + 2;
+    QCOMPARE(
+        Send(t.grid, static_cast<UINT>(message), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)),
+        TBERR_LIMIT);
+    // The table is as it was: the same columns, types, lengths and layout.
+    QCOMPARE(Send(t.grid, TBM_GETCOLCOUNT), LRESULT{70});
+    QCOMPARE(Send(t.grid, TBM_GETDATALEN, 65), LRESULT{515});
+    QCOMPARE(Send(t.grid, TBM_GETDATATYPE, 66), LRESULT{TBT_INT2});
+    QCOMPARE(Send(t.grid, TBM_GETDATALEN, 66), LRESULT{2});
+    QCOMPARE(Send(t.grid, TBM_GETCOLOFFSET, 69) + 2, size);
+    Send(t.grid, TBM_SETTARGET, 0, 1);
+    QCOMPARE(Send(t.grid, TBM_GETROWDATA, 0, Ptr(row.data())), LRESULT{0});
 }
 
 void TestColumnModel::headings_data()

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <array>
+#include <cmath>
 #include <cstring>
 
 using namespace tabulon;
@@ -81,6 +83,8 @@ private slots:
     void editKeys_data();
     void editKeys();
     void typingOverACellStoresTheText();
+    void editRoundTripKeepsTheValue_data();
+    void editRoundTripKeepsTheValue();
     void ownerRefusals_data();
     void ownerRefusals();
     void nullTextMarksTheCell();
@@ -146,6 +150,74 @@ void TestEditor::typingOverACellStoresTheText()
     QCOMPARE(tail,
              (std::vector<std::uint16_t>{TBN_EDITKEYDOWN, TBN_BEFOREENDEDIT, TBN_UPDATECELL, TBN_CHANGE}));
     QCOMPARE(t.window.defaulted, std::vector<UINT>{});
+}
+
+void TestEditor::editRoundTripKeepsTheValue_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("thousand");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("value");
+    const QList<QPair<QString, QString>> separators{{".", ","}, {",", "."}, {".", "'"}, {",", " "}};
+    for (const auto& [decimal, thousand] : separators) {
+        const QString intl = decimal + thousand;
+        QTest::addRow("double [%s]", qPrintable(intl))
+            << decimal << thousand << int(TBT_REAL8) << "" << 1234.5;
+        QTest::addRow("double with picture [%s]", qPrintable(intl))
+            << decimal << thousand << int(TBT_REAL8) << "#,##0.00" << -1234567.25;
+        QTest::addRow("single [%s]", qPrintable(intl)) << decimal << thousand << int(TBT_REAL4) << "" << 0.1;
+        QTest::addRow("money [%s]", qPrintable(intl))
+            << decimal << thousand << int(TBT_SQLMONEY) << "" << 1234.5;
+        QTest::addRow("money with picture [%s]", qPrintable(intl))
+            << decimal << thousand << int(TBT_SQLMONEY) << "#,##0.00" << -98765.43;
+        QTest::addRow("integer with picture [%s]", qPrintable(intl))
+            << decimal << thousand << int(TBT_INT4) << "#,##0" << 1234567.0;
+    }
+}
+
+void TestEditor::editRoundTripKeepsTheValue()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, thousand);
+    QFETCH(int, type);
+    QFETCH(QString, format);
+    QFETCH(double, value);
+    EngineKit kit([&](FakePlatform& p) {
+        p.profile.values = {{"intl/sDecimal", decimal.toStdString()},
+                            {"intl/sThousand", thousand.toStdString()}};
+    });
+    FakeWindowServices window;
+    TestOwner owner;
+    const HWND grid = MakeGrid(owner.hwnd(), TBS_EDIT, "", 7, kGridClassName, &window);
+    Send(grid, TBM_SETCOLCOUNT, 1);
+    Send(grid, TBM_SETDATATYPE, 0, type);
+    Send(grid, TBM_SETFORMAT, 0, Ptr(format.toUtf8().constData()));
+    Send(grid, TBM_SETROWCOUNT, 0, 1);
+    Send(grid, WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(300, 200)));
+    std::array<std::uint8_t, 8> stored{};
+    if (type == TBT_REAL8) {
+        std::memcpy(stored.data(), &value, sizeof value);
+    } else if (type == TBT_REAL4) {
+        const auto single = static_cast<float>(value);
+        std::memcpy(stored.data(), &single, sizeof single);
+    } else if (type == TBT_SQLMONEY) {
+        const auto count = static_cast<std::int64_t>(std::llround(value * 10000));
+        std::memcpy(stored.data(), &count, sizeof count);
+    } else {
+        const auto integer = static_cast<std::int32_t>(value);
+        std::memcpy(stored.data(), &integer, sizeof integer);
+    }
+    Send(grid, TBM_SETTARGET, 0, 0);
+    Send(grid, TBM_SETVALUE, 0, Ptr(stored.data()));
+    Send(grid, WM_KEYDOWN, VK_F2, 1);
+    const auto editor = static_cast<HWND>(Send(grid, TBM_GETEDITHWND));
+    QVERIFY(editor != 0);
+    const std::string shown = kit.platform.editors.texts[editor];
+    Send(editor, WM_KEYDOWN, VK_RETURN, 1);
+    std::array<std::uint8_t, 8> back{};
+    Send(grid, TBM_GETVALUE, 0, Ptr(back.data()));
+    QVERIFY2(back == stored, shown.c_str());
 }
 
 void TestEditor::ownerRefusals_data()

@@ -53,6 +53,7 @@ private slots:
     void init();
     void cleanup();
     void typingAWordStoresIt();
+    void typingStopsAtTheFirstCharacterThatDoesNotFit();
     void tabMovesOnFromTheEditorAndTheGrid();
     void downOnTheLastRow_data();
     void downOnTheLastRow();
@@ -145,6 +146,25 @@ void TestGridWidgets::typingAWordStoresIt()
     QCOMPARE(w->send(TBM_EDITCOMMAND, 0), LRESULT{0});
     QCOMPARE(owner_->Count(TBN_CHANGE), 1);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w)); // the keyboard is the grid's again
+}
+
+void TestGridWidgets::typingStopsAtTheFirstCharacterThatDoesNotFit()
+{
+    GridWindow* w = MakeGrid(TBS_EDIT);
+    w->send(TBM_SETDATALEN, 0, 6); // five bytes of text and the NUL
+    Press(Qt::Key_G, Qt::ShiftModifier, QStringLiteral("G"));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY(editor != nullptr);
+    for (const QChar c : QStringLiteral("rößenordnung")) {
+        Press(Qt::Key_unknown, Qt::NoModifier, QString(c));
+    }
+    // "ß" takes two bytes where one is left: typing ends there, and "e" does not take its place.
+    QCOMPARE(editor->text(), QStringLiteral("Grö"));
+    Press(Qt::Key_Backspace);
+    Press(Qt::Key_E, Qt::NoModifier, QStringLiteral("e"));
+    QCOMPARE(editor->text(), QStringLiteral("Gre")); // room again after a change
+    Press(Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QCOMPARE(Text(0, 0), std::string("Gre"));
 }
 
 void TestGridWidgets::tabMovesOnFromTheEditorAndTheGrid()

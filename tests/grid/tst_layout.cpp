@@ -45,6 +45,10 @@ private slots:
     void visibleRowCountCountsWholeRows_data();
     void visibleRowCountCountsWholeRows();
     void invalidateRowCoversItsBand();
+    void widenedColumnRepaintsTheColumnsRightOfIt();
+    void metrics();
+    void extremeSizesStayInRange_data();
+    void extremeSizesStayInRange();
 
 private:
     HWND makeGrid(std::uint32_t style, int width = 300, int height = 200);
@@ -93,6 +97,92 @@ void TestLayout::addColumns(std::initializer_list<int> pixelWidths)
     for (const int w : pixelWidths) {
         Send(grid_, TBM_SETCOLWIDTH, column++, w / 2);
     }
+}
+
+void TestLayout::metrics()
+{
+    makeGrid(TBS_OWNERDEF | TBS_ROWNUMBERS);
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 2), Send(grid_, TBM_GETMETRIC, 4)); // no columns: the labels alone
+    addColumns({80, 60});
+    Send(grid_, TBM_SETCOLWIDTH, kLabelColumn, 30 / 2);
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 1), LRESULT{kLine});
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 2), LRESULT{80 + 60 + 2 + 30});
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 3), LRESULT{kLine + 4});
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 4), LRESULT{30});
+    Send(grid_, TBM_SETDEFROWHEIGHT, 20);
+    QCOMPARE(Send(grid_, TBM_GETMETRIC, 1), LRESULT{20});
+    for (const WPARAM bad : {0, 5}) {
+        QCOMPARE(Send(grid_, TBM_GETMETRIC, bad), TBERR_FAIL);
+    }
+}
+
+void TestLayout::widenedColumnRepaintsTheColumnsRightOfIt()
+{
+    makeGrid(TBS_EDIT, 400, 200);
+    addColumns({60, 60, 60});
+    Send(grid_, TBM_SETROWCOUNT, 0, 3);
+    services_.invalidated.clear();
+    services_.wholeInvalidations = 0;
+    Send(grid_, TBM_SETCOLWIDTH, 0, 100 / 2);
+    // Column 2 now starts at x 160: its new place is repainted (or the whole grid is).
+    const RECT moved = cellRect(1, 2);
+    QCOMPARE(moved.left, 160);
+    const bool covered =
+        services_.wholeInvalidations > 0 ||
+        std::any_of(services_.invalidated.begin(), services_.invalidated.end(), [&](const RECT& r) {
+            return r.left <= moved.left && r.right >= moved.right && r.top <= moved.top &&
+                   r.bottom >= moved.bottom;
+        });
+    QVERIFY(covered);
+}
+
+void TestLayout::extremeSizesStayInRange_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<qlonglong>("wParam");
+    QTest::addColumn<qlonglong>("lParam");
+    const qlonglong most = 0x7FFFFFFF;
+    QTest::newRow("widest column") << int(TBM_SETCOLWIDTH) << 1LL << most;
+    QTest::newRow("widest row labels") << int(TBM_SETCOLWIDTH) << qlonglong(kLabelColumn) << most;
+    QTest::newRow("tallest row") << int(TBM_SETROWHEIGHT) << 0LL << most;
+    QTest::newRow("negative row height") << int(TBM_SETROWHEIGHT) << 0LL << -5LL;
+    QTest::newRow("tallest heading") << int(TBM_SETROWHEIGHT) << 0LL << most;
+    QTest::newRow("tallest default row") << int(TBM_SETDEFROWHEIGHT) << most << 0LL;
+    QTest::newRow("most list items") << int(TBM_SETNUMLISTITEMS) << most << 0LL;
+}
+
+void TestLayout::extremeSizesStayInRange()
+{
+    QFETCH(int, message);
+    QFETCH(qlonglong, wParam);
+    QFETCH(qlonglong, lParam);
+    makeGrid(TBS_EDIT | TBS_OWNERDEF | TBS_ROWNUMBERS | TBS_DROPDOWN);
+    addColumns({60, 60, 60});
+    Send(grid_, TBM_SETLIST, 2, Ptr("Brot\tKäse"));
+    Send(grid_, TBM_SETROWCOUNT, 0, 200);
+    const bool heading = QTest::currentDataTag() == QByteArray("tallest heading");
+    Send(grid_, TBM_SETTARGET, 0, heading ? kHeadingRow : 1);
+    Send(grid_, static_cast<UINT>(message), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    // What follows lays out, scrolls, measures, paints and edits with the extreme size in place.
+    FakeDeviceContext dc;
+    QCOMPARE(Send(grid_, TBM_DRAW, reinterpret_cast<WPARAM>(&dc), 0), LRESULT{0});
+    Send(grid_, TBM_SETCURCELL, 2, 150);
+    Send(grid_, WM_KEYDOWN, VK_END, 1);
+    Send(grid_, WM_KEYDOWN, VK_NEXT, 1);
+    Send(grid_, TBM_SETFIRSTVISROW, 0, 0);
+    Send(grid_, TBM_SETFIRSTVISROW, 0, 199);
+    Send(grid_, TBM_SETDROPPEDSTATE, 0, 0);
+    Send(grid_, TBM_SETDROPPEDSTATE, 0, 1);
+    Send(grid_, TBM_EDITCOMMAND, 1);
+    Send(grid_, TBM_EDITCOMMAND, 3);
+    const RECT r = cellRect(150, 2);
+    QVERIFY(r.right >= r.left && r.bottom >= r.top);
+    RECT frame{-0x7FFFFFFF - 1, -0x7FFFFFFF - 1, 0x7FFFFFFF, 0x7FFFFFFF};
+    Send(grid_, TBM_SETBORDERSTYLE, 1);
+    Send(grid_, WM_NCCALCSIZE, 0, Ptr(&frame));
+    QVERIFY(frame.right >= frame.left && frame.left > -0x7FFFFFFF - 1);
+    QCOMPARE(Send(grid_, TBM_WIDTHTOPIXELS, 0x7FFFFFFF), LRESULT{0x7FFFFFFF});
+    QCOMPARE(Send(grid_, TBM_PIXELSTOWIDTH, 0x7FFFFFFF), LRESULT{0x3FFFFFFF}); // base unit 8
 }
 
 Hit TestLayout::hit(int x, int y)

@@ -3,6 +3,7 @@
 #include "support/GridTestKit.h"
 
 #include "engine/DataTypes.h"
+#include "engine/DirectRead.h"
 
 #include <QtTest>
 
@@ -75,6 +76,7 @@ private slots:
     void rowDataIsRecordSizeMinusHeader();
     void typedValues_data();
     void typedValues();
+    void directReadGivesWhatTheMessagesGive();
     void nullFlagsLiveInTheAttributeStore();
 };
 
@@ -366,6 +368,56 @@ void TestRowStorage::typedValues()
     double out = 99;
     QCOMPARE(Send(t.grid, TBM_GETTYPEDVALUE, 0, Ptr(&out)), LRESULT{result});
     QCOMPARE(out, value);
+}
+
+void TestRowStorage::directReadGivesWhatTheMessagesGive()
+{
+    EngineKit kit;
+    TestOwner owner;
+    HWND grid = MakeGrid(owner.hwnd());
+    const std::uint16_t types[] = {TBT_ZSTRING, TBT_INT2, TBT_REAL8, TBT_SQLMONEY, TBT_SQLVARCHAR};
+    Send(grid, TBM_SETCOLCOUNT, 5);
+    for (WPARAM c = 0; c < 5; ++c) {
+        Send(grid, TBM_SETDATATYPE, c, types[c]);
+    }
+    Send(grid, TBM_SETDATALEN, 0, 7);
+    Send(grid, TBM_SETDATALEN, 4, 5);
+    Send(grid, TBM_SETROWCOUNT, 0, 3);
+    std::uint8_t bytes[8];
+    for (std::int32_t r = 0; r < 3; ++r) {
+        for (WPARAM c = 0; c < 5; ++c) {
+            for (std::uint8_t& b : bytes) {
+                b = static_cast<std::uint8_t>(r * 31 + c * 7 + (&b - bytes));
+            }
+            Send(grid, TBM_SETTARGET, c, r);
+            Send(grid, TBM_SETVALUE, 0, Ptr(bytes));
+        }
+    }
+    GridReader reader(grid);
+    QVERIFY(reader.Valid());
+    QCOMPARE(reader.RowCount(), 3);
+    QCOMPARE(reader.ColumnCount(), std::uint16_t{5});
+    for (std::int32_t r = 0; r < 3; ++r) {
+        for (std::uint16_t c = 0; c < 5; ++c) {
+            std::uint8_t expected[8] = {};
+            Send(grid, TBM_SETTARGET, c, r);
+            QCOMPARE(Send(grid, TBM_GETVALUE, 0, Ptr(expected)), LRESULT{0});
+            const std::optional<StoredCell> cell = reader.At(r, c);
+            QVERIFY(cell.has_value());
+            QCOMPARE(cell->type, types[c]);
+            QCOMPARE(cell->length, static_cast<std::uint16_t>(Send(grid, TBM_GETDATALEN, c)));
+            QCOMPARE(QByteArray(reinterpret_cast<const char*>(cell->value), cell->length),
+                     QByteArray(reinterpret_cast<const char*>(expected), cell->length));
+        }
+    }
+    QVERIFY(!reader.At(3, 0) && !reader.At(-1, 0) && !reader.At(0, 5));
+    // A grid destroyed while read stays readable until the reader goes; other windows have no reader.
+    DestroyWindow(grid);
+    QVERIFY(reader.At(2, 4).has_value());
+    QVERIFY(!GridReader(owner.hwnd()).Valid());
+    QVERIFY(!GridReader(grid).Valid());
+    HWND virtualRows = MakeGrid(owner.hwnd(), TBS_VIRTUALMEM);
+    QVERIFY(!GridReader(virtualRows).Valid());
 }
 
 void TestRowStorage::nullFlagsLiveInTheAttributeStore()

@@ -58,6 +58,10 @@ private slots:
     void firstVisibleColumnSkipsHiddenColumns();
     void makeCellVisible();
     void dropDownCollapsesAndDrops();
+    void currentCellStaysInsideWhenRowsOrColumnsGo_data();
+    void currentCellStaysInsideWhenRowsOrColumnsGo();
+    void dropDownGridWithoutColumns_data();
+    void dropDownGridWithoutColumns();
 };
 
 void TestScrolling::currentCellMoveTellsTheOldCell()
@@ -239,6 +243,80 @@ void TestScrolling::dropDownCollapsesAndDrops()
     QCOMPARE(Send(t.grid, TBM_SETDROPPEDSTATE, 0, 1), LRESULT{0});
     QCOMPARE(Send(t.grid, TBM_GETDROPPEDSTATE), LRESULT{1});
     QCOMPARE(t.window.heights.back(), 200); // the height it was created with
+}
+
+void TestScrolling::currentCellStaysInsideWhenRowsOrColumnsGo_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<qlonglong>("wParam");
+    QTest::addColumn<qlonglong>("lParam");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("firstColumn");
+    // The current cell starts at (4, 3), the last row and column, with column 2 first in view; -3 answers
+    // for a table without rows or columns.
+    QTest::newRow("column count shrinks") << int(TBM_SETCOLCOUNT) << 2LL << 0LL << 4 << 1 << 1;
+    QTest::newRow("current last column removed") << int(TBM_REMOVECOL) << 1LL << 0LL << 4 << 2 << 2;
+    QTest::newRow("every column gone") << int(TBM_SETCOLCOUNT) << 0LL << 0LL << 4 << -3 << 0;
+    QTest::newRow("table reset") << int(TBM_RESETTABLE) << 0LL << 0LL << -3 << -3 << 0;
+    QTest::newRow("current last row removed") << int(TBM_REMOVEROW) << 1LL << 0LL << 3 << 3 << 2;
+    QTest::newRow("row count shrinks") << int(TBM_SETROWCOUNT) << 0LL << 2LL << 1 << 3 << 2;
+}
+
+void TestScrolling::currentCellStaysInsideWhenRowsOrColumnsGo()
+{
+    QFETCH(int, message);
+    QFETCH(qlonglong, wParam);
+    QFETCH(qlonglong, lParam);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, firstColumn);
+    Sheet t(5, TBS_EDIT);
+    Send(t.grid, WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(120, 200)));
+    QCOMPARE(Send(t.grid, TBM_SETCURCELL, 3, 4), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_SETFIRSTVISCOL, 2), LRESULT{0});
+    Send(t.grid, static_cast<UINT>(message), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
+    QCOMPARE(Send(t.grid, TBM_GETCURROW), LRESULT{row});
+    QCOMPARE(Send(t.grid, TBM_GETCURCOL), LRESULT{column});
+    QCOMPARE(Send(t.grid, TBM_GETFIRSTVISCOL), LRESULT{firstColumn});
+    // The next moves and an edit start from there (the sanitizers watch the column array).
+    Send(t.grid, WM_KEYDOWN, VK_RIGHT, 1);
+    Send(t.grid, TBM_MOVETOPREV);
+    Send(t.grid, TBM_EDITCOMMAND, 1);
+    Send(t.grid, WM_CHAR, '7', 1);
+    Send(t.grid, TBM_EDITCOMMAND, 2);
+}
+
+void TestScrolling::dropDownGridWithoutColumns_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<qlonglong>("wParam");
+    QTest::addColumn<qlonglong>("lParam");
+    QTest::addColumn<int>("dropped");
+    QTest::newRow("losing the focus") << int(WM_KILLFOCUS) << 0LL << 0LL << 0;
+    QTest::newRow("drop-down style switched on")
+        << int(TBM_SETSTYLE) << 0LL << qlonglong(TBS_AUTODROPDN) << 1;
+    QTest::newRow("collapsed by message") << int(TBM_SETDROPPEDSTATE) << 0LL << 0LL << 0;
+}
+
+void TestScrolling::dropDownGridWithoutColumns()
+{
+    QFETCH(int, message);
+    QFETCH(qlonglong, wParam);
+    QFETCH(qlonglong, lParam);
+    QFETCH(int, dropped);
+    // A grid that never had a column.
+    EngineKit kit;
+    FakeWindowServices window;
+    TestOwner owner;
+    const HWND grid = MakeGrid(owner.hwnd(), TBS_AUTODROPDN, "", 7, kGridClassName, &window);
+    Send(grid, WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(300, 200)));
+    if (message == TBM_SETSTYLE) {
+        Send(grid, TBM_SETSTYLE, 0, 0);
+    }
+    QCOMPARE(Send(grid, static_cast<UINT>(message), static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam)),
+             LRESULT{0});
+    QCOMPARE(Send(grid, TBM_GETDROPPEDSTATE), LRESULT{dropped});
 }
 
 QTEST_GUILESS_MAIN(TestScrolling)

@@ -597,7 +597,20 @@ void TestValueFormat::dateTimeTexts_data()
     QTest::newRow("year-month-day") << "2024-02-29"
                                     << "ymd" << true << false << L{2024, 2, 29, 0, 0, 0};
     QTest::newRow("desktop separator") << "24.12.23 18:30"
-                                       << "de" << true << true << L{1923, 12, 24, 18, 30, 0};
+                                       << "de" << true << true << L{2023, 12, 24, 18, 30, 0};
+    // Two-digit years fall in 1930 to 2029.
+    QTest::newRow("year 27") << "1.1.27"
+                             << "de" << true << false << L{2027, 1, 1, 0, 0, 0};
+    QTest::newRow("year 29") << "31.12.29"
+                             << "de" << true << false << L{2029, 12, 31, 0, 0, 0};
+    QTest::newRow("year 30") << "1.1.30"
+                             << "de" << true << false << L{1930, 1, 1, 0, 0, 0};
+    QTest::newRow("year 99") << "1.1.99"
+                             << "de" << true << false << L{1999, 1, 1, 0, 0, 0};
+    QTest::newRow("year 00") << "29.2.00"
+                             << "de" << true << false << L{2000, 2, 29, 0, 0, 0};
+    QTest::newRow("four digits stay") << "1.1.1927"
+                                      << "de" << true << false << L{1927, 1, 1, 0, 0, 0};
     QTest::newRow("without a year") << "3/4"
                                     << "" << true << false << L{2025, 3, 4, 0, 0, 0};
     QTest::newRow("without a year, day first") << "3/4"
@@ -659,7 +672,7 @@ void TestValueFormat::storingParsedDates()
     QCOMPARE(stored(TBT_SQLDATETIME, "12/31/96", zero8), QString("1996-12-31 18:00:00"));
     QCOMPARE(stored(TBT_SQLDATETIME, "7:05", zero8), QString("2023-03-15 07:05:00"));
     QCOMPARE(stored(TBT_CDATETIME, "2/29/24 6:07:08 am", QByteArray(36, '\0')),
-             QString("1924-02-29 06:07:08"));
+             QString("2024-02-29 06:07:08"));
     // A text that does not parse leaves the value as it was.
     const QByteArray christmas = Raw(std::uint16_t{((2020 - 1980) << 9) | (12 << 5) | 24});
     QCOMPARE(stored(TBT_FILEDATE, "31/12/96", christmas), QString("2020-12-24 00:00:00"));
@@ -685,8 +698,9 @@ void TestValueFormat::editPictures_data()
 
     QTest::newRow("money") << "#,##0.00" << int(TBT_SQLMONEY) << ""
                            << "0.00";
+    // A picture marks the decimal place with "."; the text it gives shows the [intl] sign.
     QTest::newRow("money, decimal comma") << "#,##0.00" << int(TBT_SQLMONEY) << "comma"
-                                          << "0,00";
+                                          << "0.00";
     QTest::newRow("floating") << "#,##0.00" << int(TBT_REAL8) << ""
                               << "@";
     QTest::newRow("integer") << "#,##0" << int(TBT_INT4) << ""

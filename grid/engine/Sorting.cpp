@@ -1,0 +1,443 @@
+#include "engine/Sorting.h"
+
+#include "engine/ColumnModel.h"
+#include "engine/DataTypes.h"
+#include "engine/GridEngine.h"
+#include "engine/Layout.h"
+#include "engine/Messages.h"
+#include "engine/RowStorage.h"
+#include "engine/Scrolling.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <numeric>
+#include <vector>
+
+namespace tabulon {
+
+namespace {
+
+struct Key {
+    std::uint16_t offset = 0;
+    std::uint16_t length = 0;
+    std::uint16_t type = 0;
+    bool descending = false;
+    bool ignoreCase = false;
+};
+
+struct Keys {
+    std::array<Key, 3> key{};
+    int count = 0;
+};
+
+// The keys of the levels in order, up to the first level without one.
+Keys CurrentKeys()
+{
+    Keys k;
+    const ColumnState& cs = Inst().cols;
+    for (const std::uint16_t level : cs.sortLevels) {
+        if (level == 0 || level > cs.columns.size()) {
+            break;
+        }
+        const ColumnDescriptor& c = cs.columns[level - 1U];
+        k.key[static_cast<std::size_t>(k.count++)] =
+            Key{c.valueOffset, c.dataLen, c.dataType, (c.flags & TBCS_SORTDES) != 0,
+                (c.flags & TBCS_SORTCASEI) != 0};
+    }
+    return k;
+}
+
+template <class T> T Read(const std::uint8_t* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class T> int Order(T a, T b)
+{
+    return a < b ? -1 : b < a ? 1 : 0;
+}
+
+int OrderFloating(double a, double b)
+{
+    const bool aNaN = std::isnan(a);
+    const bool bNaN = std::isnan(b);
+    if (aNaN || bNaN) {
+        return static_cast<int>(aNaN) - static_cast<int>(bNaN);
+    }
+    return Order(a, b); // -0.0 and 0.0 compare equal
+}
+
+std::uint8_t Fold(std::uint8_t c, bool ignoreCase)
+{
+    return ignoreCase && c >= 'A' && c <= 'Z' ? static_cast<std::uint8_t>(c + ('a' - 'A')) : c;
+}
+
+int OrderText(const std::uint8_t* a, std::size_t na, const std::uint8_t* b, std::size_t nb, bool ignoreCase)
+{
+    const std::size_t n = std::min(na, nb);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t x = Fold(a[i], ignoreCase);
+        const std::uint8_t y = Fold(b[i], ignoreCase);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return Order(na, nb);
+}
+
+// The characters of a NUL-ended text within its stored length.
+std::size_t TextLength(const std::uint8_t* p, std::uint16_t length)
+{
+    const void* nul = std::memchr(p, 0, length);
+    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : length;
+}
+
+// Seconds of a C date-time's fields taken as a calendar time, normalised as mktime would (months beyond 11,
+// days beyond the month's end), in 64 bits; the time zone is the same for both sides and drops out.
+std::int64_t CalendarSeconds(const std::uint8_t* p)
+{
+    std::int64_t f[6];
+    for (std::size_t i = 0; i < 6; ++i) {
+        f[i] = Read<std::int32_t>(p + 4 * i); // sec, min, hour, mday, mon, year - 1900
+    }
+    std::int64_t year = f[5] + 1900 + (f[4] >= 0 ? f[4] / 12 : (f[4] - 11) / 12);
+    const std::int64_t month = ((f[4] % 12) + 12) % 12 + 1;
+    // Days from 1 March of year 0 (civil calendar), so leap days fall at the end of a year.
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yoe = year - era * 400;
+    const std::int64_t doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5;
+    const std::int64_t days = era * 146097 + yoe * 365 + yoe / 4 - yoe / 100 + doy + f[3] - 1;
+    return ((days * 24 + f[2]) * 60 + f[1]) * 60 + f[0];
+}
+
+int CompareKeyed(const std::uint8_t* a, const std::uint8_t* b, const Keys& keys)
+{
+    for (int i = 0; i < keys.count; ++i) {
+        const Key& k = keys.key[static_cast<std::size_t>(i)];
+        const int r = k.descending
+                          ? CompareValues(b + k.offset, a + k.offset, k.type, k.length, k.ignoreCase)
+                          : CompareValues(a + k.offset, b + k.offset, k.type, k.length, k.ignoreCase);
+        if (r != 0) {
+            return r;
+        }
+    }
+    return 0;
+}
+
+// The first row among rows 0..count-1 (the row skipped left out) that sorts after the record.
+std::int32_t UpperBound(const std::uint8_t* record, const Keys& keys, std::int32_t skipped)
+{
+    const std::int32_t others = Inst().rows.rowCount - (skipped >= 0 ? 1 : 0);
+    std::int32_t low = 0;
+    std::int32_t high = others;
+    while (low < high) {
+        const std::int32_t mid = low + (high - low) / 2;
+        const std::int32_t row = skipped >= 0 && mid >= skipped ? mid + 1 : mid;
+        if (CompareKeyed(record, RowRecord(row), keys) < 0) {
+            high = mid;
+        } else {
+            low = mid + 1;
+        }
+    }
+    return low;
+}
+
+std::uint16_t LevelBits(int level)
+{
+    return level == 1 ? TBCS_SORTKEY1 : level == 2 ? TBCS_SORTKEY2 : TBCS_SORTKEY3;
+}
+
+// The key column of a level 1 to 3, or -1 for another level or a level without a key.
+std::int32_t KeyColumnOf(LPARAM level)
+{
+    if (level < 1 || level > 3) {
+        return -1;
+    }
+    const std::uint16_t slot = Inst().cols.sortLevels[static_cast<std::size_t>(level - 1)];
+    return slot != 0 && slot <= ColumnCount() ? slot - 1 : -1;
+}
+
+LRESULT SetKeyBit(WPARAM on, LPARAM level, std::uint16_t bit)
+{
+    const std::int32_t column = KeyColumnOf(level);
+    if (column < 0) {
+        return TBERR_FAIL;
+    }
+    const std::uint16_t flags = Inst().cols.columns[static_cast<std::size_t>(column)].flags;
+    const std::uint16_t wanted =
+        on ? static_cast<std::uint16_t>(flags | bit) : static_cast<std::uint16_t>(flags & ~bit);
+    return wanted == flags ? TBERR_OK : SetColumnFlags(static_cast<std::uint16_t>(column), wanted);
+}
+
+} // namespace
+
+int CompareValues(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t type, std::uint16_t length,
+                  bool ignoreCase)
+{
+    if (length < TypeValueSize(type)) {
+        return 0;
+    }
+    switch (type) {
+    case TBT_SQLVARCHAR: {
+        if (length == 0) {
+            return 0;
+        }
+        const std::size_t room = length - 1u;
+        return OrderText(a + 1, std::min<std::size_t>(a[0], room), b + 1, std::min<std::size_t>(b[0], room),
+                         ignoreCase);
+    }
+    case TBT_SQLCHAR:
+    case TBT_ZSTRING:
+        return OrderText(a, TextLength(a, length), b, TextLength(b, length), ignoreCase);
+    case TBT_SQLINT1:
+    case TBT_INT1:
+    case TBT_CHAR:
+        return Order(Read<std::int8_t>(a), Read<std::int8_t>(b));
+    case TBT_SQLBIT:
+        return Order(a[0] & 1, b[0] & 1);
+    case TBT_SQLINT2:
+    case TBT_INT2:
+        return Order(Read<std::int16_t>(a), Read<std::int16_t>(b));
+    case TBT_SQLINT4:
+    case TBT_INT4:
+    case TBT_CHECKBOX:
+    case TBT_STDCHECKBOX:
+        return Order(Read<std::int32_t>(a), Read<std::int32_t>(b));
+    case TBT_SQLMONEY:
+        return Order(Read<std::int64_t>(a), Read<std::int64_t>(b));
+    case TBT_SQLDATETIME: {
+        const int days = Order(Read<std::int32_t>(a), Read<std::int32_t>(b));
+        return days != 0 ? days : Order(Read<std::uint32_t>(a + 4), Read<std::uint32_t>(b + 4));
+    }
+    case TBT_SQLFLT8:
+    case TBT_REAL8:
+        return OrderFloating(Read<double>(a), Read<double>(b));
+    case TBT_REAL4:
+        return OrderFloating(Read<float>(a), Read<float>(b));
+    case TBT_FILEDATE: // year, month and day bits from the top down
+    case TBT_FILETIME: // hour, minute and second bits from the top down
+    case TBT_UINT2:
+        return Order(Read<std::uint16_t>(a), Read<std::uint16_t>(b));
+    case TBT_CDATETIME:
+        return Order(CalendarSeconds(a), CalendarSeconds(b));
+    case TBT_UINT1:
+        return Order(a[0], b[0]);
+    case TBT_UINT4:
+        return Order(Read<std::uint32_t>(a), Read<std::uint32_t>(b));
+    default:
+        return 0; // pictures and memos have no order
+    }
+}
+
+int CompareRows(const std::uint8_t* a, const std::uint8_t* b)
+{
+    return CompareKeyed(a, b, CurrentKeys());
+}
+
+LRESULT SortRows()
+{
+    GridInstance& g = Inst();
+    const std::int32_t count = g.rows.rowCount;
+    const Keys keys = CurrentKeys();
+    if (count < 2 || keys.count == 0) {
+        return TBERR_OK;
+    }
+    const std::size_t size = g.cols.recordSize;
+    try {
+        std::vector<std::int32_t> order(static_cast<std::size_t>(count));
+        std::iota(order.begin(), order.end(), 0);
+        const std::uint8_t* base = g.rows.block.data();
+        std::stable_sort(order.begin(), order.end(), [&](std::int32_t x, std::int32_t y) {
+            return CompareKeyed(base + static_cast<std::size_t>(x) * size,
+                                base + static_cast<std::size_t>(y) * size, keys) < 0;
+        });
+        bool moved = false;
+        for (std::int32_t i = 0; i < count && !moved; ++i) {
+            moved = order[static_cast<std::size_t>(i)] != i;
+        }
+        if (moved) {
+            std::vector<std::uint8_t> sorted(g.rows.block.size());
+            for (std::size_t i = 0; i < order.size(); ++i) {
+                std::memcpy(sorted.data() + i * size, base + static_cast<std::size_t>(order[i]) * size, size);
+            }
+            g.rows.block = std::move(sorted);
+        }
+    } catch (const std::bad_alloc&) {
+        return TBERR_NOMEM;
+    }
+    InvalidateGridArea();
+    return TBERR_OK;
+}
+
+std::int32_t FindRowPlace(const std::uint8_t* values)
+{
+    const Keys keys = CurrentKeys();
+    if (!values || keys.count == 0) {
+        return Inst().rows.rowCount;
+    }
+    std::vector<std::uint8_t> record(Inst().cols.recordSize, 0);
+    std::memcpy(record.data() + kRowHeaderSize, values, record.size() - kRowHeaderSize);
+    return UpperBound(record.data(), keys, -1);
+}
+
+LRESULT ResortChangedRow(std::int32_t row)
+{
+    GridInstance& g = Inst();
+    const std::int32_t count = g.rows.rowCount;
+    const Keys keys = CurrentKeys();
+    std::uint8_t* record = RowRecord(row);
+    if (!record || keys.count == 0 || !IsTableSorted()) {
+        return row;
+    }
+    const bool afterPrevious = row == 0 || CompareKeyed(RowRecord(row - 1), record, keys) <= 0;
+    const bool beforeNext = row + 1 >= count || CompareKeyed(record, RowRecord(row + 1), keys) <= 0;
+    if (afterPrevious && beforeNext) {
+        tabulon::InvalidateRow(row);
+        return row;
+    }
+    const std::size_t size = g.cols.recordSize;
+    const std::vector<std::uint8_t> aside(record, record + size);
+    const std::int32_t place = UpperBound(aside.data(), keys, row);
+    std::uint8_t* base = g.rows.block.data();
+    if (place > row) {
+        std::memmove(base + row * size, base + (row + 1) * size,
+                     static_cast<std::size_t>(place - row) * size);
+    } else {
+        std::memmove(base + (place + 1) * size, base + place * size,
+                     static_cast<std::size_t>(row - place) * size);
+    }
+    std::memcpy(base + place * size, aside.data(), size);
+    std::int32_t& current = g.view.currentRow;
+    if (current == row) {
+        current = place;
+    } else if (row < current && current <= place) {
+        --current;
+    } else if (place <= current && current < row) {
+        ++current;
+    }
+    UpdateAllScrollBars();
+    InvalidateGridArea();
+    return place;
+}
+
+LRESULT FindKeyValue(const std::uint8_t* value)
+{
+    const Keys keys = CurrentKeys();
+    const std::int32_t count = Inst().rows.rowCount;
+    if (!value || keys.count == 0) {
+        return TBERR_BADROW;
+    }
+    const Key& k = keys.key[0];
+    const auto compare = [&](std::int32_t row, bool ignoreCase) {
+        const std::uint8_t* cell = RowRecord(row) + k.offset;
+        return k.descending ? CompareValues(value, cell, k.type, k.length, ignoreCase)
+                            : CompareValues(cell, value, k.type, k.length, ignoreCase);
+    };
+    std::int32_t low = 0;
+    std::int32_t high = count;
+    while (low < high) {
+        const std::int32_t mid = low + (high - low) / 2;
+        if (compare(mid, k.ignoreCase) < 0) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    // Among the rows the sort holds equal (with case ignored, "abc" and "ABC"), the first exact one.
+    for (std::int32_t row = low; row < count && compare(row, k.ignoreCase) == 0; ++row) {
+        if (compare(row, false) == 0) {
+            return row;
+        }
+    }
+    return TBERR_BADROW;
+}
+
+namespace msg {
+
+LRESULT SetSortKey(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam < 1 || lParam > 3) {
+        return TBERR_FAIL;
+    }
+    GridInstance& g = Inst();
+    std::uint16_t& slot = g.cols.sortLevels[static_cast<std::size_t>(lParam - 1)];
+    // Any column number out of range (also -1, "no key" of a stored control) clears the level.
+    const bool valid = wParam < ColumnCount();
+    const auto column = static_cast<std::uint16_t>(valid ? wParam : 0);
+    if (valid && slot == column + 1) {
+        return TBERR_OK;
+    }
+    if (!valid) {
+        if (slot != 0 && slot <= ColumnCount()) {
+            g.cols.columns[slot - 1U].flags &= static_cast<std::uint16_t>(~TBCS_SORTKEYMASK);
+        }
+        slot = 0;
+        return TBERR_OK;
+    }
+    const auto flags = static_cast<std::uint16_t>((g.cols.columns[column].flags & ~TBCS_SORTKEYMASK) |
+                                                  LevelBits(static_cast<int>(lParam)));
+    // The column flags keep the levels and their key bits, and sort a sorted grid again.
+    return SetColumnFlags(column, flags);
+}
+
+LRESULT GetSortKey(WPARAM wParam, LPARAM)
+{
+    if (wParam < 1 || wParam > 3) {
+        return TBERR_FAIL;
+    }
+    const std::int32_t column = KeyColumnOf(static_cast<LPARAM>(wParam));
+    return column < 0 ? TBERR_NONE : column;
+}
+
+LRESULT GetPrimarySortKey(WPARAM, LPARAM)
+{
+    const std::int32_t column = KeyColumnOf(1);
+    return column < 0 ? TBERR_NONE : column;
+}
+
+LRESULT Sort(WPARAM wParam, LPARAM)
+{
+    Inst().cols.sortingEnabled = wParam != 0;
+    if (wParam == 0 || (Ctx().style & TBS_VIRTUALMEM)) {
+        return TBERR_OK;
+    }
+    return SortRows();
+}
+
+LRESULT GetSortAsc(WPARAM, LPARAM lParam)
+{
+    const std::int32_t column = KeyColumnOf(lParam == 0 ? 1 : lParam);
+    if (column < 0) {
+        return TBERR_FAIL;
+    }
+    return (Inst().cols.columns[static_cast<std::size_t>(column)].flags & TBCS_SORTDES) ? 0 : 1;
+}
+
+LRESULT SetSortAsc(WPARAM wParam, LPARAM lParam)
+{
+    return SetKeyBit(wParam == 0, lParam, TBCS_SORTDES);
+}
+
+LRESULT GetSortCaseI(WPARAM, LPARAM lParam)
+{
+    const std::int32_t column = KeyColumnOf(lParam);
+    if (column < 0) {
+        return TBERR_FAIL;
+    }
+    return (Inst().cols.columns[static_cast<std::size_t>(column)].flags & TBCS_SORTCASEI) ? 1 : 0;
+}
+
+LRESULT SetSortCaseI(WPARAM wParam, LPARAM lParam)
+{
+    return SetKeyBit(wParam != 0, lParam, TBCS_SORTCASEI);
+}
+
+} // namespace msg
+
+} // namespace tabulon

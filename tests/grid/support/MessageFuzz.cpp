@@ -1,0 +1,493 @@
+#include "MessageFuzz.h"
+
+#include "GridTestKit.h"
+
+#include "engine/ColumnDefinition.h"
+#include "engine/DataTypes.h"
+#include "engine/Layout.h"
+#include "engine/MessageTable.h"
+#include "engine/Messages.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tabulon::test {
+
+namespace {
+
+constexpr std::size_t kTrailLength = 40;
+constexpr std::size_t kBufferSize = 8u << 20; // more than any row, column or selection copy of a fuzzed table
+constexpr int kMaxRows = 3000;                // keeps every whole-column copy inside the buffer
+
+// Messages whose lParam is a pointer: a valid buffer (or null) is passed, never a number.
+const std::set<UINT>& PointerMessages()
+{
+    static const std::set<UINT> messages{
+        TBM_GETFORMAT,
+        TBM_SETFORMAT,
+        TBM_GETHEADING,
+        TBM_SETHEADING,
+        TBM_GETCOLNAME,
+        TBM_SETCOLNAME,
+        TBM_GETCOLWITHNAME,
+        TBM_GETROWDATA,
+        TBM_SETROWDATA,
+        TBM_INSERTROW,
+        TBM_GETCOLDATA,
+        TBM_SETCOLDATA,
+        TBM_GETVALUE,
+        TBM_SETVALUE,
+        TBM_GETCELLRECT,
+        TBM_GETSELROWS,
+        TBM_GETSELCOLS,
+        TBM_ADDCOL,
+        TBM_SETTABLECOLORS,
+        TBM_SETROWCOLORS,
+        TBM_SETCOLCOLORS,
+        TBM_SETCELLCOLORS,
+        TBM_SETROWFONT,
+        TBM_SETCOLFONT,
+        TBM_SETCELLFONT,
+        TBM_SETTABLEFONT,
+        TBM_GETNULLSTRING,
+        TBM_SETNULLSTRING,
+        TBM_SETCURCELLCOLORS,
+        TBM_SETCURCELLFONT,
+        TBM_GETROWLABEL,
+        TBM_SETROWLABEL,
+        TBM_GETLIST,
+        TBM_SETLIST,
+        TBM_GETTABLECOLORS,
+        TBM_GETROWCOLORS,
+        TBM_GETCOLCOLORS,
+        TBM_GETCELLCOLORS,
+        TBM_GETCURCELLCOLORS,
+        TBM_GETTOTAL,
+        TBM_GETTYPEDVALUE,
+        TBM_ADDMENUITEM,
+        TBM_SETFOCUSPEN,
+        TBM_GETSELBLOCK,
+        TBM_SELECTBLOCK,
+        TBM_GETEDITVALUE,
+        TBM_GETNOTIFYBLOCK,
+        TBM_FINDTEXT,
+        TBM_SEARCH,
+        TBM_SETDEFVAL,
+        TBM_GETDEFVAL,
+        TBM_SETEDITVALUE,
+        TBM_GETCOLFONT,
+        TBM_GETCELLFONT,
+        TBM_GETROWFONT,
+        TBM_GETROWCELLATTRS,
+        TBM_SETROWCELLATTRS,
+        TBM_GETCOLDEFSHORT,
+        TBM_SETCOLDEFSHORT,
+        TBM_GETTABLEDEF,
+        TBM_SETTABLEDEF,
+        TBM_GETCOLDEF,
+        TBM_SETCOLDEF,
+        TBM_GETTABLEDEFARRAYS,
+        TBM_SETTABLEDEFARRAYS,
+    };
+    return messages;
+}
+
+// The standard window messages the grid answers, with the user's keys and mouse.
+constexpr std::array<UINT, 27> kWindowMessages{
+    WM_SIZE,       WM_SETFOCUS,    WM_KILLFOCUS,      WM_SETREDRAW, WM_PAINT,   WM_ERASEBKGND,
+    WM_SHOWWINDOW, WM_CANCELMODE,  WM_SETCURSOR,      WM_SETFONT,   WM_GETFONT, WM_NCCALCSIZE,
+    WM_NCPAINT,    WM_GETDLGCODE,  WM_KEYDOWN,        WM_KEYUP,     WM_CHAR,    WM_SYSKEYDOWN,
+    WM_TIMER,      WM_HSCROLL,     WM_VSCROLL,        WM_CUT,       WM_COPY,    WM_PASTE,
+    WM_MOUSEMOVE,  WM_LBUTTONDOWN, WM_SYSCOLORCHANGE,
+};
+
+constexpr std::array<UINT, 5> kMouseMessages{WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_RBUTTONDOWN, WM_RBUTTONUP,
+                                             WM_RBUTTONDBLCLK};
+
+constexpr std::array<std::uint32_t, 22> kKeys{
+    VK_LEFT, VK_RIGHT, VK_UP,     VK_DOWN,   VK_PRIOR, VK_NEXT, VK_HOME, VK_END, VK_F2, VK_RETURN, VK_ESCAPE,
+    VK_TAB,  VK_SPACE, VK_INSERT, VK_DELETE, VK_F4,    VK_F6,   VK_BACK, 'A',    'C',   'V',       'X'};
+
+constexpr std::array<std::uint16_t, 14> kTypes{
+    TBT_ZSTRING,     TBT_SQLVARCHAR, TBT_SQLCHAR, TBT_INT2, TBT_INT4,      TBT_REAL8,    TBT_SQLMONEY,
+    TBT_SQLDATETIME, TBT_CHECKBOX,   TBT_SQLBIT,  TBT_CHAR, TBT_CDATETIME, TBT_FILEDATE, TBT_UINT4};
+
+class Generator {
+public:
+    explicit Generator(std::uint64_t seed) : rng_(seed) {}
+
+    std::uint32_t Below(std::uint32_t n) { return n == 0 ? 0 : static_cast<std::uint32_t>(rng_() % n); }
+    bool Chance(std::uint32_t percent) { return Below(100) < percent; }
+
+    // A number as a caller may pass it: the markers and limits of the API, and ordinary small values.
+    std::int64_t Number()
+    {
+        static constexpr std::array<std::int64_t, 26> extremes{0,          1,
+                                                               2,          3,
+                                                               4,          -1,
+                                                               -2,         -3,
+                                                               -4,         -5,
+                                                               8,          0xFFFF,
+                                                               0xFFFB,     0xFFFE,
+                                                               0xFFFA,     0xFFF0,
+                                                               32767,      32768,
+                                                               -32768,     65536,
+                                                               32000,      999,
+                                                               0x7FFFFFFF, -0x7FFFFFFF - 1,
+                                                               0xFFFFFFFF, 0x7FFFFFFFFFFFFFFF};
+        switch (Below(8)) {
+        case 0:
+        case 1:
+            return extremes[Below(extremes.size())];
+        case 2:
+            return static_cast<std::int64_t>(rng_());
+        case 3:
+            return static_cast<std::int32_t>(rng_());
+        case 4:
+            return MAKELONG(static_cast<std::uint16_t>(Below(40)), static_cast<std::uint16_t>(Below(40)));
+        case 5:
+            return Below(2000);
+        default:
+            return Below(12);
+        }
+    }
+
+    // A text to hand in: plain letters, umlauts, tabs and line breaks, digits and separators.
+    std::string Text()
+    {
+        static constexpr std::array<const char*, 16> pieces{"a", "Z", "ä", "ß", "€", "\t", "\r\n", "0",
+                                                            "9", ".", ",", "-", "/", ":",  "#",    " "};
+        std::string s;
+        const std::uint32_t n = Chance(10) ? Below(1200) : Below(24);
+        for (std::uint32_t i = 0; i < n; ++i) {
+            s += Chance(5) ? std::string(1, static_cast<char>(1 + Below(255))) : pieces[Below(pieces.size())];
+        }
+        return s;
+    }
+
+    std::mt19937_64& Engine() { return rng_; }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+std::string Hex(std::int64_t v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+class Session {
+public:
+    Session(Generator& gen, std::deque<std::string>& trail)
+        : gen_(gen), trail_(trail), buffer_(std::make_unique<std::uint8_t[]>(kBufferSize))
+    {
+        std::memset(buffer_.get(), 0, kBufferSize);
+        for (const MessageEntry& e : MessageTable()) {
+            apiMessages_.push_back(e.number);
+        }
+    }
+
+    // One grid's life: made with a random style, fed messages, destroyed (sometimes by its owner while it
+    // tells of a change).
+    std::uint64_t RunGrid(std::uint32_t count)
+    {
+        owner_ = std::make_unique<TestOwner>();
+        owner_->readArguments = gen_.Chance(50);
+        std::uint32_t style = static_cast<std::uint32_t>(gen_.Engine()()) & ~TBS_VIRTUALMEM;
+        grid_ = MakeGrid(owner_->hwnd(), style, "", 7, kGridClassName, &window_);
+        Note("create style " + Hex(style));
+        if (gen_.Chance(20)) {
+            owner_->onNotify = [this](const Notification& n) {
+                if (gen_.Chance(1) && IsWindow(n.grid)) {
+                    Note("owner destroys the grid");
+                    DestroyWindow(n.grid);
+                }
+            };
+        }
+        std::uint64_t sent = 0;
+        for (; sent < count && IsWindow(grid_); ++sent) {
+            SendOne();
+            if (dc_.calls.size() > 10000) {
+                dc_.calls.clear();
+            }
+            window_.invalidated.clear();
+            window_.scrolled.clear();
+            window_.defaulted.clear();
+            owner_->received.clear();
+        }
+        if (IsWindow(grid_)) {
+            DestroyWindow(grid_);
+        }
+        owner_.reset();
+        return sent;
+    }
+
+private:
+    void Note(std::string line)
+    {
+        trail_.push_back(std::move(line));
+        if (trail_.size() > kTrailLength) {
+            trail_.pop_front();
+        }
+    }
+
+    LPARAM Buffer()
+    {
+        // Random bytes at the start, then a text: an input record or text reads well-formed memory, an
+        // output lands in the buffer. The buffer always ends with NUL bytes.
+        const std::uint32_t raw = gen_.Below(96);
+        for (std::uint32_t i = 0; i < raw; ++i) {
+            buffer_[i] = static_cast<std::uint8_t>(gen_.Chance(50) ? gen_.Number() : gen_.Below(256));
+        }
+        const std::string text = gen_.Text();
+        const std::size_t at = gen_.Chance(50) ? 0 : raw;
+        std::memcpy(buffer_.get() + at, text.c_str(), text.size() + 1);
+        std::memset(buffer_.get() + kBufferSize - 8, 0, 8);
+        return reinterpret_cast<LPARAM>(buffer_.get());
+    }
+
+    LPARAM PointerOrNull() { return gen_.Chance(8) ? 0 : Buffer(); }
+
+    // Arguments that keep row and column counts within what a run can walk through in a few seconds.
+    void Bounded(UINT message, WPARAM& wParam, LPARAM& lParam)
+    {
+        if (message == TBM_SETROWCOUNT) {
+            const auto count = static_cast<std::int32_t>(gen_.Chance(10) ? gen_.Number() : gen_.Below(60));
+            lParam = std::min(count, kMaxRows);
+        } else if (message == TBM_SETCOLCOUNT) {
+            wParam = gen_.Chance(3) ? static_cast<WPARAM>(gen_.Number()) : gen_.Below(30);
+        } else if (message == TBM_SETDATATYPE) {
+            lParam = gen_.Chance(80) ? kTypes[gen_.Below(kTypes.size())] : static_cast<LPARAM>(gen_.Number());
+        } else if (message == TBM_SETDATALEN) {
+            lParam = gen_.Chance(80) ? gen_.Below(60) : static_cast<LPARAM>(gen_.Number());
+        }
+        if ((message == TBM_INSERTROW || message == TBM_COPYROW || message == TBM_INSERTATCURROW) &&
+            Send(grid_, TBM_GETROWCOUNT) >= kMaxRows) {
+            wParam = 0;
+            lParam = 0;
+        }
+    }
+
+    void SendOne()
+    {
+        UINT message = 0;
+        WPARAM wParam = static_cast<WPARAM>(gen_.Number());
+        LPARAM lParam = static_cast<LPARAM>(gen_.Number());
+        HWND target = grid_;
+        const std::uint32_t pick = gen_.Below(100);
+        if (pick < 70) {
+            message = apiMessages_[gen_.Below(apiMessages_.size())];
+            if (PointerMessages().count(message)) {
+                lParam = PointerOrNull();
+            }
+            if (message == TBM_INSERTCOL) {
+                lParam = LongDefinition();
+            } else if (message == TBM_GETCELLATPOINT) {
+                lParam = CellAtPoint();
+            } else if (message == TBM_DRAW) {
+                wParam = gen_.Chance(90) ? reinterpret_cast<WPARAM>(&dc_) : 0;
+                lParam = gen_.Chance(50) ? 0 : Rect();
+            } else if (message == TBM_DRAWPANEPART) {
+                lParam = gen_.Chance(90) ? reinterpret_cast<LPARAM>(&dc_) : 0;
+            }
+            Bounded(message, wParam, lParam);
+        } else if (pick < 80) {
+            message = WM_KEYDOWN;
+            wParam = kKeys[gen_.Below(kKeys.size())];
+            lParam = 1;
+            window_.keys[VK_SHIFT] = gen_.Chance(20) ? static_cast<std::int16_t>(0x8000) : 0;
+            window_.keys[VK_CONTROL] = gen_.Chance(10) ? static_cast<std::int16_t>(0x8000) : 0;
+            const HWND editor = static_cast<HWND>(Send(grid_, TBM_GETEDITHWND));
+            if (editor != 0 && gen_.Chance(50)) {
+                target = editor;
+            }
+            if (gen_.Chance(40)) {
+                message = WM_CHAR;
+                wParam = gen_.Chance(80)   ? 'a' + gen_.Below(26)
+                         : gen_.Chance(50) ? 0xE4
+                                           : gen_.Below(0x110000);
+            }
+        } else {
+            message = gen_.Chance(80) ? kWindowMessages[gen_.Below(kWindowMessages.size())]
+                                      : kMouseMessages[gen_.Below(kMouseMessages.size())];
+            WindowArguments(message, wParam, lParam);
+        }
+        Note(std::to_string(message) + " " + Hex(static_cast<std::int64_t>(wParam)) + " " + Hex(lParam) +
+             (target != grid_ ? " (editor)" : ""));
+        Send(target, message, wParam, lParam);
+    }
+
+    void WindowArguments(UINT message, WPARAM& wParam, LPARAM& lParam)
+    {
+        const auto point = [this] {
+            const bool extreme = gen_.Chance(10);
+            const auto x = static_cast<std::uint16_t>(extreme ? gen_.Number() : gen_.Below(320));
+            const auto y = static_cast<std::uint16_t>(extreme ? gen_.Number() : gen_.Below(220));
+            return static_cast<LPARAM>(MAKELONG(x, y));
+        };
+        switch (message) {
+        case WM_SIZE:
+            lParam = gen_.Chance(20) ? static_cast<LPARAM>(gen_.Number()) : point();
+            break;
+        case WM_SETFONT:
+            font_.lfHeight = static_cast<std::int32_t>(gen_.Chance(20) ? gen_.Number() : gen_.Below(40));
+            font_.lfWeight = static_cast<std::int32_t>(gen_.Below(1000));
+            wParam = gen_.Chance(80) ? reinterpret_cast<WPARAM>(&font_) : 0;
+            break;
+        case WM_ERASEBKGND:
+        case WM_NCPAINT:
+            wParam = reinterpret_cast<WPARAM>(&dc_);
+            break;
+        case WM_NCCALCSIZE:
+            lParam = gen_.Chance(90) ? Rect() : 0;
+            break;
+        case WM_TIMER:
+            wParam = gen_.Chance(80) ? 1 : wParam;
+            break;
+        case WM_HSCROLL:
+        case WM_VSCROLL:
+            wParam = MAKELONG(static_cast<std::uint16_t>(gen_.Below(9)),
+                              static_cast<std::uint16_t>(gen_.Chance(20) ? gen_.Number() : gen_.Below(400)));
+            lParam = static_cast<LPARAM>(gen_.Chance(50) ? 0 : gen_.Number());
+            break;
+        default:
+            if (message >= WM_MOUSEMOVE && message <= WM_RBUTTONDBLCLK) {
+                wParam = gen_.Below(16);
+                lParam = point();
+                window_.pointer = {LOWORD(static_cast<std::uintptr_t>(lParam)),
+                                   HIWORD(static_cast<std::uintptr_t>(lParam))};
+            }
+            break;
+        }
+    }
+
+    LPARAM Rect()
+    {
+        auto* r = reinterpret_cast<RECT*>(buffer_.get() + 4096);
+        const bool extreme = gen_.Chance(20);
+        const auto coordinate = [&] {
+            return static_cast<std::int32_t>(extreme ? gen_.Number() : gen_.Below(400));
+        };
+        *r = RECT{coordinate(), coordinate(), coordinate(), coordinate()};
+        return reinterpret_cast<LPARAM>(r);
+    }
+
+    LPARAM LongDefinition()
+    {
+        if (gen_.Chance(5)) {
+            return 0;
+        }
+        auto& d = definition_;
+        d = ColumnDefinitionLong{};
+        d.version = static_cast<std::int16_t>(gen_.Chance(80) ? 25 + gen_.Below(7) : gen_.Number());
+        d.flags = static_cast<std::uint16_t>(gen_.Number());
+        d.dataType =
+            static_cast<std::int16_t>(gen_.Chance(80) ? kTypes[gen_.Below(kTypes.size())] : gen_.Number());
+        d.dataLen = static_cast<std::uint16_t>(gen_.Chance(80) ? gen_.Below(60) : gen_.Number());
+        d.width = static_cast<std::int16_t>(gen_.Number());
+        d.editFlags = static_cast<std::uint32_t>(gen_.Number());
+        for (std::size_t i = 0; i < texts_.size(); ++i) {
+            texts_[i] = gen_.Text();
+        }
+        char** fields[5] = {&d.format, &d.heading, &d.name, &d.list, &d.defVal};
+        for (std::size_t i = 0; i < 5; ++i) {
+            *fields[i] = gen_.Chance(20) ? nullptr : texts_[i].data();
+        }
+        return reinterpret_cast<LPARAM>(&d);
+    }
+
+    LPARAM CellAtPoint()
+    {
+        point_ = CellAtPointRecord{};
+        point_.x = static_cast<std::int16_t>(gen_.Chance(20) ? gen_.Number() : gen_.Below(320));
+        point_.y = static_cast<std::int16_t>(gen_.Chance(20) ? gen_.Number() : gen_.Below(220));
+        point_.pane = gen_.Chance(80) ? &pane_ : nullptr;
+        point_.row = gen_.Chance(80) ? &row_ : nullptr;
+        point_.column = gen_.Chance(80) ? &column_ : nullptr;
+        return gen_.Chance(5) ? 0 : reinterpret_cast<LPARAM>(&point_);
+    }
+
+    Generator& gen_;
+    std::deque<std::string>& trail_;
+    std::unique_ptr<std::uint8_t[]> buffer_;
+    std::vector<UINT> apiMessages_;
+    FakeWindowServices window_;
+    FakeDeviceContext dc_;
+    std::unique_ptr<TestOwner> owner_;
+    HWND grid_ = 0;
+    LOGFONT font_{};
+    ColumnDefinitionLong definition_{};
+    std::array<std::string, 5> texts_;
+    CellAtPointRecord point_{};
+    std::uint16_t pane_ = 0;
+    std::int32_t row_ = 0;
+    std::uint16_t column_ = 0;
+};
+
+} // namespace
+
+MessageFuzzer::MessageFuzzer(std::uint64_t seed) : seed_(seed)
+{
+}
+
+FuzzResult MessageFuzzer::Run(std::chrono::milliseconds duration)
+{
+    Generator gen(seed_);
+    Session session(gen, trail_);
+    FuzzResult result;
+    const auto end = std::chrono::steady_clock::now() + duration;
+    do {
+        result.messages += session.RunGrid(50 + gen.Below(2000));
+        ++result.grids;
+    } while (std::chrono::steady_clock::now() < end);
+    return result;
+}
+
+namespace {
+
+const MessageFuzzer* printed = nullptr;
+
+void PrintTrail()
+{
+    if (printed) {
+        std::fprintf(stderr, "Last messages (number wParam lParam, hex):\n%s", printed->Trail().c_str());
+    }
+}
+
+} // namespace
+
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
+
+void PrintLastTrail()
+{
+    PrintTrail();
+}
+
+void InstallTrailPrinter(const MessageFuzzer* fuzzer)
+{
+    printed = fuzzer;
+    if (__sanitizer_set_death_callback) {
+        __sanitizer_set_death_callback(fuzzer ? PrintTrail : nullptr);
+    }
+}
+
+std::string MessageFuzzer::Trail() const
+{
+    std::string text;
+    for (const std::string& line : trail_) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+} // namespace tabulon::test
