@@ -269,6 +269,8 @@ private slots:
 
     void panelClickFetchesTheListAndClearsTheAlert()
     {
+        // The wait window's first request may take more than a second on a busy test machine.
+        WriteConfig(1, m_server->baseAddress(), 10);
         StoreOrders({7});
         m_panel->setProperty("alert", 3);
         m_server->setPage(OrderPage, OrderList({11, 12, 13}));
