@@ -1,4 +1,5 @@
 #include "app/core/StartUp.h"
+#include "platform/forms/FormRegistry.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tellaro"));
+    forms::UseDesignFont();
     core::Program program;
     if (!program.Start()) {
         return program.ExitCode();

@@ -9,7 +9,7 @@ packages=(
   qt6-tools-dev qt6-tools-dev-tools libqt6svg6-dev
   libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev
-  xvfb xauth fonts-dejavu-core poppler-utils
+  xvfb xauth fonts-dejavu-core fonts-dejavu-extra poppler-utils
   python3 python3-pyftpdlib
 )
 

@@ -41,6 +41,9 @@ Program::Program()
 
 Program::~Program()
 {
+    if (m_mainWindow && m_mainWindow->isVisible()) {
+        m_mainWindow->SaveGeometry();
+    }
     m_mainWindow.reset();
     m_instanceLock.reset();
 }
@@ -76,7 +79,7 @@ bool Program::Start()
     // 5. The main window.
     RegisterWorkingWindows();
     m_mainWindow = std::make_unique<frmMDI>();
-    m_mainWindow->show();
+    m_mainWindow->ShowAsLeft();
 
     // 6. System settings. A database failure here ends the program with the driver's text.
     try {

@@ -66,14 +66,39 @@ void WebShopOrderPolling::InternetLinkTimer_Timer()
 
 void WebShopOrderPolling::Inet1_StateChanged(int state)
 {
-    // A failed poll (no connection, an error status, the time-out) is simply followed by the next tick.
-    if (state == inet::State::ResponseCompleted) {
-        const std::optional<int> orders = Import(m_inet1->ReadReply());
-        // A list without orders leaves a pending alert as it is.
-        if (orders && *orders > 0)
-            m_panel->setProperty("alert", PanelAlert);
-    }
     m_requestRunning = false;
+    // A failed request (no connection, an error status, the time-out) is simply followed by the next tick.
+    if (state != inet::State::ResponseCompleted) {
+        if (m_inet1->ReplyTooLarge())
+            ShowPollProblem(QStringLiteral("Die Antwort des Web-Shops war zu gross und wurde abgebrochen. "
+                                           "Die Internet Bestellungen bleiben unverändert."));
+        return;
+    }
+    std::optional<int> orders;
+    try {
+        orders = shop::ImportWebShopBestellungen(m_inet1->ReadReply());
+    } catch (const db::Error& error) {
+        ShowPollProblem(QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.\n") +
+                        error.text());
+        return;
+    }
+    if (!orders) {
+        ShowPollProblem(QStringLiteral("Die Antwort des Web-Shops ist keine gültige Bestellliste. "
+                                       "Die Internet Bestellungen bleiben unverändert."));
+        return;
+    }
+    ShowPollProblem(QString());
+    // A list without orders leaves a pending alert as it is.
+    if (*orders > 0)
+        m_panel->setProperty("alert", PanelAlert);
+}
+
+void WebShopOrderPolling::ShowPollProblem(const QString& text)
+{
+    // On the panel rather than in a message box: a poll runs every minute, unattended, and a box would
+    // ask for the same answer each time.
+    m_panel->setToolTip(text);
+    m_panel->setStatusTip(text);
 }
 
 void WebShopOrderPolling::ShowInternetListeCommand_Click()

@@ -16,6 +16,9 @@ class Http;
 // with orders replaces the stored web orders and turns the panel ShowInternetListeCommand to its alert
 // state (property "alert" = 3), in which the main window's TimerBeep beeps. A click on the panel fetches
 // the list once more, opens the web-order window and sets the panel back to normal (0).
+// A poll whose reply is refused (no order list, too large) or cannot be stored keeps the stored orders and
+// says why in the panel's tool tip and status tip, without a message box, and the polling goes on; the
+// next good reply clears the text.
 class WebShopOrderPolling : public QObject {
     Q_OBJECT
 public:
@@ -40,6 +43,7 @@ public:
 
 private:
     void Inet1_StateChanged(int state);
+    void ShowPollProblem(const QString& text);
 
     QWidget* m_panel;
     QTimer m_internetLinkTimer;

@@ -4,13 +4,13 @@
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmEinstellungenBenutzer.h"
-
 
 namespace {
 
@@ -94,10 +94,12 @@ void frmEinstellungenBenutzer::CleanMask()
 
 void frmEinstellungenBenutzer::LoadBenutzer(qint32 id)
 {
-    const std::optional<core::Benutzer> benutzer = core::LoadBenutzer(id);
-    if (!benutzer) {
+    const std::optional<std::optional<core::Benutzer>> read =
+        forms::TryRead(QStringLiteral("Benutzer"), [id] { return core::LoadBenutzer(id); });
+    if (!read || !*read) {
         return;
     }
+    const std::optional<core::Benutzer>& benutzer = *read;
     ui->txt_Username->setText(benutzer->txt_Username);
     ui->txt_PWD->clear();
     ui->txt_PWDConfirm->clear();
@@ -144,7 +146,12 @@ void frmEinstellungenBenutzer::cmdNewUser_Click()
         Refuse(kUngueltigerName, QStringLiteral("Der Benutzer Name darf keine Sonderzeichen beinhalten."));
         return;
     }
-    if (core::BenutzerExists(name)) {
+    const std::optional<bool> exists =
+        forms::TryRead(QStringLiteral("Neuer Benutzer"), [&name] { return core::BenutzerExists(name); });
+    if (!exists) {
+        return;
+    }
+    if (*exists) {
         Refuse(kUngueltigerName, QStringLiteral("Dieser Benutzername existiert bereits."));
         return;
     }
@@ -171,8 +178,13 @@ void frmEinstellungenBenutzer::cmdSave_Click()
         benutzer.Rechte[i] = ui->list_UserPermission->item(i)->isSelected();
     }
     // While logins are required, someone must be able to administer the users.
+    const std::optional<bool> letzter = forms::TryRead(
+        QStringLiteral("Speichern Benutzer"), [this] { return core::IsLetzterAdministrator(BenutzerID); });
+    if (!letzter) {
+        return;
+    }
     if (core::SystemEinstellungen.lng_AnmeldungBenutzer != 0 && BenutzerID != 0 && !benutzer.Rechte[0] &&
-        core::IsLetzterAdministrator(BenutzerID)) {
+        *letzter) {
         Refuse(QStringLiteral("Ungültige Eingabe"),
                QStringLiteral("Dem letzten Administrator kann das Recht nicht entzogen werden."));
         return;
@@ -196,7 +208,12 @@ void frmEinstellungenBenutzer::cmdSave_Click()
 
 void frmEinstellungenBenutzer::cmdDelete_Click()
 {
-    if (core::SystemEinstellungen.lng_AnmeldungBenutzer != 0 && core::IsLetzterAdministrator(BenutzerID)) {
+    const std::optional<bool> letzter = forms::TryRead(
+        QStringLiteral("Löschen Benutzer"), [this] { return core::IsLetzterAdministrator(BenutzerID); });
+    if (!letzter) {
+        return;
+    }
+    if (core::SystemEinstellungen.lng_AnmeldungBenutzer != 0 && *letzter) {
         Refuse(QStringLiteral("Ungültige Eingabe"),
                QStringLiteral("Der letzte Administrator kann nicht gelöscht werden."));
         return;
@@ -216,8 +233,23 @@ void frmEinstellungenBenutzer::cmdDelete_Click()
 void frmEinstellungenBenutzer::check_AnmeldungUser_Click(bool checked)
 {
     const int value = checked ? 1 : 0;
-    core::MainConnection.Execute(
-        QStringLiteral("UPDATE tbl_Einstellungen_System SET lng_AnmeldungBenutzer = ?"), {value});
+    try {
+        // A required login that no one can administer would lock everyone out at the next start.
+        if (checked && !core::AdministratorExists()) {
+            ui->check_AnmeldungUser->setChecked(false);
+            Refuse(QStringLiteral("Ungültige Eingabe"),
+                   QStringLiteral("Die Anmeldung kann erst eingeschaltet werden, wenn ein Benutzer das Recht "
+                                  "Administrator hat."));
+            return;
+        }
+        core::MainConnection.Execute(
+            QStringLiteral("UPDATE tbl_Einstellungen_System SET lng_AnmeldungBenutzer = ?"), {value});
+    } catch (const db::Error& error) {
+        ui->check_AnmeldungUser->setChecked(!checked);
+        ReportFailure(QStringLiteral("Anmeldung"),
+                      QStringLiteral("Die Einstellung konnte nicht gespeichert werden."), error);
+        return;
+    }
     core::SystemEinstellungen.lng_AnmeldungBenutzer = value;
 }
 

@@ -11,6 +11,7 @@
 #include "app/core/mod_SoftwareUpdate.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/settings/Config.h"
+#include "platform/settings/UserStore.h"
 #include "platform/util/Beep.h"
 #include "platform/util/Clock.h"
 
@@ -360,8 +361,28 @@ void frmMDI::VorbestellungTimer_Timer()
     }
 }
 
+void frmMDI::ShowAsLeft()
+{
+    const QByteArray stored =
+        QByteArray::fromBase64(settings::GetSetting(QStringLiteral("TellaroSettings"),
+                                                    QStringLiteral("MainWindow"), QStringLiteral("Geometry"))
+                                   .toLatin1());
+    if (!stored.isEmpty() && restoreGeometry(stored)) {
+        show();
+    } else {
+        showMaximized();
+    }
+}
+
+void frmMDI::SaveGeometry() const
+{
+    settings::SaveSetting(QStringLiteral("TellaroSettings"), QStringLiteral("MainWindow"),
+                          QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
+}
+
 void frmMDI::closeEvent(QCloseEvent* event)
 {
+    SaveGeometry();
     m_callerId->Release();
     event->accept();
     core::EndProgram(0);

@@ -70,6 +70,11 @@ public:
 
     WebShopOrderPolling* WebShopPolling() const { return m_webShopPolling.get(); }
 
+    // Shows the window with the geometry the user left it in; maximised on the first start.
+    void ShowAsLeft();
+    // Keeps the window's geometry (also maximised or not) in the user's settings for the next start.
+    void SaveGeometry() const;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;

@@ -44,8 +44,14 @@ bool OpenDatabases()
         return false;
     }
     try {
-        MainConnection.Open(util::ProgramPath(QStringLiteral("Data/DBTellaro.db")), db::OpenMode::ReadWrite,
-                            true);
+        // The business database is checked to be one before WAL changes its file.
+        const QString business = util::ProgramPath(QStringLiteral("Data/DBTellaro.db"));
+        MainConnection.Open(business, db::OpenMode::ReadWrite);
+        if (!MainConnection.HasTable(QStringLiteral("tbl_Einstellungen_System")))
+            throw db::Error(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: Die Datei ist "
+                                           "keine Tellaro-Datenbank.")
+                                .arg(business));
+        MainConnection.MakeDurable();
         MainRecordset.Close();
         SecondRecordset.Close();
         PhoneBookConnection.Open(util::ProgramPath(QStringLiteral("Data/DBTellaroPhone.db")),

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QWidget>
 
 #include <cmath>
@@ -15,8 +16,8 @@ namespace masterdata {
 
 namespace {
 
-// Rewrites a price box as "0.00" when it loses the focus; a text that is no number becomes "0.00"
-// without a message.
+// Rewrites a price box as "12.50" when it loses the focus. A text that is no price stays as typed, so
+// the operator sees it and saving refuses it with a message.
 class PreisFormat final : public QObject {
 public:
     using QObject::QObject;
@@ -26,7 +27,9 @@ protected:
     {
         if (event->type() == QEvent::FocusOut) {
             if (auto* box = qobject_cast<QLineEdit*>(watched)) {
-                box->setText(PreisText(PreisOf(box->text()).value_or(0.0)));
+                if (const std::optional<double> preis = PreisOf(box->text())) {
+                    box->setText(PreisText(*preis));
+                }
             }
         }
         return QObject::eventFilter(watched, event);
@@ -50,9 +53,16 @@ QString MWStEintrag(int code)
 
 std::optional<double> PreisOf(const QString& text)
 {
+    QString number = text.trimmed();
+    if (number.isEmpty()) {
+        return 0.0; // an emptied box holds no price
+    }
+    if (!number.contains(QLatin1Char('.')) && number.count(QLatin1Char(',')) == 1) {
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    }
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
+    const double value = QLocale::c().toDouble(number, &ok);
+    if (!ok || !std::isfinite(value) || value < 0.0 || value > kHoechstPreis) {
         return std::nullopt;
     }
     return value;

@@ -18,8 +18,11 @@ namespace masterdata {
 // The text of a VAT list item: the code, then its rate as a percentage with two decimals, "0 (8.10%)".
 QString MWStEintrag(int code);
 
-// The number a price box holds ("." as the decimal sign, blanks around it allowed); nullopt when its
-// text is no number.
+// The highest price a box takes; anything above is a typing slip, not a price.
+constexpr double kHoechstPreis = 99999.99;
+
+// The price a price box holds ("." or "," as the decimal sign, blanks around it allowed; an empty box
+// holds 0); nullopt when its text is no number, negative or above kHoechstPreis.
 std::optional<double> PreisOf(const QString& text);
 
 // A price as the boxes show it: "12.50".
@@ -34,7 +37,8 @@ class PreisMaske {
 public:
     // Finds the twenty controls in the window by their names, fills each VAT list with the items of the
     // codes 0, 1, 2 (so the list position is the code), selects code 0, and makes every price box select
-    // its text on focus and rewrite it as "0.00" when it loses the focus (any non-number becomes "0.00").
+    // its text on focus and rewrite a price as "0.00" when it loses the focus (a text that is no price
+    // stays as typed).
     explicit PreisMaske(QWidget* window);
 
     QLineEdit* Preis(int gruppe) const { return m_preis[gruppe - 1]; } // gruppe 1 to 10
@@ -45,7 +49,7 @@ public:
     // Every price "0.00" and code 0.
     void Clear();
     void Show(const PreiseJeGruppe& preise);
-    // The ten prices; nullopt when a box, looked at from group 1 on, holds no number.
+    // The ten prices; nullopt when a box, looked at from group 1 on, holds no price.
     std::optional<PreiseJeGruppe> Read() const;
 
 private:

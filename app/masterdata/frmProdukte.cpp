@@ -6,6 +6,7 @@
 #include "app/masterdata/PreisMaske.h"
 #include "app/masterdata/ReihenfolgeCombo.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
@@ -183,10 +184,12 @@ void frmProdukte::CleanMask()
 
 void frmProdukte::LoadProdukt(qint32 id)
 {
-    const std::optional<masterdata::Produkt> produkt = masterdata::LoadProdukt(id);
-    if (!produkt) {
+    const std::optional<std::optional<masterdata::Produkt>> read =
+        forms::TryRead(QStringLiteral("Produkt"), [id] { return masterdata::LoadProdukt(id); });
+    if (!read || !*read) {
         return;
     }
+    const std::optional<masterdata::Produkt>& produkt = *read;
     ui->txt_Kurzzeichen->setText(produkt->txt_Kurzzeichen);
     ui->txt_Produkt->setText(produkt->txt_Produkt);
     ui->txt_Beschreibung->setText(produkt->txt_Beschreibung);
@@ -299,7 +302,12 @@ void frmProdukte::cmdSave_Click()
 void frmProdukte::cmdDelete_Click()
 {
     const QString title = QStringLiteral("Löschen Produkt");
-    if (masterdata::ProduktHasBuchungen(ProduktID)) {
+    const std::optional<bool> booked =
+        forms::TryRead(title, [this] { return masterdata::ProduktHasBuchungen(ProduktID); });
+    if (!booked) {
+        return;
+    }
+    if (*booked) {
         forms::Message(
             title,
             QStringLiteral("Dieses Produkt kann nicht gelöscht werden, da bereits Buchungen bestehen."));

@@ -7,6 +7,7 @@
 #include "app/masterdata/ReihenfolgeCombo.h"
 #include "app/masterdata/modProdukteExtras.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
@@ -112,10 +113,12 @@ void frmProdukteExtras::CleanMask()
 
 void frmProdukteExtras::LoadProduktExtra(qint32 id)
 {
-    const std::optional<masterdata::ProduktExtra> extra = masterdata::LoadProduktExtra(id);
-    if (!extra) {
+    const std::optional<std::optional<masterdata::ProduktExtra>> read =
+        forms::TryRead(QStringLiteral("Extra"), [id] { return masterdata::LoadProduktExtra(id); });
+    if (!read || !*read) {
         return;
     }
+    const std::optional<masterdata::ProduktExtra>& extra = *read;
     ui->txt_Extra->setText(extra->txt_Extra);
     ui->combo_Stückelung->setEditText(extra->txt_Stueckelung);
     ui->combo_Einheit->setEditText(QString::number(extra->lng_Einheit));
@@ -199,7 +202,12 @@ void frmProdukteExtras::cmdSave_Click()
 void frmProdukteExtras::cmdDelete_Click()
 {
     const QString title = QStringLiteral("Löschen Extra");
-    if (masterdata::ProduktExtraHasBuchungen(ProduktExtraID)) {
+    const std::optional<bool> booked =
+        forms::TryRead(title, [this] { return masterdata::ProduktExtraHasBuchungen(ProduktExtraID); });
+    if (!booked) {
+        return;
+    }
+    if (*booked) {
         forms::Message(
             title, QStringLiteral("Dieses Extra kann nicht gelöscht werden, da bereits Buchungen bestehen."));
         return;

@@ -5,13 +5,13 @@
 #include "app/masterdata/StoreFailure.h"
 #include "app/masterdata/modProdukteKategorien.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmProdukteKategorien.h"
-
 
 frmProdukteKategorien::frmProdukteKategorien(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::frmProdukteKategorien>())
@@ -67,10 +67,12 @@ void frmProdukteKategorien::CleanMask()
 
 void frmProdukteKategorien::LoadProduktKategorie(qint32 id)
 {
-    const std::optional<masterdata::ProduktKategorie> kategorie = masterdata::LoadProduktKategorie(id);
-    if (!kategorie) {
+    const std::optional<std::optional<masterdata::ProduktKategorie>> read =
+        forms::TryRead(QStringLiteral("Gruppe"), [id] { return masterdata::LoadProduktKategorie(id); });
+    if (!read || !*read) {
         return;
     }
+    const std::optional<masterdata::ProduktKategorie>& kategorie = *read;
     ui->txt_Gruppe->setText(kategorie->txt_ProduktGruppe);
     ui->combo_Reihenfolge->setEditText(QString::number(kategorie->lng_Reihenfolge));
     ui->check_Internet->setChecked(kategorie->flag_Internet);
@@ -125,7 +127,12 @@ void frmProdukteKategorien::cmdSave_Click()
 void frmProdukteKategorien::cmdDelete_Click()
 {
     const QString title = QStringLiteral("Löschen Gruppe");
-    if (masterdata::ProduktKategorieHasProdukte(ProduktGruppeID)) {
+    const std::optional<bool> used =
+        forms::TryRead(title, [this] { return masterdata::ProduktKategorieHasProdukte(ProduktGruppeID); });
+    if (!used) {
+        return;
+    }
+    if (*used) {
         forms::Message(
             title,
             QStringLiteral(

@@ -7,6 +7,7 @@
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungTelefonbuch.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
@@ -82,6 +83,7 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
     for (int stock = 1; stock <= 15; ++stock) {
         ui->combo_Etage->addItem(QStringLiteral("%1. Stock").arg(stock));
     }
+    ui->combo_Etage->lineEdit()->setMaxLength(ui->txt_Strasse->maxLength());
     for (const auto& [entry, sort] : kSortierungen) {
         ui->combo_Sorting->addItem(QString::fromUtf8(entry), QString::fromLatin1(sort));
     }
@@ -104,7 +106,10 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
     connect(ui->cmdAllClients, &QPushButton::clicked, this, &frmVerwaltungKunden::ListAllClients);
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdDelete_Click);
-    connect(ui->cmdClean, &QPushButton::clicked, this, &frmVerwaltungKunden::CleanMask);
+    connect(ui->cmdClean, &QPushButton::clicked, this, [this] {
+        CleanMask();
+        m_dataControl->Move(-1);
+    });
     connect(ui->cmdPrevious, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdPrevious_Click);
     connect(ui->cmdNext, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdNext_Click);
     connect(ui->cmdSearchPhoneBook, &QPushButton::clicked, this,
@@ -149,6 +154,8 @@ void frmVerwaltungKunden::FormatGrid()
     grid->HideColumn(14);
     ui->lbl_KundenTotal->setText(QString::number(m_dataControl->RecordCount()));
     ui->lbl_KundeEinzeln->clear();
+    // A fresh list comes with an empty mask, so no row is current; the first "next" shows the first row.
+    m_dataControl->Move(-1);
 }
 
 void frmVerwaltungKunden::CleanMask()
@@ -170,10 +177,12 @@ void frmVerwaltungKunden::CleanMask()
 
 void frmVerwaltungKunden::LoadKunde(qint32 id)
 {
-    const std::optional<masterdata::Kunde> kunde = masterdata::LoadKunde(id);
-    if (!kunde) {
+    const std::optional<std::optional<masterdata::Kunde>> read =
+        forms::TryRead(QStringLiteral("Kunde"), [id] { return masterdata::LoadKunde(id); });
+    if (!read || !*read) {
         return;
     }
+    const std::optional<masterdata::Kunde>& kunde = *read;
     ui->lbl_KundeEinzeln->setText(QString::number(kunde->lng_ID));
     ui->txt_Firma->setText(kunde->txt_Firma);
     ui->txt_Name->setText(kunde->txt_Name);
@@ -308,7 +317,12 @@ void frmVerwaltungKunden::cmdSave_Click()
 void frmVerwaltungKunden::cmdDelete_Click()
 {
     const QString title = QStringLiteral("Löschen Kunde");
-    if (masterdata::KundeHasBuchungen(ClientID)) {
+    const std::optional<bool> booked =
+        forms::TryRead(title, [this] { return masterdata::KundeHasBuchungen(ClientID); });
+    if (!booked) {
+        return;
+    }
+    if (*booked) {
         forms::Message(
             title, QStringLiteral("Dieser Kunde kann nicht gelöscht werden, da bereits Buchungen bestehen."));
         return;
@@ -385,8 +399,16 @@ void frmVerwaltungKunden::cmdSearchPhoneBook_Click()
 void frmVerwaltungKunden::cmdAuftragserfassung_Click()
 {
     // Order entry finds the customer by the number in its telephone search field, as if typed there.
-    core::OpenOrderEntryForNumber(ClientID > 0 ? masterdata::GetKundeTelefon(ClientID) : QString(),
-                                  core::WindowShow::ModelessToFront);
+    QString telefon;
+    if (ClientID > 0) {
+        const std::optional<QString> read =
+            forms::TryRead(QStringLiteral("Kunde"), [this] { return masterdata::GetKundeTelefon(ClientID); });
+        if (!read) {
+            return;
+        }
+        telefon = *read;
+    }
+    core::OpenOrderEntryForNumber(telefon, core::WindowShow::ModelessToFront);
 }
 
 void frmVerwaltungKunden::DruckerCommand_Click()

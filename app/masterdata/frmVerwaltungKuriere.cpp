@@ -5,13 +5,13 @@
 #include "app/masterdata/StoreFailure.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmVerwaltungKuriere.h"
-
 
 frmVerwaltungKuriere::frmVerwaltungKuriere(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::frmVerwaltungKuriere>())
@@ -65,10 +65,12 @@ void frmVerwaltungKuriere::CleanMask()
 
 void frmVerwaltungKuriere::LoadKurier(qint32 id)
 {
-    const std::optional<masterdata::Kurier> kurier = masterdata::LoadKurier(id);
-    if (!kurier) {
+    const std::optional<std::optional<masterdata::Kurier>> read =
+        forms::TryRead(QStringLiteral("Kurier"), [id] { return masterdata::LoadKurier(id); });
+    if (!read || !*read) {
         return;
     }
+    const std::optional<masterdata::Kurier>& kurier = *read;
     ui->txt_Kurzzeichen->setText(kurier->txt_Kurzzeichen);
     ui->txt_Bezeichnung->setText(kurier->txt_Bezeichnung);
     ui->combo_Reihenfolge->setEditText(QString::number(kurier->lng_Reihenfolge));
@@ -89,7 +91,13 @@ void frmVerwaltungKuriere::cmdSave_Click()
                        QStringLiteral("Bitte geben Sie ein Kurzzeichen ein."));
         return;
     }
-    if (masterdata::KurierKurzzeichenExists(kurzzeichen, KurierID) >= 0) {
+    const std::optional<qint32> existing = forms::TryRead(QStringLiteral("Speichern Kurier"), [&] {
+        return masterdata::KurierKurzzeichenExists(kurzzeichen, KurierID);
+    });
+    if (!existing) {
+        return;
+    }
+    if (*existing >= 0) {
         forms::Message(QStringLiteral("Fehlende Eingabe"),
                        QStringLiteral("Dieses Kurzzeichen existiert bereits."));
         return;
@@ -123,7 +131,12 @@ void frmVerwaltungKuriere::cmdSave_Click()
 
 void frmVerwaltungKuriere::cmdDelete_Click()
 {
-    if (masterdata::KurierHasBuchungen(KurierID)) {
+    const std::optional<bool> booked = forms::TryRead(
+        QStringLiteral("Löschen Kurier"), [this] { return masterdata::KurierHasBuchungen(KurierID); });
+    if (!booked) {
+        return;
+    }
+    if (*booked) {
         forms::Message(
             QStringLiteral("Löschen Kurier"),
             QStringLiteral("Dieser Kurier kann nicht gelöscht werden, da bereits Buchungen bestehen."));

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QLocale>
+#include <QSet>
 #include <QVariantList>
 
 #include <cmath>
@@ -101,31 +102,14 @@ std::optional<QList<std::pair<qsizetype, qsizetype>>> Records(const QString& rep
     return records;
 }
 
-// The orders of the reply, each as the values of Columns; nullopt when the reply is no order list.
-std::optional<QList<QVariantList>> ParseOrderList(const QString& reply)
+// A total may also come with "," as its decimal sign ("12,50"), as shops set up for a German locale
+// write it; a text with both signs stays no number.
+std::optional<QVariant> Total(const QString& text)
 {
-    const auto records = Records(reply);
-    if (!records)
-        return std::nullopt;
-    QList<QVariantList> orders;
-    for (const auto& [record, end] : *records) {
-        QVariantList values;
-        for (qsizetype i = 0; i < qsizetype(std::size(Columns)); ++i) {
-            const std::optional<QString> text = TagValue(reply, record, end, Columns[i].tag);
-            if (!text)
-                return std::nullopt;
-            if (i == IdColumn || i == TotalColumn) {
-                const std::optional<QVariant> number = i == IdColumn ? WholeNumber(*text) : Number(*text);
-                if (!number)
-                    return std::nullopt;
-                values.append(*number);
-            } else {
-                values.append(*text);
-            }
-        }
-        orders.append(values);
-    }
-    return orders;
+    QString number = text.trimmed();
+    if (!number.contains(QLatin1Char('.')) && number.count(QLatin1Char(',')) == 1)
+        number.replace(QLatin1Char(','), QLatin1Char('.'));
+    return Number(number);
 }
 
 QString InsertStatement()
@@ -141,6 +125,37 @@ QString InsertStatement()
 }
 
 } // namespace
+
+std::optional<QList<QVariantList>> ParseWebShopBestellungen(const QString& reply)
+{
+    const auto records = Records(reply);
+    if (!records)
+        return std::nullopt;
+    QList<QVariantList> orders;
+    QSet<int> ids;
+    for (const auto& [record, end] : *records) {
+        QVariantList values;
+        for (qsizetype i = 0; i < qsizetype(std::size(Columns)); ++i) {
+            const std::optional<QString> text = TagValue(reply, record, end, Columns[i].tag);
+            if (!text)
+                return std::nullopt;
+            if (i == IdColumn || i == TotalColumn) {
+                const std::optional<QVariant> number = i == IdColumn ? WholeNumber(*text) : Total(*text);
+                if (!number)
+                    return std::nullopt;
+                values.append(*number);
+            } else {
+                values.append(*text);
+            }
+        }
+        // The shop lists an order once; should it send one twice, the first stands and the list is kept.
+        if (!ids.contains(values[IdColumn].toInt())) {
+            ids.insert(values[IdColumn].toInt());
+            orders.append(values);
+        }
+    }
+    return orders;
+}
 
 std::optional<QList<WebBestellZeile>> ParseWebShopBestellungDetails(const QString& reply)
 {
@@ -177,7 +192,7 @@ std::optional<QList<WebBestellZeile>> ParseWebShopBestellungDetails(const QStrin
 std::optional<int> ImportWebShopBestellungen(const QString& reply)
 {
     db::Connection& connection = core::MainConnection;
-    const std::optional<QList<QVariantList>> orders = ParseOrderList(reply);
+    const std::optional<QList<QVariantList>> orders = ParseWebShopBestellungen(reply);
     if (!orders)
         return std::nullopt;
 

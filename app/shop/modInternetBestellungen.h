@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -15,7 +16,7 @@ namespace shop {
 // between an opening and a closing tag of its column's name (ID, FIRMA, NAME, VORNAME, STRASSE, ETAGE,
 // PLZORT, TELEFON, EMAIL, VERSANDART, VERSANDZEIT, ANMERKUNG, TOTAL). Tags are found without regard to
 // case and in any order; values are stored as they stand; ID is a whole number and TOTAL a number with
-// "." as its decimal sign.
+// "." or "," as its decimal sign. An order listed twice is stored once, with the values it came with first.
 //
 // A reply that is not such a list (no "<BESTELLUNGEN>", as an empty reply or an error page; a
 // "<RECORD>" without "</RECORD>"; a tag missing from its record or closed before it opens; an ID or
@@ -23,6 +24,11 @@ namespace shop {
 // nullopt, so a failed request is never taken for "no orders". A database failure rolls the transaction
 // back and passes through as db::Error.
 std::optional<int> ImportWebShopBestellungen(const QString& reply);
+
+// The orders of a reply as the import stores them: per order the values of the 13 columns in the order
+// of the tags above (ID an int, TOTAL a double, the others text), an order listed twice once; nullopt
+// when the reply is refused as described above. Touches no database.
+std::optional<QList<QVariantList>> ParseWebShopBestellungen(const QString& reply);
 
 // One line of a web order as the shop's detail page "WebShopBestellungen_Details.asp" lists it.
 struct WebBestellZeile {

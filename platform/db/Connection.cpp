@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -27,6 +28,16 @@ QString fileUri(const QString& filePath, OpenMode mode)
     const QByteArray encoded = QUrl::toPercentEncoding(absolute, "/");
     return QStringLiteral("file:") + QString::fromLatin1(encoded) +
            (mode == OpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
+}
+
+// Every SQLite database file, even one without tables, starts with this 16-byte text and holds at least
+// its 100-byte header.
+bool HasDatabaseHeader(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return true; // unreadable: SQLite's own message says why
+    return file.size() >= 100 && file.read(16) == QByteArray("SQLite format 3", 16);
 }
 
 QString failure(const QSqlError& error, const QString& sql)
@@ -64,6 +75,12 @@ Connection::~Connection()
 void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
 {
     Close();
+    // SQLite takes an empty file for an empty database and would start writing into it (a journal mode,
+    // a schema) before anything noticed it is not ours; a file that exists is checked first.
+    if (QFileInfo::exists(filePath) && !HasDatabaseHeader(filePath))
+        throw Error(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: Die Datei ist keine "
+                                   "SQLite-Datenbank.")
+                        .arg(filePath));
     QSqlDatabase database = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                            : QSqlDatabase::addDatabase("QSQLITE", m_name);
     database.setDatabaseName(fileUri(filePath, mode));
@@ -78,17 +95,28 @@ void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
     try {
         RegisterTextFunctions(database);
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        if (durable && mode == OpenMode::ReadWrite) {
-            // A confirmed order must survive a power cut: every commit reaches the disk.
-            Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-            Execute(QStringLiteral("PRAGMA synchronous = FULL"));
-        }
         // Opening is lazy in SQLite; reading the schema proves the file is a database.
         Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        if (durable && mode == OpenMode::ReadWrite)
+            MakeDurable();
     } catch (...) {
         Close();
         throw;
     }
+}
+
+void Connection::MakeDurable()
+{
+    // A confirmed order must survive a power cut: every commit reaches the disk.
+    Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+    Execute(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+bool Connection::HasTable(const QString& table)
+{
+    return Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?"),
+                  {table})
+               .toInt() > 0;
 }
 
 void Connection::Close()

@@ -29,8 +29,14 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    // durable = WAL with full synchronous writes (the business database).
+    // durable = WAL with full synchronous writes (the business database). A file that exists but is no
+    // SQLite database (empty, or another kind of file) is refused before anything is written to it.
     void Open(const QString& filePath, OpenMode mode = OpenMode::ReadWrite, bool durable = false);
+    // Switches an open read-write connection to WAL with full synchronous writes, as Open(..., true) does;
+    // for a caller that first checks the file is the database it expects.
+    void MakeDurable();
+    // True when the open database holds a table of this name.
+    bool HasTable(const QString& table);
     void Close();
     bool IsOpen() const;
     QString FilePath() const { return m_path; }

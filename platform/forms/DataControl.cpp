@@ -1,6 +1,7 @@
 #include "platform/forms/DataControl.h"
 
 #include "platform/db/Recordset.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/util/ProgramFolder.h"
 
 #include <QRegularExpression>
@@ -125,29 +126,35 @@ db::Connection& DataControl::connection()
     return *m_own;
 }
 
-void DataControl::Refresh()
+bool DataControl::Refresh()
 {
-    db::Recordset recordset;
-    recordset.Open(m_sql, connection(), m_values);
     QStringList fields;
-    for (int i = 0; i < recordset.FieldCount(); ++i)
-        fields << recordset.FieldName(i);
     QVector<QVariantList> rows;
-    rows.reserve(recordset.RecordCount());
-    for (; !recordset.Eof(); recordset.MoveNext()) {
-        QVariantList row;
-        row.reserve(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row << recordset.Field(i);
-        rows << row;
-    }
-    recordset.Close();
+    const std::optional<bool> read = TryRead(QStringLiteral("Liste"), [&] {
+        db::Recordset recordset;
+        recordset.Open(m_sql, connection(), m_values);
+        for (int i = 0; i < recordset.FieldCount(); ++i)
+            fields << recordset.FieldName(i);
+        rows.reserve(recordset.RecordCount());
+        for (; !recordset.Eof(); recordset.MoveNext()) {
+            QVariantList row;
+            row.reserve(fields.size());
+            for (int i = 0; i < fields.size(); ++i)
+                row << recordset.Field(i);
+            rows << row;
+        }
+        recordset.Close();
+        return true;
+    });
+    if (!read)
+        return false;
 
     m_fields = fields;
     m_rows = rows;
     m_sort.clear();
     m_filter.clear();
     arrange();
+    return true;
 }
 
 void DataControl::SetSort(const QString& sort)

@@ -46,7 +46,8 @@ public:
 
     void SetRecordSource(const QString& sql, const QVariantList& values = {});
     QString RecordSource() const { return m_sql; }
-    void Refresh();
+    // A failed read is reported (title "Liste") and keeps the rows shown before; false then.
+    bool Refresh();
 
     // "field ASC" or "field DESC", several joined by commas; empty = the order of the record source.
     // A field the rows do not have throws db::Error.

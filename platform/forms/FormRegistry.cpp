@@ -1,6 +1,9 @@
 #include "platform/forms/FormRegistry.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -66,6 +69,17 @@ int TwipsToPixels(int twips)
 QSize TwipsToPixels(int widthTwips, int heightTwips)
 {
     return {TwipsToPixels(widthTwips), TwipsToPixels(heightTwips)};
+}
+
+void UseDesignFont()
+{
+    QFont font(QStringLiteral("DejaVu Sans Condensed"));
+    font.setPixelSize(9);
+    if (QFontInfo(font).family() != font.family()) {
+        font = QFont(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(8);
+    }
+    QApplication::setFont(font);
 }
 
 void CenterOnScreen(QWidget* window)

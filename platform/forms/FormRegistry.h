@@ -14,6 +14,12 @@ namespace forms {
 int TwipsToPixels(int twips);
 QSize TwipsToPixels(int widthTwips, int heightTwips);
 
+// Makes the application font the one the designed sizes were laid out for: a narrow sans serif of
+// 9 pixels (DejaVu Sans Condensed; DejaVu Sans at 8 pixels where the condensed face is missing), so a
+// designed list column or field holds its texts (a postcode, a telephone number, a street). In pixels,
+// like the twips, so the proportions hold on any screen. Call it before the first window is built.
+void UseDesignFont();
+
 // Moves a top-level window to the middle of the available area of its screen.
 void CenterOnScreen(QWidget* window);
 

@@ -8,10 +8,23 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QProxyStyle>
 #include <QRegularExpression>
 
 namespace forms {
 namespace {
+
+// The cells keep a margin of two pixels either side of their text, as the designed column widths
+// assume, where the platform style would keep three.
+class CellStyle final : public QProxyStyle {
+public:
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_FocusFrameHMargin)
+            return 1;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
 
 std::optional<double> numberOf(const QVariant& value)
 {
@@ -125,6 +138,9 @@ private:
 ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListModel(this))
 {
     setModel(m_model);
+    auto* cellStyle = new CellStyle;
+    cellStyle->setParent(this);
+    setStyle(cellStyle);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -161,7 +177,7 @@ void ListGrid::SetDataControl(DataControl* control)
         connect(control, &DataControl::positionChanged, this, [this](int row) {
             m_following = true;
             if (row < 0)
-                selectionModel()->clearCurrentIndex();
+                selectionModel()->clear(); // no current row: nothing stays highlighted either
             else
                 setCurrentIndex(m_model->index(row, 0));
             m_following = false;

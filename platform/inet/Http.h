@@ -19,15 +19,20 @@ constexpr int ResponseCompleted = 12;
 
 // The program's HTTP client in place of the Internet transfer control: one request at a time, run in
 // the background by the user-interface thread's event loop.
-// The reply body is decoded once as UTF-8 when it has arrived completely and is then read in pieces.
-// A request that has not ended after the configured time-out ([WebShop] TimeoutSeconds) is aborted.
-// A refused connection, a network error, an HTTP error status and the time-out all end in State::Error
-// with nothing to read.
+// The reply body is collected as it arrives, decoded once as UTF-8 when it is complete and then read in
+// pieces. A reply longer than MaxReplyBytes is aborted as soon as it passes that size, so a server that
+// keeps sending cannot fill the memory. A request that has not ended after the configured time-out
+// ([WebShop] TimeoutSeconds, at most an hour) is aborted; every request has that deadline.
+// A refused connection, a network error, an HTTP error status, a reply too large and the time-out all
+// end in State::Error with nothing to read.
 // (The download of a file to disk, CopyURLToFile, belongs beside this class when the update windows
 // need it.)
 class Http : public QObject {
     Q_OBJECT
 public:
+    // Far beyond any page the program asks for (an order list of a busy day is some ten kilobytes).
+    static constexpr qint64 MaxReplyBytes = 4 * 1024 * 1024;
+
     explicit Http(QObject* parent = nullptr);
     ~Http() override;
 
@@ -43,18 +48,24 @@ public:
     // the request still runs or when it failed. A reply is read once.
     QString ReadReply();
 
+    // True when the last request ended because its reply passed MaxReplyBytes.
+    bool ReplyTooLarge() const { return m_tooLarge; }
+
 signals:
     void StateChanged(int state);
 
 private:
     // The next piece of the reply of at most maxChars characters; empty when everything has been read.
     QString GetChunk(int maxChars);
+    void Collect();
     void Finish();
     void Abandon();
 
     QNetworkAccessManager m_manager;
     QNetworkReply* m_reply = nullptr;
     QTimer m_deadline;
+    QByteArray m_body;
+    bool m_tooLarge = false;
     QString m_text;
     qsizetype m_readPosition = 0;
 };

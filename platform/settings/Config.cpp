@@ -5,12 +5,14 @@
 #include <QMutex>
 #include <QSettings>
 
+#include <algorithm>
 #include <memory>
 
 namespace settings {
 namespace {
 
 constexpr int DefaultTimeoutSeconds = 60;
+constexpr int MaxTimeoutSeconds = 3600;
 
 QMutex& cacheMutex()
 {
@@ -53,9 +55,13 @@ int Config::Int(const QString& section, const QString& key, int defaultValue)
 
 int Config::TimeoutSeconds()
 {
-    const int seconds =
-        Int(QStringLiteral("WebShop"), QStringLiteral("TimeoutSeconds"), DefaultTimeoutSeconds);
-    return seconds > 0 ? seconds : DefaultTimeoutSeconds;
+    // Read wide, so a value past the range of a whole number is cut to the limit like any other large one.
+    bool ok = false;
+    const qlonglong seconds =
+        Text(QStringLiteral("WebShop"), QStringLiteral("TimeoutSeconds")).trimmed().toLongLong(&ok);
+    if (!ok || seconds <= 0)
+        return DefaultTimeoutSeconds;
+    return int(std::min<qlonglong>(seconds, MaxTimeoutSeconds));
 }
 
 void Config::Reload()

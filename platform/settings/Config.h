@@ -10,8 +10,9 @@ class Config {
 public:
     static QString Text(const QString& section, const QString& key);
     static int Int(const QString& section, const QString& key, int defaultValue = 0);
-    static int TimeoutSeconds(); // [WebShop] TimeoutSeconds, 60 when absent or not positive
-    static void Reload();        // forget the cached file (tests write their own)
+    // [WebShop] TimeoutSeconds: 60 when absent, not a number or not positive; at most 3600.
+    static int TimeoutSeconds();
+    static void Reload(); // forget the cached file (tests write their own)
 };
 
 } // namespace settings

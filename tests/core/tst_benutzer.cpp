@@ -4,6 +4,8 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/ListGrid.h"
 
+#include "support/WriteLock.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -81,6 +83,9 @@ private slots:
     void lastAdministratorIsKeptWhileLoginRequired_data();
     void lastAdministratorIsKeptWhileLoginRequired();
     void loginSwitchIsStoredAtOnce();
+    void loginSwitchNeedsAnAdministrator_data();
+    void loginSwitchNeedsAnAdministrator();
+    void writeLockedDatabaseIsReportedAndTheWindowGoesOn();
     void refusedWriteIsReportedAndKeepsTheMask();
 };
 
@@ -404,6 +409,7 @@ void TestBenutzer::loginSwitchIsStoredAtOnce()
 {
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    f.AddUser(QStringLiteral("Anna"), QStringLiteral("a"), kAdmin);
     QVERIFY(core::OpenDatabases());
     core::LoadSystemEinstellungen();
     frmEinstellungenBenutzer window;
@@ -418,6 +424,75 @@ void TestBenutzer::loginSwitchIsStoredAtOnce()
     QCOMPARE(f.Scalar(QStringLiteral("SELECT lng_AnmeldungBenutzer FROM tbl_Einstellungen_System")).toInt(),
              0);
     QCOMPARE(core::SystemEinstellungen.lng_AnmeldungBenutzer, 0);
+}
+
+void TestBenutzer::loginSwitchNeedsAnAdministrator_data()
+{
+    QTest::addColumn<bool>("users");
+    QTest::newRow("no users") << false;
+    QTest::newRow("users without the right") << true;
+}
+
+void TestBenutzer::loginSwitchNeedsAnAdministrator()
+{
+    QFETCH(bool, users);
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    if (users) {
+        f.AddUser(QStringLiteral("Anna"), QStringLiteral("a"), {false, true, true, true, true, true, true});
+        f.AddUser(QStringLiteral("Bruno"), QStringLiteral("b"), kNone);
+    }
+    QVERIFY(core::OpenDatabases());
+    core::LoadSystemEinstellungen();
+    frmEinstellungenBenutzer window;
+    auto* check = window.findChild<QCheckBox*>(QStringLiteral("check_AnmeldungUser"));
+
+    check->click();
+
+    QVERIFY(!check->isChecked());
+    QCOMPARE(f.dialogs->Questions().size(), 1);
+    QCOMPARE(f.dialogs->Last().title, QStringLiteral("Ungültige Eingabe"));
+    QCOMPARE(f.dialogs->Last().text, QStringLiteral("Die Anmeldung kann erst eingeschaltet werden, wenn ein "
+                                                    "Benutzer das Recht Administrator hat."));
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT lng_AnmeldungBenutzer FROM tbl_Einstellungen_System")).toInt(),
+             0);
+    QCOMPARE(core::SystemEinstellungen.lng_AnmeldungBenutzer, 0);
+}
+
+// Another program holds the write lock past the busy time-out: saving, deleting and the login switch
+// each say why, the switch shows what is stored, and the window goes on once the lock is gone.
+void TestBenutzer::writeLockedDatabaseIsReportedAndTheWindowGoesOn()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    f.AddUser(QStringLiteral("Anna"), QStringLiteral("a"), kAdmin);
+    QVERIFY(core::OpenDatabases());
+    core::LoadSystemEinstellungen();
+    frmEinstellungenBenutzer window;
+    auto* check = window.findChild<QCheckBox*>(QStringLiteral("check_AnmeldungUser"));
+    {
+        testsupport::WriteLock lock(core::MainConnection.FilePath());
+        for (const char* button : {"cmdSave", "cmdDelete"}) {
+            f.dialogs->ClearQuestions();
+            window.LoadBenutzer(IdOf(f, QStringLiteral("Anna")));
+            window.findChild<QPushButton*>(QString::fromLatin1(button))->click();
+            QCOMPARE(f.dialogs->Questions().size(), 1);
+            QCOMPARE(f.dialogs->Last().icon, forms::Icon::Critical);
+        }
+        f.dialogs->ClearQuestions();
+        check->click();
+        QCOMPARE(f.dialogs->Questions().size(), 1);
+        QCOMPARE(f.dialogs->Last().icon, forms::Icon::Critical);
+        QVERIFY(!check->isChecked());
+        QCOMPARE(core::SystemEinstellungen.lng_AnmeldungBenutzer, 0);
+    }
+    QVERIFY(IdOf(f, QStringLiteral("Anna")) != 0);
+
+    f.dialogs->ClearQuestions();
+    check->click();
+    QVERIFY(f.dialogs->Questions().isEmpty());
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT lng_AnmeldungBenutzer FROM tbl_Einstellungen_System")).toInt(),
+             1);
 }
 
 void TestBenutzer::refusedWriteIsReportedAndKeepsTheMask()

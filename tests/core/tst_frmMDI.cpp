@@ -128,6 +128,7 @@ private slots:
     void cleanup();
 
     void startsOnTheDemoRestaurant();
+    void opensMaximisedFirstThenAsLeft();
     void menuEntries_data();
     void menuEntries();
     void menusInOrderWithSeparators();
@@ -180,6 +181,7 @@ void TestFrmMDI::startsOnTheDemoRestaurant()
     QVERIFY(f.program->Start());
     frmMDI* mdi = f.program->MainWindow();
     QVERIFY(mdi && mdi->isVisible());
+    QVERIFY(mdi->isMaximized()); // the first start
     QCOMPARE(mdi, frmMDI::instance());
     QCOMPARE(mdi->windowTitle(), QStringLiteral("Tellaro*Net"));
     QCOMPARE(f.endCalls, 0);
@@ -209,6 +211,34 @@ void TestFrmMDI::startsOnTheDemoRestaurant()
     QCOMPARE(settings::GetSetting(QStringLiteral("TellaroSettings"), QStringLiteral("Runnable"),
                                   QStringLiteral("Root")),
              util::ProgramFolder() + QStringLiteral("/"));
+}
+
+// The first start fills the screen; later starts take the geometry the window was closed with.
+void TestFrmMDI::opensMaximisedFirstThenAsLeft()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    QRect left;
+    {
+        frmMDI first;
+        first.ShowAsLeft();
+        QVERIFY(first.isMaximized());
+        first.showNormal();
+        first.setGeometry(120, 80, 900, 640);
+        left = first.geometry();
+        first.close();
+    }
+    {
+        frmMDI second;
+        second.ShowAsLeft();
+        QVERIFY(!second.isMaximized());
+        QCOMPARE(second.geometry(), left);
+        second.showMaximized();
+        second.close();
+    }
+    frmMDI third;
+    third.ShowAsLeft();
+    QVERIFY(third.isMaximized());
 }
 
 void TestFrmMDI::menuEntries_data()

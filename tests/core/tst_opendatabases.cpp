@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 #include <memory>
@@ -124,6 +126,52 @@ private slots:
         QVERIFY(!core::MainConnection.IsOpen());
         QVERIFY(!core::PhoneBookConnection.IsOpen());
         QVERIFY(!core::PrintConnection.IsOpen());
+    }
+
+    // A business database that is empty or not ours is refused, and its file is left exactly as it was:
+    // no journal mode written into it, no WAL files beside it.
+    void notOurDatabaseIsRefusedUntouched_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("empty file") << "empty";
+        QTest::newRow("text file") << "text";
+        QTest::newRow("another program's SQLite database") << "foreign";
+    }
+    void notOurDatabaseIsRefusedUntouched()
+    {
+        QFETCH(QString, kind);
+        const QString path = m_folder + "/Data/DBTellaro.db";
+        QVERIFY(QFile::remove(path));
+        if (kind == "foreign") {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+            other.setDatabaseName(path);
+            QVERIFY(other.open());
+            QSqlQuery(other).exec("CREATE TABLE notizen (text TEXT)");
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase("foreign");
+        } else {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (kind == "text")
+                file.write(QByteArray("Kundenliste\n").repeated(20));
+        }
+        QFile original(path);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        const QStringList filesBefore = filesBelow(m_folder);
+
+        testsupport::ScriptedDialogsGuard dialogs;
+        QVERIFY(!core::OpenDatabases());
+
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().icon, forms::Icon::Critical);
+        QVERIFY2(dialogs->Last().text.contains("DBTellaro.db"), qPrintable(dialogs->Last().text));
+        QVERIFY(!core::MainConnection.IsOpen());
+        QCOMPARE(filesBelow(m_folder), filesBefore);
+        QVERIFY(original.open(QIODevice::ReadOnly));
+        QCOMPARE(original.readAll(), before);
     }
 };
 

@@ -135,7 +135,7 @@ private slots:
 
         // Prices typed box by box with Enter; leaving a box writes it with two decimals.
         Field("txt_Preis1")->setFocus();
-        for (const char* preis : {"18.5", "abc", "20", "", "", "", "", "", "", "1e1"}) {
+        for (const char* preis : {"18.5", "0,00", "20", "", "", "", "", "", "", "1e1"}) {
             QApplication::focusWidget()->setProperty("text", QString::fromLatin1(preis));
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         }
@@ -293,7 +293,7 @@ private slots:
                                  << "NEU";
         QTest::newRow("price not a number") << 1 << "NEU"
                                             << "Neu"
-                                            << "1,50"
+                                            << "1,5,0"
                                             << "Ungültige Eingabe"
                                             << "Bitte geben Sie überall einen gültigen Preis ein."
                                             << "NEU";

@@ -226,6 +226,70 @@ private slots:
         QCOMPARE(Count(), 1);
     }
 
+    // A price box takes a price with either decimal sign; what is no price stays in the box as typed and
+    // saving refuses it with a message.
+    void priceBoxTakesOnlyPrices_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown"); // after the box lost the focus
+        QTest::addColumn<double>("stored"); // -1: refused
+        QTest::newRow("point") << "12.50"
+                               << "12.50" << 12.5;
+        QTest::newRow("comma") << "12,50"
+                               << "12.50" << 12.5;
+        QTest::newRow("free") << "0"
+                              << "0.00" << 0.0;
+        QTest::newRow("emptied") << ""
+                                 << "0.00" << 0.0;
+        QTest::newRow("highest") << "99999.99"
+                                 << "99999.99" << 99999.99;
+        QTest::newRow("not a number") << "nan"
+                                      << "nan" << -1.0;
+        QTest::newRow("infinite") << "inf"
+                                  << "inf" << -1.0;
+        QTest::newRow("absurd") << "1e308"
+                                << "1e308" << -1.0;
+        QTest::newRow("just above the highest") << "100000"
+                                                << "100000" << -1.0;
+        QTest::newRow("negative") << "-5"
+                                  << "-5" << -1.0;
+        QTest::newRow("both signs") << "1.234,50"
+                                    << "1.234,50" << -1.0;
+        QTest::newRow("word") << "zwei"
+                              << "zwei" << -1.0;
+    }
+    void priceBoxTakesOnlyPrices()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(double, stored);
+        const qint32 id = AddExtra(QStringLiteral("Oliven"), 1);
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        QWidget* window = Window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        emit Grid()->rowDoubleClicked(0, Grid()->IdAt(0));
+        Field("txt_Preis2")->setFocus();
+        Type(typed);
+        if (typed.isEmpty())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete); // the selected "1.50" goes
+        Field("txt_Preis3")->setFocus();
+        QCOMPARE(Field("txt_Preis2")->text(), shown);
+
+        Button("cmdSave")->click();
+
+        if (stored < 0) {
+            QCOMPARE(dialogs->Questions().size(), 1);
+            QCOMPARE(dialogs->Last().text,
+                     QStringLiteral("Bitte geben Sie überall einen gültigen Preis ein."));
+            QCOMPARE(masterdata::LoadProduktExtra(id)->Preise[1].dbl_Preis, 1.5);
+        } else {
+            QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
+            QCOMPARE(masterdata::LoadProduktExtra(id)->Preise[1].dbl_Preis, stored);
+        }
+    }
+
     // Loading an inactive extra clears the web-shop box, so saving it unchanged stores "no".
     void inactiveExtraLoadsWithoutWebShop()
     {

@@ -386,6 +386,69 @@ private slots:
         QVERIFY(Field("txt_Name")->text().isEmpty());
     }
 
+    // The list never shows a row as current while the mask is empty: not on opening, not after a search
+    // or a save, not after the mask is cleared. A clicked row is highlighted and shown.
+    void highlightedRowAndMaskAgree()
+    {
+        for (const char* name : {"Amman", "Berger"}) {
+            AddKunde(QString::fromLatin1(name), QStringLiteral("8001"), QStringLiteral("Zürich"),
+                     QStringLiteral("441"));
+        }
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        auto highlighted = [this] { return Grid()->selectionModel()->selectedRows(); };
+        Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window()));
+        QVERIFY(Field("txt_Name")->text().isEmpty());
+        QVERIFY(highlighted().isEmpty());
+        QCOMPARE(Grid()->CurrentRow(), -1);
+
+        Button("cmdNext")->click(); // the first "next" shows the first row
+        QCOMPARE(Field("txt_Name")->text(), QStringLiteral("Amman"));
+        QCOMPARE(highlighted().size(), 1);
+        QCOMPARE(highlighted().first().row(), 0);
+
+        Button("cmdClean")->click();
+        QVERIFY(Field("txt_Name")->text().isEmpty());
+        QVERIFY(highlighted().isEmpty());
+
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->visualRect(Grid()->model()->index(1, 2)).center());
+        QCOMPARE(Field("txt_Name")->text(), QStringLiteral("Berger"));
+        QCOMPARE(highlighted().first().row(), 1);
+
+        Button("cmdSave")->click();
+        QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
+        QVERIFY(Field("txt_Name")->text().isEmpty());
+        QVERIFY(highlighted().isEmpty());
+    }
+
+    // "Etage" takes as many characters as the other text fields, typed or taken from a stored customer.
+    void floorTakesNoMoreThanTheOtherFields()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        auto* etage = Window()->findChild<QComboBox*>(QStringLiteral("combo_Etage"));
+        QCOMPARE(etage->lineEdit()->maxLength(), Field("txt_Strasse")->maxLength());
+        Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window()));
+        etage->setFocus();
+        QTest::keyClicks(etage->lineEdit(), QString(300, QLatin1Char('x')));
+        QCOMPARE(etage->currentText().size(), 255);
+        Field("txt_Name")->setText(QStringLiteral("Hoch"));
+        Field("txt_Telefon")->setText(QStringLiteral("0441234567"));
+
+        Button("cmdSave")->click();
+
+        QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
+        QCOMPARE(
+            core::MainConnection
+                .Scalar(QStringLiteral("SELECT length(txt_Etage) FROM tbl_Verwaltung_Kunden WHERE txt_Name "
+                                       "= 'Hoch'"))
+                .toInt(),
+            255);
+    }
+
     void nextAndPrevious()
     {
         for (const char* name : {"Amman", "Berger", "Conti"}) {
@@ -393,6 +456,8 @@ private slots:
                      QStringLiteral("441"));
         }
         testsupport::ScriptedDialogsGuard dialogs;
+        // A click makes the row current, then reports it.
+        Grid()->setCurrentIndex(Grid()->model()->index(0, 2));
         emit Grid()->rowClicked(0, Grid()->IdAt(0));
         QCOMPARE(Field("txt_Name")->text(), QStringLiteral("Amman"));
         Button("cmdPrevious")->click(); // already the first row: shown again

@@ -13,6 +13,8 @@
 #include <QtTest>
 
 #include <memory>
+
+#include <sys/stat.h>
 #include <tuple>
 #include <utility>
 
@@ -80,6 +82,7 @@ private slots:
     void settingsRowOfANewDatabase();
     void shopTablesComeWithTheirRows();
     void refusesToOverwriteAnExistingDatabase();
+    void filesAreForTheirOwnerOnly();
     void demoRestaurant();
     void rowsEditedInPlaceHaveAKey_data();
     void rowsEditedInPlaceHaveAKey();
@@ -268,6 +271,30 @@ void TestSchema::refusesToOverwriteAnExistingDatabase()
     QVERIFY2(error.contains(QStringLiteral("DBTellaroPhone.db")), qPrintable(error));
     QCOMPARE(QDir(other.filePath(QStringLiteral("Data"))).entryList(QDir::Files),
              QStringList{QStringLiteral("DBTellaroPhone.db")});
+}
+
+// The databases hold customers' addresses and password hashes: the files, and the WAL files SQLite makes
+// beside the business database, are readable by their owner only, whatever the umask.
+void TestSchema::filesAreForTheirOwnerOnly()
+{
+    const mode_t previous = ::umask(022);
+    TestProgramFolder folder;
+    ::umask(previous);
+    QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+    auto modeOf = [](const QString& path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+    };
+    for (const QString& base : dbcreate::DatabaseBaseNames())
+        QCOMPARE(modeOf(folder.databasePath(base)), 0600);
+
+    const QString business = folder.databasePath(QStringLiteral("DBTellaro"));
+    db::Connection connection;
+    connection.Open(business, db::OpenMode::ReadWrite, true);
+    connection.Execute(QStringLiteral("INSERT INTO tbl_Verwaltung_Kuriere (txt_Kurzzeichen) VALUES (?)"),
+                       {QStringLiteral("XY")});
+    QCOMPARE(modeOf(business + QStringLiteral("-wal")), 0600);
+    QCOMPARE(modeOf(business + QStringLiteral("-shm")), 0600);
 }
 
 void TestSchema::demoRestaurant()

@@ -81,6 +81,12 @@ private slots:
         QTest::newRow("zero") << QByteArray("[WebShop]\nTimeoutSeconds=0\n") << 60;
         QTest::newRow("negative") << QByteArray("[WebShop]\nTimeoutSeconds=-5\n") << 60;
         QTest::newRow("not a number") << QByteArray("[WebShop]\nTimeoutSeconds=lang\n") << 60;
+        // Beyond an hour the value is cut to an hour, so no time-out overflows a millisecond timer.
+        QTest::newRow("one hour") << QByteArray("[WebShop]\nTimeoutSeconds=3600\n") << 3600;
+        QTest::newRow("just past an hour") << QByteArray("[WebShop]\nTimeoutSeconds=3601\n") << 3600;
+        QTest::newRow("overflows milliseconds") << QByteArray("[WebShop]\nTimeoutSeconds=2147484\n") << 3600;
+        QTest::newRow("beyond a whole number")
+            << QByteArray("[WebShop]\nTimeoutSeconds=99999999999\n") << 3600;
     }
     void timeoutDefaultsToSixty()
     {

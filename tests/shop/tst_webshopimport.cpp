@@ -100,10 +100,10 @@ private slots:
             QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID></ID>")));
         QTest::newRow("ID beyond a whole number") << List(
             QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>99999999999</ID>")));
-        QTest::newRow("total with a decimal comma")
-            << List(Record(1, QStringLiteral("A"), QStringLiteral("12,50")));
-        QTest::newRow("total with a comma before three digits")
-            << List(Record(1, QStringLiteral("A"), QStringLiteral("1,250")));
+        QTest::newRow("total with both decimal signs")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("1.250,50")));
+        QTest::newRow("total with two commas")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("1,2,5")));
         QTest::newRow("ID with a thousands comma")
             << List(QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>1,001</ID>")));
         QTest::newRow("total empty") << List(Record(1, QStringLiteral("A"), QString()));
@@ -120,7 +120,6 @@ private slots:
         QVERIFY(!core::MainConnection.InTransaction());
     }
 
-    // The same order twice breaks the table's key: the transaction rolls back as a whole.
     // The lines of the shop's detail page: a product, its extras, and the replies that are no detail list.
     void detailLinesAreReadOrRefusedWhole_data()
     {
@@ -181,15 +180,58 @@ private slots:
         QCOMPARE(actual, lines);
     }
 
+    // A shop set up for a German locale writes its totals with a decimal comma.
+    void totalTakesEitherDecimalSign_data()
+    {
+        QTest::addColumn<QString>("total");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("point") << QStringLiteral("12.50") << 12.5;
+        QTest::newRow("comma") << QStringLiteral("12,50") << 12.5;
+        QTest::newRow("comma before three digits") << QStringLiteral("1,250") << 1.25;
+        QTest::newRow("comma, blanks around") << QStringLiteral(" 7,05 ") << 7.05;
+        QTest::newRow("whole") << QStringLiteral("30") << 30.0;
+    }
+    void totalTakesEitherDecimalSign()
+    {
+        QFETCH(QString, total);
+        QFETCH(double, stored);
+        QCOMPARE(shop::ImportWebShopBestellungen(List(Record(1, QStringLiteral("A"), total))),
+                 std::optional<int>(1));
+        QCOMPARE(Rows().value(0).value(12).toDouble(), stored);
+    }
+
+    // An order listed twice is stored once, as it came first; the rest of the list is kept.
+    void orderListedTwiceKeepsTheFirst()
+    {
+        StoreTwoOrders();
+        const QString reply = List(Record(7, QStringLiteral("Erste"), QStringLiteral("1")) +
+                                   Record(8, QStringLiteral("Andere"), QStringLiteral("3")) +
+                                   Record(7, QStringLiteral("Zweite"), QStringLiteral("2")));
+
+        QCOMPARE(shop::ImportWebShopBestellungen(reply), std::optional<int>(2));
+
+        const QList<QStringList> rows = Rows();
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows[0].value(0), QStringLiteral("7"));
+        QCOMPARE(rows[0].value(2), QStringLiteral("Erste"));
+        QCOMPARE(rows[0].value(12), QStringLiteral("1"));
+        QCOMPARE(rows[1].value(2), QStringLiteral("Andere"));
+    }
+
+    // A write the database refuses (here: another program holds the write lock past the busy time-out)
+    // rolls the transaction back as a whole.
     void databaseFailureRollsBack()
     {
         StoreTwoOrders();
         const QList<QStringList> before = Rows();
-        const QString reply = List(Record(7, QStringLiteral("A"), QStringLiteral("1")) +
-                                   Record(7, QStringLiteral("B"), QStringLiteral("2")));
+        const QString reply = List(Record(7, QStringLiteral("A"), QStringLiteral("1")));
+        db::Connection other;
+        other.Open(core::MainConnection.FilePath());
+        other.Execute(QStringLiteral("BEGIN IMMEDIATE"));
 
         QVERIFY_THROWS_EXCEPTION(db::Error, shop::ImportWebShopBestellungen(reply));
 
+        other.Execute(QStringLiteral("ROLLBACK"));
         QCOMPARE(Rows(), before);
         QVERIFY(!core::MainConnection.InTransaction());
     }

@@ -108,56 +108,114 @@ private slots:
         QCOMPARE(m_panel->property("alert").toInt(), alert);
     }
 
-    // A failed poll is no "no orders": the stored orders and the panel stay, no message is shown.
+    // A failed poll is no "no orders": the stored orders and the panel stay, no message box is shown. A
+    // reply that arrived but is refused says so in the panel's tool tip, the same text at every poll, and
+    // the next poll still runs.
     void failedPollKeepsOrdersAndPanel_data()
     {
         QTest::addColumn<QByteArray>("page");
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("stalled");
-        QTest::newRow("server error") << OrderList({9}) << 500 << false;
+        QTest::addColumn<QString>("said");
+        const QString noList = QStringLiteral("keine gültige Bestellliste");
+        QTest::newRow("server error") << OrderList({9}) << 500 << false << QString();
         QTest::newRow("error page with status 200")
-            << QByteArray("<html>Datenbank nicht erreichbar</html>") << 200 << false;
-        QTest::newRow("order list cut off") << OrderList({9}).chopped(5) << 200 << false;
-        QTest::newRow("no answer within the time-out") << OrderList({9}) << 200 << true;
+            << QByteArray("<html>Datenbank nicht erreichbar</html>") << 200 << false << noList;
+        QTest::newRow("order list cut off") << OrderList({9}).chopped(5) << 200 << false << noList;
+        QTest::newRow("tag missing") << OrderList({9}).replace("<EMAIL></EMAIL>", "") << 200 << false
+                                     << noList;
+        QTest::newRow("no answer within the time-out") << OrderList({9}) << 200 << true << QString();
     }
     void failedPollKeepsOrdersAndPanel()
     {
         QFETCH(QByteArray, page);
         QFETCH(int, status);
         QFETCH(bool, stalled);
+        QFETCH(QString, said);
         StoreOrders({7, 8});
         m_server->setPage(OrderPage, page, status);
         m_server->setStalled(stalled);
         WebShopOrderPolling polling(m_panel.get());
 
-        polling.Start();
+        for (int poll = 1; poll <= 2; ++poll) {
+            if (poll == 1)
+                polling.Start();
+            else
+                polling.InternetLinkTimer_Timer();
 
-        QTRY_VERIFY_WITH_TIMEOUT(!polling.RequestRunning(), 4000);
-        QCOMPARE(m_server->received().size(), 1);
-        QCOMPARE(StoredOrders(), (QList<int>{7, 8}));
-        QCOMPARE(m_panel->property("alert").toInt(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(!polling.RequestRunning(), 4000);
+            QCOMPARE(m_server->received().size(), poll);
+            QCOMPARE(StoredOrders(), (QList<int>{7, 8}));
+            QCOMPARE(m_panel->property("alert").toInt(), 0);
+            QCOMPARE(m_panel->toolTip().isEmpty(), said.isEmpty());
+            QVERIFY2(m_panel->toolTip().contains(said), qPrintable(m_panel->toolTip()));
+        }
+
+        // A good reply clears the text.
+        m_server->setStalled(false);
+        m_server->setPage(OrderPage, OrderList({9}));
+        polling.InternetLinkTimer_Timer();
+        QTRY_COMPARE(StoredOrders(), QList<int>{9});
+        QVERIFY(m_panel->toolTip().isEmpty());
+        QCOMPARE(m_panel->property("alert").toInt(), 3);
     }
 
-    // The shop lists one order twice, which the table's key refuses: the import rolls back and says so.
-    void databaseFailureIsReportedAndKeepsOrders()
+    // A reply past the size limit is given up long before the time-out (a minute here).
+    void endlessReplyIsCutOffEarly()
+    {
+        WriteConfig(1, m_server->baseAddress(), 60);
+        StoreOrders({7});
+        m_server->setPage(OrderPage, OrderList({9}));
+        m_server->setEndless(true);
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!polling.RequestRunning(), 15000);
+        QCOMPARE(StoredOrders(), QList<int>{7});
+        QVERIFY2(m_panel->toolTip().contains(QStringLiteral("zu gross")), qPrintable(m_panel->toolTip()));
+    }
+
+    // The shop lists one order twice: the first stands, and the list is taken.
+    void orderListedTwiceKeepsTheFirst()
     {
         StoreOrders({7});
-        m_server->setPage(OrderPage, OrderList({30, 30}));
+        m_server->setPage(OrderPage, OrderList({30, 31, 30}));
         WebShopOrderPolling polling(m_panel.get());
 
         polling.Start();
 
         QTRY_VERIFY(!polling.RequestRunning());
-        QCOMPARE(StoredOrders(), QList<int>{7});
+        QCOMPARE(StoredOrders(), (QList<int>{30, 31}));
+        QCOMPARE(m_panel->property("alert").toInt(), 3);
+    }
+
+    // Another program holds the database's write lock past the busy time-out: the import rolls back, the
+    // panel says why without a message box, and the polling goes on.
+    void databaseFailureIsShownOnThePanelAndPollingGoesOn()
+    {
+        StoreOrders({7});
+        m_server->setPage(OrderPage, OrderList({30}));
+        WebShopOrderPolling polling(m_panel.get());
+        auto other = std::make_unique<db::Connection>();
+        other->Open(core::MainConnection.FilePath());
+        other->Execute(QStringLiteral("BEGIN IMMEDIATE"));
+
+        polling.Start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!polling.RequestRunning(), 15000);
         QCOMPARE(m_panel->property("alert").toInt(), 0);
-        QCOMPARE((*m_dialogs)->Questions().size(), 1);
-        QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Internet Bestellungen"));
-        QVERIFY((*m_dialogs)
-                    ->Last()
-                    .text.startsWith(
-                        QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.")));
-        QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical);
-        (*m_dialogs)->ClearQuestions();
+        QVERIFY2(m_panel->toolTip().startsWith(
+                     QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.")),
+                 qPrintable(m_panel->toolTip()));
+        other->Execute(QStringLiteral("ROLLBACK"));
+        other.reset();
+        QCOMPARE(StoredOrders(), QList<int>{7});
+
+        polling.InternetLinkTimer_Timer();
+        QTRY_COMPARE(StoredOrders(), QList<int>{30});
+        QVERIFY(m_panel->toolTip().isEmpty());
+        QCOMPARE(m_panel->property("alert").toInt(), 3);
     }
 
     void closedPortKeepsOrders()
@@ -211,6 +269,8 @@ private slots:
 
     void panelClickFetchesTheListAndClearsTheAlert()
     {
+        // The wait window's first request may take more than a second on a busy test machine.
+        WriteConfig(1, m_server->baseAddress(), 10);
         StoreOrders({7});
         m_panel->setProperty("alert", 3);
         m_server->setPage(OrderPage, OrderList({11, 12, 13}));
@@ -262,12 +322,12 @@ private slots:
     }
 
 private:
-    void WriteConfig(int switchedOn, const QString& baseAddress)
+    void WriteConfig(int switchedOn, const QString& baseAddress, int timeoutSeconds = 1)
     {
         QVERIFY(m_folder->writeConfig({{QStringLiteral("Module/WebShopModulAktiv"), switchedOn},
                                        {QStringLiteral("WebShop/BaseAddress"), baseAddress},
                                        {QStringLiteral("WebShop/Folder"), QStringLiteral("shop/")},
-                                       {QStringLiteral("WebShop/TimeoutSeconds"), 1}}));
+                                       {QStringLiteral("WebShop/TimeoutSeconds"), timeoutSeconds}}));
         settings::Config::Reload();
     }
 

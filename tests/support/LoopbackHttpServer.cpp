@@ -95,10 +95,24 @@ void LoopbackHttpServer::Read(QTcpSocket* socket)
     const QByteArray path = query < 0 ? request.target : request.target.left(query);
     const auto page = m_pages.constFind(path);
     const Page reply = page != m_pages.cend() ? *page : Page{"Not Found", 404};
+    if (m_endless) {
+        socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) +
+                      "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n" + reply.body);
+        connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { KeepSending(socket); });
+        KeepSending(socket);
+        return;
+    }
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n" +
                   "Content-Type: text/html; charset=utf-8\r\n" + "Content-Length: " +
                   QByteArray::number(reply.body.size()) + "\r\n" + "Connection: close\r\n\r\n" + reply.body);
     socket->disconnectFromHost();
+}
+
+void LoopbackHttpServer::KeepSending(QTcpSocket* socket)
+{
+    static const QByteArray filler(64 * 1024, ' ');
+    while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < 4 * filler.size())
+        socket->write(filler);
 }
 
 } // namespace testsupport

@@ -36,6 +36,9 @@ public:
     void setPage(const QByteArray& path, const QByteArray& body, int status = 200);
     // While stalled, requests are read and recorded but never answered.
     void setStalled(bool stalled) { m_stalled = stalled; }
+    // While endless, a page's body is followed by blanks without end, without a length, until the client
+    // closes the connection (a server that keeps sending).
+    void setEndless(bool endless) { m_endless = endless; }
 
     const QList<Received>& received() const { return m_received; }
 
@@ -48,12 +51,14 @@ private:
         int status = 200;
     };
     void Read(QTcpSocket* socket);
+    void KeepSending(QTcpSocket* socket);
 
     QTcpServer m_server;
     QHash<QByteArray, Page> m_pages;
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Received> m_received;
     bool m_stalled = false;
+    bool m_endless = false;
 };
 
 } // namespace testsupport

@@ -48,9 +48,9 @@ bool createOne(const QString& base, const QString& path, QString* error)
             return false;
         }
         qWarning("dbcreate: no report staging schema yet; %s is created empty", qPrintable(path));
-        QFile empty(path);
-        if (!empty.open(QIODevice::WriteOnly)) {
-            setError(error, QStringLiteral("cannot create %1: %2").arg(path, empty.errorString()));
+        QString reason;
+        if (!CreateOwnerOnlyFile(path, &reason)) {
+            setError(error, QStringLiteral("cannot create %1: %2").arg(path, reason));
             return false;
         }
         return true;

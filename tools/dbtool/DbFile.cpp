@@ -1,6 +1,7 @@
 #include "tools/dbtool/DbFile.h"
 
 #include <QAtomicInt>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QVariant>
@@ -16,8 +17,24 @@ QString nextConnectionName()
 }
 } // namespace
 
+bool CreateOwnerOnlyFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                   QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 DbFile::DbFile(const QString& path) : m_name(nextConnectionName())
 {
+    // A new file is made readable by its owner only before SQLite writes into it; SQLite gives its
+    // journal and WAL files the same mode.
+    if (!QFile::exists(path) && !CreateOwnerOnlyFile(path, &m_error))
+        return;
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(path);
     if (!m_db.open())

@@ -5,8 +5,13 @@
 
 namespace dbcreate {
 
+// Creates an empty file that only its owner may read and write; false (and why) when it exists already or
+// cannot be made.
+bool CreateOwnerOnlyFile(const QString& path, QString* error = nullptr);
+
 // One SQLite file opened on a connection of its own, removed again when this goes out of scope.
-// Opening creates the file when it does not exist (the program's own layer never does).
+// Opening creates the file when it does not exist (the program's own layer never does), readable by its
+// owner only.
 class DbFile {
 public:
     explicit DbFile(const QString& path);
