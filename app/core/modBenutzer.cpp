@@ -152,6 +152,14 @@ bool IsLetzterAdministrator(qint32 id)
     return isAdministrator && administrators == 1;
 }
 
+bool AdministratorExists()
+{
+    return MainConnection
+               .Scalar(QStringLiteral(
+                   "SELECT COUNT(*) FROM tbl_Einstellungen_Benutzer WHERE lng_Administrator <> 0"))
+               .toInt() > 0;
+}
+
 bool CheckAnmeldung(const QString& name, const QString& passwort)
 {
     // The name matches without regard to case; the password must match exactly.

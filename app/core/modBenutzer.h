@@ -39,6 +39,9 @@ bool BenutzerExists(const QString& name);
 // True when the user with this id holds the administrator right and no other user does.
 bool IsLetzterAdministrator(qint32 id);
 
+// True when at least one user holds the administrator right.
+bool AdministratorExists();
+
 // The login check: true when a user of this name (without regard to case) has exactly this password.
 // On success BenutzerRechte takes that user's rights; in every case the rights are applied to the main
 // window (SetBenutzerRechte) before it returns.

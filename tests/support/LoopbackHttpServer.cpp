@@ -54,6 +54,11 @@ void LoopbackHttpServer::setPage(const QByteArray& path, const QByteArray& body,
     m_pages.insert(path, Page{body, status});
 }
 
+void LoopbackHttpServer::setRawReply(const QByteArray& path, const QByteArray& bytes, bool keepOpen)
+{
+    m_pages.insert(path, Page{bytes, 0, true, keepOpen});
+}
+
 quint16 LoopbackHttpServer::closedPort()
 {
     QTcpServer probe;
@@ -95,6 +100,12 @@ void LoopbackHttpServer::Read(QTcpSocket* socket)
     const QByteArray path = query < 0 ? request.target : request.target.left(query);
     const auto page = m_pages.constFind(path);
     const Page reply = page != m_pages.cend() ? *page : Page{"Not Found", 404};
+    if (reply.raw) {
+        socket->write(reply.body);
+        if (!reply.keepOpen)
+            socket->disconnectFromHost();
+        return;
+    }
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n" +
                   "Content-Type: text/html; charset=utf-8\r\n" + "Content-Length: " +
                   QByteArray::number(reply.body.size()) + "\r\n" + "Connection: close\r\n\r\n" + reply.body);
