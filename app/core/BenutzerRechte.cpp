@@ -1,5 +1,6 @@
 #include "app/core/BenutzerRechte.h"
 
+#include "app/core/ServiceServer.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/core/mod_SoftwareUpdate.h"
@@ -29,18 +30,9 @@ void SetBenutzerRechte()
     mdi->SetEntryAllowed(QStringLiteral("mnDatenRestore"), full);
     mdi->SetEntryAllowed(QStringLiteral("mnSystemUpdates"), full);
     mdi->SetEntryAllowed(QStringLiteral("mnSystemMessages"), full);
-    if (full) {
-        const SoftwareVersionNumbers& server = ServerSoftwareVersion;
-        if (!CheckSoftwareVersion(server.Major, server.Minor, server.Revision)) {
-            mdi->lbl_SoftwareUpdate()->show();
-            PromptSoftwareUpdate();
-        } else {
-            mdi->lbl_SoftwareUpdate()->hide();
-        }
-        mdi->lbl_SystemMessage()->setVisible(OperatorMessageAvailable);
-    } else {
-        mdi->lbl_SoftwareUpdate()->hide();
-        mdi->lbl_SystemMessage()->hide();
+    UpdateNoticePanels();
+    if (full && mdi->lbl_SoftwareUpdate()->isVisibleTo(mdi)) {
+        PromptSoftwareUpdate();
     }
 
     mdi->SetEntryAllowed(QStringLiteral("mnEinstellungenSystem"), full || BenutzerRechte.Einstellungen != 0);

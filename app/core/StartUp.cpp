@@ -3,6 +3,7 @@
 #include "app/core/BenutzerRechte.h"
 #include "app/core/NeighbourServices.h"
 #include "app/core/ProgramEnd.h"
+#include "app/core/ServiceServer.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
 #include "app/core/frmSystemAnmelden.h"
@@ -119,6 +120,9 @@ bool Program::Start()
                              QStringLiteral("ID")) != QLatin1String("0")) {
         ShowWorkingWindow(QStringLiteral("frmHelpStepByStep"), WindowShow::Modeless);
     }
+
+    // 12. The newest version and the operators' message, in the background: nobody waits for them.
+    (new ServiceServerQuery(m_mainWindow.get()))->Start();
     return !ProgramEnding();
 }
 

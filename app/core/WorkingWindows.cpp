@@ -1,6 +1,14 @@
 #include "app/core/WorkingWindows.h"
 
+#include "app/core/frmDatenBackup.h"
+#include "app/core/frmDatenRestore.h"
 #include "app/core/frmEinstellungenBenutzer.h"
+#include "app/core/frmEinstellungenSystem.h"
+#include "app/core/frmHelpStepByStep.h"
+#include "app/core/frmSystemAbout.h"
+#include "app/core/frmSystemMessagesService.h"
+#include "app/core/frmSystemSoftwareUpdate.h"
+#include "app/core/frmSystemTelefonbuchUpdate.h"
 #include "app/masterdata/MasterDataWindows.h"
 #include "app/orders/OrderWindows.h"
 #include "app/orders/VorbestellungPruefung.h"
@@ -10,6 +18,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 
 namespace core {
@@ -50,6 +59,20 @@ void RegisterWorkingWindows()
     // the program; a window that is not listed keeps its menu entries disabled.
     RegisterWorkingWindow(QStringLiteral("frmEinstellungenBenutzer"),
                           [] { return forms::Instance<frmEinstellungenBenutzer>(); });
+    RegisterWorkingWindow(QStringLiteral("frmEinstellungenSystem"),
+                          [] { return forms::Instance<frmEinstellungenSystem>(); });
+    RegisterWorkingWindow(QStringLiteral("frmDatenBackup"), [] { return forms::Instance<frmDatenBackup>(); });
+    RegisterWorkingWindow(QStringLiteral("frmDatenRestore"),
+                          [] { return forms::Instance<frmDatenRestore>(); });
+    RegisterWorkingWindow(QStringLiteral("frmSystemSoftwareUpdate"),
+                          [] { return forms::Instance<frmSystemSoftwareUpdate>(); });
+    RegisterWorkingWindow(QStringLiteral("frmSystemTelefonbuchUpdate"),
+                          [] { return forms::Instance<frmSystemTelefonbuchUpdate>(); });
+    RegisterWorkingWindow(QStringLiteral("frmSystemMessagesService"),
+                          [] { return forms::Instance<frmSystemMessagesService>(); });
+    RegisterWorkingWindow(QStringLiteral("frmSystemAbout"), [] { return forms::Instance<frmSystemAbout>(); });
+    RegisterWorkingWindow(QStringLiteral("frmHelpStepByStep"),
+                          [] { return forms::Instance<frmHelpStepByStep>(); });
     masterdata::RegisterWorkingWindows();
     orders::RegisterWorkingWindows();
     orders::RegisterVorbestellungWindows();
@@ -84,6 +107,28 @@ QWidget* ShowWorkingWindow(const QString& formName, WindowShow how)
     }
     forms::ShowMdiChild(window);
     return window;
+}
+
+bool UnloadAllMDIForms(const QString& keep)
+{
+    QMdiArea* area = forms::MdiArea();
+    if (!area) {
+        return true;
+    }
+    bool all = true;
+    for (QMdiSubWindow* child : area->subWindowList()) {
+        const QWidget* form = child->widget();
+        if (form && form->objectName() == keep) {
+            continue;
+        }
+        child->close(); // the form's own closing runs first and may refuse
+        if (child->isVisible()) {
+            all = false;
+            continue;
+        }
+        delete child;
+    }
+    return all;
 }
 
 } // namespace core

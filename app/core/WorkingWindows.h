@@ -35,4 +35,9 @@ void RegisterWorkingWindows();
 // later. Returns the window, or nullptr when the form is not known or may not open now.
 QWidget* ShowWorkingWindow(const QString& formName, WindowShow how);
 
+// Closes every child window of the main window except the form named keep, and destroys each at once,
+// so a window's own database connection is closed when the call returns. Returns false when a window
+// refused to close (it stays open).
+bool UnloadAllMDIForms(const QString& keep);
+
 } // namespace core

@@ -241,8 +241,7 @@ bool frmMDI::TargetAvailable(const QString& controlName) const
     if (target->form) {
         return core::IsWorkingWindowRegistered(QString::fromLatin1(target->form));
     }
-    // The update check is not part of the program yet.
-    return controlName != QLatin1String("mnSystemUpdates");
+    return true;
 }
 
 void frmMDI::SetEntryAllowed(const QString& controlName, bool allowed)
@@ -276,6 +275,10 @@ void frmMDI::OpenTarget(const QString& controlName)
     }
     if (controlName == QLatin1String("ToolBarAnmeldung")) {
         frmSystemAnmelden::ShowModal(); // the login applies the rights itself
+        return;
+    }
+    if (controlName == QLatin1String("mnSystemUpdates")) {
+        core::CheckSoftwareUpdate();
         return;
     }
     if (controlName == QLatin1String("mnAuftragswesenISDNListe")) {

@@ -1,7 +1,7 @@
 #include "app/core/modMDI.h"
 
 #include "app/core/CallerIdentification.h"
-
+#include "app/core/WorkingWindows.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/settings/UserStore.h"
 #include "platform/util/ProgramFolder.h"
@@ -74,6 +74,13 @@ void CloseDatabases()
     MainConnection.Close();
     PhoneBookConnection.Close();
     PrintConnection.Close();
+}
+
+bool CloseForProgramEnd(const QString& keepForm)
+{
+    const bool closed = keepForm.isEmpty() || UnloadAllMDIForms(keepForm);
+    CloseDatabases(); // releases caller identification first
+    return closed;
 }
 
 } // namespace core

@@ -2,8 +2,11 @@
 
 #include "platform/settings/Config.h"
 
+#include <QEventLoop>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QUrl>
 
 #include <chrono>
@@ -104,6 +107,94 @@ void Http::Abandon()
     disconnect(reply, nullptr, this, nullptr);
     reply->abort();
     delete reply;
+}
+
+bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& error,
+                         const std::function<void(qint64 received, qint64 total)>& progress)
+{
+    const QUrl address(url);
+    if (url.isEmpty() || fileName.isEmpty() || !address.isValid() || address.host().isEmpty()) {
+        error = QStringLiteral("Ungültige Adresse oder ungültiger Dateiname.");
+        return false;
+    }
+    // Written beside the target and renamed over it only when complete.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
+                    .arg(QFileInfo(fileName).fileName(), file.errorString());
+        return false;
+    }
+
+    QNetworkRequest request(address);
+    QNetworkReply* reply = m_manager.get(request);
+    QEventLoop loop;
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(settings::Config::TimeoutSeconds() * 1000);
+    bool timedOut = false;
+    QString writeError;
+    qint64 received = 0;
+
+    QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
+        idle.start();
+        const QByteArray data = reply->readAll();
+        if (!writeError.isEmpty())
+            return;
+        if (file.write(data) != data.size()) {
+            writeError = file.errorString();
+            reply->abort();
+            return;
+        }
+        received += data.size();
+        if (progress)
+            progress(received, reply->header(QNetworkRequest::ContentLengthHeader).isValid()
+                                   ? reply->header(QNetworkRequest::ContentLengthHeader).toLongLong()
+                                   : -1);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    idle.start();
+    if (!reply->isFinished())
+        loop.exec();
+    idle.stop();
+
+    if (reply->bytesAvailable() > 0 && writeError.isEmpty()) {
+        const QByteArray rest = reply->readAll();
+        if (file.write(rest) != rest.size())
+            writeError = file.errorString();
+        received += rest.size();
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const QNetworkReply::NetworkError networkError = reply->error();
+    const QString networkText = reply->errorString();
+    reply->deleteLater();
+
+    if (!writeError.isEmpty())
+        error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
+                    .arg(QFileInfo(fileName).fileName(), writeError);
+    else if (timedOut)
+        error = QStringLiteral("Der Server antwortet nicht mehr (Zeitüberschreitung).");
+    else if (status != 200 && status != 0)
+        error = QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status);
+    else if (networkError != QNetworkReply::NoError)
+        error = networkText;
+    else if (status != 200)
+        error = QStringLiteral("Der Server hat keine Antwort gesendet.");
+    else if (length.isValid() && received != length.toLongLong())
+        error = QStringLiteral("Die Übertragung ist unvollständig (%1 von %2 Bytes).")
+                    .arg(received)
+                    .arg(length.toLongLong());
+    else if (!file.commit())
+        error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
+                    .arg(QFileInfo(fileName).fileName(), file.errorString());
+    else
+        return true;
+    file.cancelWriting();
+    return false;
 }
 
 } // namespace inet

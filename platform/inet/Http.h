@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
 class QNetworkReply;
 
 namespace inet {
@@ -25,8 +27,6 @@ constexpr int ResponseCompleted = 12;
 // ([WebShop] TimeoutSeconds, at most an hour) is aborted; every request has that deadline.
 // A refused connection, a network error, an HTTP error status, a reply too large and the time-out all
 // end in State::Error with nothing to read.
-// (The download of a file to disk, CopyURLToFile, belongs beside this class when the update windows
-// need it.)
 class Http : public QObject {
     Q_OBJECT
 public:
@@ -50,6 +50,16 @@ public:
 
     // True when the last request ended because its reply passed MaxReplyBytes.
     bool ReplyTooLarge() const { return m_tooLarge; }
+
+    // Downloads url into fileName with a GET, streamed to disk: the file appears, whole, only when the
+    // reply ended with status 200, no network error and (when the server sent one) exactly its
+    // Content-Length; otherwise no file is written and an existing one is left as it was. The request is
+    // aborted when no data arrives for the configured time-out, however long the whole download takes.
+    // Waits in a local event loop, so windows keep painting. progress, when given, is called as data
+    // arrives with the bytes received and the expected total (-1 when unknown). On failure error says
+    // why in German.
+    bool CopyURLToFile(const QString& url, const QString& fileName, QString& error,
+                       const std::function<void(qint64 received, qint64 total)>& progress = {});
 
 signals:
     void StateChanged(int state);

@@ -53,6 +53,13 @@ void RegisterStandIn(const QString& formName)
     });
 }
 
+// These tests count the child windows they open themselves; the step-by-step help stays closed.
+void NoHelpAtStart()
+{
+    settings::SaveSetting(QStringLiteral("TellaroHelp"), QStringLiteral("StepByStep"), QStringLiteral("ID"),
+                          QStringLiteral("0"));
+}
+
 const char* const kAllForms[] = {
     "frmEinstellungenSystem",
     "frmVerwaltungKunden",
@@ -332,6 +339,7 @@ void TestFrmMDI::noLoginDisablesAnmeldungAndWindowsNotYetThereStayDisabled()
 {
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    NoHelpAtStart();
     f.program = std::make_unique<core::Program>();
     QVERIFY(f.program->Start());
     frmMDI* mdi = f.program->MainWindow();
@@ -344,7 +352,7 @@ void TestFrmMDI::noLoginDisablesAnmeldungAndWindowsNotYetThereStayDisabled()
     QVERIFY(Enabled(mdi, QStringLiteral("mnEinstellungenBenutzer")));
     QVERIFY(Enabled(mdi, QStringLiteral("mnEinstellungenBeenden")));
     QVERIFY(Enabled(mdi, QStringLiteral("ToolBarExit")));
-    QVERIFY(!Enabled(mdi, QStringLiteral("mnSystemUpdates")));
+    QVERIFY(Enabled(mdi, QStringLiteral("mnSystemUpdates")));
     QVERIFY(!Enabled(mdi, QStringLiteral("mnVerwaltungKunden")) ||
             core::IsWorkingWindowRegistered(QStringLiteral("frmVerwaltungKunden")));
 
@@ -532,6 +540,7 @@ void TestFrmMDI::successfulChangeOfUserClosesWorkingWindows()
 {
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    NoHelpAtStart();
     f.AddUser(QStringLiteral("Chef"), QStringLiteral("c"), {true, true, true, true, true, true, true});
     f.AddUser(QStringLiteral("Kasse"), QStringLiteral("k"), {false, false, false, true, false, false, false});
     f.RequireLogin(true);
@@ -622,6 +631,7 @@ void TestFrmMDI::openingTwiceGivesOneWindowInFront()
 {
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    NoHelpAtStart();
     // Stand-ins for windows that master data does not provide yet; start-up registers the real ones.
     RegisterStandIn(QStringLiteral("frmVerwaltungKunden"));
     RegisterStandIn(QStringLiteral("frmVerwaltungKuriere"));

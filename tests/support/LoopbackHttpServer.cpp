@@ -54,6 +54,11 @@ void LoopbackHttpServer::setPage(const QByteArray& path, const QByteArray& body,
     m_pages.insert(path, Page{body, status});
 }
 
+void LoopbackHttpServer::setRawReply(const QByteArray& path, const QByteArray& bytes, bool keepOpen)
+{
+    m_pages.insert(path, Page{bytes, 0, true, keepOpen});
+}
+
 quint16 LoopbackHttpServer::closedPort()
 {
     QTcpServer probe;
@@ -100,6 +105,12 @@ void LoopbackHttpServer::Read(QTcpSocket* socket)
                       "\r\nContent-Type: text/html; charset=utf-8\r\nConnection: close\r\n\r\n" + reply.body);
         connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { KeepSending(socket); });
         KeepSending(socket);
+        return;
+    }
+    if (reply.raw) {
+        socket->write(reply.body);
+        if (!reply.keepOpen)
+            socket->disconnectFromHost();
         return;
     }
     socket->write("HTTP/1.1 " + QByteArray::number(reply.status) + ' ' + ReasonPhrase(reply.status) + "\r\n" +

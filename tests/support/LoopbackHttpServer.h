@@ -34,6 +34,9 @@ public:
 
     // The reply for a path (without the query); any other path gets 404.
     void setPage(const QByteArray& path, const QByteArray& body, int status = 200);
+    // The exact bytes sent for a path (status line, headers and body as given, e.g. a body shorter than
+    // its Content-Length); with keepOpen the connection then stays open and silent.
+    void setRawReply(const QByteArray& path, const QByteArray& bytes, bool keepOpen = false);
     // While stalled, requests are read and recorded but never answered.
     void setStalled(bool stalled) { m_stalled = stalled; }
     // While endless, a page's body is followed by blanks without end, without a length, until the client
@@ -49,6 +52,8 @@ private:
     struct Page {
         QByteArray body;
         int status = 200;
+        bool raw = false;
+        bool keepOpen = false;
     };
     void Read(QTcpSocket* socket);
     void KeepSending(QTcpSocket* socket);

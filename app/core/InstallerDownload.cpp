@@ -1,0 +1,121 @@
+#include "app/core/InstallerDownload.h"
+
+#include "app/core/InstallerSignature.h"
+#include "app/core/ProgramEnd.h"
+#include "app/core/ServiceServer.h"
+#include "app/core/modMDI.h"
+#include "platform/forms/Dialogs.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/inet/Http.h"
+#include "platform/util/ProgramFolder.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace core {
+
+namespace {
+
+const QString kTitle = QStringLiteral("Aktualisierung");
+
+void RemoveDownload(const QString& path)
+{
+    QFile::remove(path);
+    QFile::remove(path + QStringLiteral(".sig"));
+}
+
+} // namespace
+
+InstallerDownloadDialog::InstallerDownloadDialog(QString page, QString startMessage, QWidget* parent)
+    : QDialog(parent), m_page(std::move(page)), m_startMessage(std::move(startMessage))
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void InstallerDownloadDialog::Attach(QPushButton* update, QPushButton* close, QLabel* downloading,
+                                     QProgressBar* progress)
+{
+    m_update = update;
+    m_close = close;
+    m_downloading = downloading;
+    m_progress = progress;
+    SetDownloading(false);
+    connect(m_update, &QPushButton::clicked, this, &InstallerDownloadDialog::cmdUpdate_Click);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString InstallerDownloadDialog::InstallerPath() const
+{
+    return util::ProgramPath(QStringLiteral("Internet/") + m_page);
+}
+
+void InstallerDownloadDialog::SetDownloading(bool downloading)
+{
+    m_update->setEnabled(!downloading);
+    m_close->setEnabled(!downloading);
+    m_downloading->setVisible(downloading);
+    m_progress->setVisible(downloading);
+}
+
+void InstallerDownloadDialog::cmdUpdate_Click()
+{
+    const QString address = ServicePageAddress(m_page);
+    if (address.isEmpty()) {
+        forms::Message(kTitle, kKeinServiceServer, forms::Icon::Warning);
+        return;
+    }
+    SetDownloading(true);
+    m_blocks = 0;
+    m_progress->setValue(0);
+    repaint();
+
+    const QString path = InstallerPath();
+    RemoveDownload(path);
+    inet::Http http;
+    QString error;
+    auto progress = [this](qint64 received, qint64 total) {
+        if (total > 0) {
+            m_progress->setValue(int(received * 100 / total));
+        } else {
+            m_blocks = (m_blocks + 1) % 100; // activity only: the size is not known
+            m_progress->setValue(m_blocks);
+        }
+    };
+    const bool downloaded =
+        http.CopyURLToFile(address, path, error, progress) &&
+        http.CopyURLToFile(address + QStringLiteral(".sig"), path + QStringLiteral(".sig"), error);
+    if (!downloaded) {
+        RemoveDownload(path);
+        SetDownloading(false);
+        forms::Message(kTitle,
+                       QStringLiteral("Die Aktualisierung konnte nicht heruntergeladen werden.\n\n") + error,
+                       forms::Icon::Warning);
+        return;
+    }
+    QString reason;
+    if (!VerifyInstallerSignature(path, reason)) {
+        RemoveDownload(path);
+        SetDownloading(false);
+        forms::Message(
+            kTitle,
+            QStringLiteral("Die heruntergeladene Datei ist nicht gültig signiert und wurde gelöscht. "
+                           "Es wurde nichts installiert.\n\n") +
+                reason,
+            forms::Icon::Critical);
+        return;
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    CloseForProgramEnd(QString());
+    forms::Message(QStringLiteral("Aktualisierung starten"), m_startMessage);
+    if (!StartInstaller(path)) {
+        forms::Message(kTitle, QStringLiteral("Die Installation konnte nicht gestartet werden."),
+                       forms::Icon::Critical);
+    }
+    EndProgram(0);
+    accept();
+}
+
+} // namespace core

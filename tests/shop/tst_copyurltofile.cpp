@@ -1,0 +1,175 @@
+#include "app/shop/mod_InternetTransfer.h"
+#include "platform/inet/Http.h"
+#include "platform/settings/Config.h"
+
+#include "support/LoopbackHttpServer.h"
+#include "support/TestProgramFolder.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QtTest>
+
+using testsupport::LoopbackHttpServer;
+
+// The download of a file and the server request that tells a failure from an empty reply, against a
+// real HTTP server on loopback.
+class TestCopyURLToFile : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        m_folder = std::make_unique<testsupport::TestProgramFolder>();
+        QVERIFY2(m_folder->isValid(), qPrintable(m_folder->error()));
+        QVERIFY(m_folder->writeConfig({{QStringLiteral("WebShop/TimeoutSeconds"), 1}}));
+        settings::Config::Reload();
+        m_server = std::make_unique<LoopbackHttpServer>();
+        QVERIFY(m_server->isListening());
+        m_target = m_folder->path() + QStringLiteral("/Internet/Update.exe");
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_folder.reset();
+        settings::Config::Reload();
+    }
+
+    void completeDownloadIsWrittenWhole()
+    {
+        QByteArray body;
+        for (int i = 0; body.size() < 300000; ++i)
+            body += QByteArray::number(i) + '\n';
+        m_server->setPage("/rootTellaroNet/System/Update.exe", body);
+        // An older file under the name is replaced.
+        QVERIFY(WriteFile(m_target, "alt"));
+
+        inet::Http http;
+        QString error;
+        qint64 lastReceived = 0;
+        qint64 lastTotal = 0;
+        QVERIFY2(
+            http.CopyURLToFile(m_server->baseAddress() + QStringLiteral("/rootTellaroNet/System/Update.exe"),
+                               m_target, error,
+                               [&](qint64 received, qint64 total) {
+                                   QVERIFY(received >= lastReceived);
+                                   lastReceived = received;
+                                   lastTotal = total;
+                               }),
+            qPrintable(error));
+        QCOMPARE(ReadFile(m_target), body);
+        QCOMPARE(lastReceived, qint64(body.size()));
+        QCOMPARE(lastTotal, qint64(body.size()));
+        QCOMPARE(m_server->received().first().method, QByteArray("GET"));
+        QCOMPARE(Entries(), QStringList{QStringLiteral("Update.exe")});
+    }
+
+    void failedDownloadLeavesNoFile_data()
+    {
+        QTest::addColumn<QByteArray>("raw"); // empty: the path is not served (404)
+        QTest::addColumn<bool>("keepOpen");
+        QTest::addColumn<bool>("closedPort");
+        QTest::newRow("404") << QByteArray() << false << false;
+        QTest::newRow("body shorter than its Content-Length")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n") +
+                   QByteArray(500, 'a')
+            << false << false;
+        QTest::newRow("stalls after the headers")
+            << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n") + QByteArray(10, 'a') << true
+            << false;
+        QTest::newRow("500 with a body")
+            << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\nConnection: "
+                          "close\r\n\r\nError")
+            << false << false;
+        QTest::newRow("server unreachable") << QByteArray() << false << true;
+    }
+
+    void failedDownloadLeavesNoFile()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(bool, keepOpen);
+        QFETCH(bool, closedPort);
+        if (!raw.isEmpty())
+            m_server->setRawReply("/rootTellaroNet/System/Update.exe", raw, keepOpen);
+        const QString base = closedPort
+                                 ? QStringLiteral("http://127.0.0.1:%1").arg(LoopbackHttpServer::closedPort())
+                                 : m_server->baseAddress();
+        inet::Http http;
+        QString error;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(
+            !http.CopyURLToFile(base + QStringLiteral("/rootTellaroNet/System/Update.exe"), m_target, error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(Entries(), QStringList());
+    }
+
+    // The time-out counts silence, not the whole download: a slow line that keeps sending survives.
+    void slowSteadyDownloadSurvivesTheTimeout()
+    {
+        QTcpServer slow;
+        QVERIFY(slow.listen(QHostAddress::LocalHost, 0));
+        const QByteArray chunk(100, 'z');
+        const int chunks = 8;
+        connect(&slow, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket* socket = slow.nextPendingConnection();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(chunk.size() * chunks) +
+                          "\r\nConnection: close\r\n\r\n");
+            auto* timer = new QTimer(socket);
+            auto sent = std::make_shared<int>(0);
+            connect(timer, &QTimer::timeout, socket, [=] {
+                socket->write(chunk);
+                if (++*sent == chunks) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+            timer->start(300); // 2.4 s in all, against a time-out of 1 s
+        });
+        inet::Http http;
+        QString error;
+        QVERIFY2(http.CopyURLToFile(QStringLiteral("http://127.0.0.1:%1/Update.exe").arg(slow.serverPort()),
+                                    m_target, error),
+                 qPrintable(error));
+        QCOMPARE(ReadFile(m_target).size(), chunk.size() * chunks);
+    }
+
+    void unwritableFolderIsReported()
+    {
+        m_server->setPage("/Update.exe", "abc");
+        inet::Http http;
+        QString error;
+        QVERIFY(!http.CopyURLToFile(m_server->baseAddress() + QStringLiteral("/Update.exe"),
+                                    QStringLiteral("/proc/Update.exe"), error));
+        QVERIFY(error.contains(QStringLiteral("Update.exe")));
+        QVERIFY(!http.CopyURLToFile(QString(), m_target, error));
+        QVERIFY(!http.CopyURLToFile(QStringLiteral("http:///Update.exe"), m_target, error));
+        QCOMPARE(m_server->received().size(), 0);
+    }
+
+private:
+    static bool WriteFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    QStringList Entries() const
+    {
+        return QDir(QFileInfo(m_target).absolutePath())
+            .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<testsupport::TestProgramFolder> m_folder;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    QString m_target;
+};
+
+QTEST_MAIN(TestCopyURLToFile)
+#include "tst_copyurltofile.moc"
