@@ -28,6 +28,7 @@ private slots:
         m_server = std::make_unique<LoopbackHttpServer>();
         QVERIFY(m_server->isListening());
         m_target = m_folder->path() + QStringLiteral("/Internet/Update.exe");
+        m_installed = AllEntries();
     }
     void cleanup()
     {
@@ -160,15 +161,25 @@ private:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    QStringList Entries() const
+    QStringList AllEntries() const
     {
         return QDir(QFileInfo(m_target).absolutePath())
             .entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+    // The files of the download folder other than those the program folder was installed with (the web
+    // shop's title picture lives there too).
+    QStringList Entries() const
+    {
+        QStringList entries = AllEntries();
+        for (const QString& name : m_installed)
+            entries.removeOne(name);
+        return entries;
     }
 
     std::unique_ptr<testsupport::TestProgramFolder> m_folder;
     std::unique_ptr<LoopbackHttpServer> m_server;
     QString m_target;
+    QStringList m_installed;
 };
 
 QTEST_MAIN(TestCopyURLToFile)

@@ -1,4 +1,5 @@
 #include "app/core/frmMDI.h"
+#include "platform/settings/UserStore.h"
 #include "tests/core/CoreFixture.h"
 
 #include <QAction>
@@ -36,6 +37,9 @@ private slots:
         QVERIFY(f.folder.writeConfig(
             {{QStringLiteral("Module/WebShopModulAktiv"), 1},
              {QStringLiteral("WebShop/BaseAddress"), QStringLiteral("http://127.0.0.1:9")}}));
+        // The step-by-step help, switched off, so the entry's window is the only one open.
+        settings::SaveSetting(QStringLiteral("TellaroHelp"), QStringLiteral("StepByStep"),
+                              QStringLiteral("ID"), QStringLiteral("0"));
         f.program = std::make_unique<core::Program>();
         QVERIFY(f.program->Start());
         frmMDI* mdi = f.program->MainWindow();
