@@ -11,6 +11,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <utility>
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -196,6 +198,16 @@ int DaysInFebruary(int year)
     return QDate::isLeapYear(year) ? 29 : 28;
 }
 
+namespace {
+// The characters the web shop's pages carry as named entities, besides "&" and the line break.
+const std::pair<QString, QString> kHtmlEntities[] = {
+    {QStringLiteral("\""), QStringLiteral("&quot;")}, {QStringLiteral("ö"), QStringLiteral("&ouml;")},
+    {QStringLiteral("Ö"), QStringLiteral("&Ouml;")},  {QStringLiteral("ü"), QStringLiteral("&uuml;")},
+    {QStringLiteral("Ü"), QStringLiteral("&Uuml;")},  {QStringLiteral("ä"), QStringLiteral("&auml;")},
+    {QStringLiteral("Ä"), QStringLiteral("&Auml;")},
+};
+} // namespace
+
 QString HtmlEncode(const QVariant& text)
 {
     if (text.isNull())
@@ -203,13 +215,8 @@ QString HtmlEncode(const QVariant& text)
     QString s = text.toString();
     s.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
     s.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
-    s.replace(QStringLiteral("\""), QStringLiteral("&quot;"));
-    s.replace(QStringLiteral("ö"), QStringLiteral("&ouml;"));
-    s.replace(QStringLiteral("Ö"), QStringLiteral("&Ouml;"));
-    s.replace(QStringLiteral("ü"), QStringLiteral("&uuml;"));
-    s.replace(QStringLiteral("Ü"), QStringLiteral("&Uuml;"));
-    s.replace(QStringLiteral("ä"), QStringLiteral("&auml;"));
-    s.replace(QStringLiteral("Ä"), QStringLiteral("&Auml;"));
+    for (const auto& [plain, entity] : kHtmlEntities)
+        s.replace(plain, entity);
     return s;
 }
 
@@ -219,13 +226,8 @@ QString HtmlDecode(const QVariant& text)
         return QStringLiteral(" ");
     QString s = text.toString();
     s.replace(QStringLiteral("<br />"), QStringLiteral("\r\n"));
-    s.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
-    s.replace(QStringLiteral("&ouml;"), QStringLiteral("ö"));
-    s.replace(QStringLiteral("&Ouml;"), QStringLiteral("Ö"));
-    s.replace(QStringLiteral("&uuml;"), QStringLiteral("ü"));
-    s.replace(QStringLiteral("&Uuml;"), QStringLiteral("Ü"));
-    s.replace(QStringLiteral("&auml;"), QStringLiteral("ä"));
-    s.replace(QStringLiteral("&Auml;"), QStringLiteral("Ä"));
+    for (const auto& [plain, entity] : kHtmlEntities)
+        s.replace(entity, plain);
     s.replace(QStringLiteral("&amp;"), QStringLiteral("&"), Qt::CaseInsensitive);
     return s;
 }
