@@ -109,6 +109,10 @@ void Http::Abandon()
     delete reply;
 }
 
+namespace {
+constexpr qint64 kDownloadBufferBytes = 512 * 1024;
+} // namespace
+
 bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& error,
                          const std::function<void(qint64 received, qint64 total)>& progress)
 {
@@ -127,6 +131,9 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
 
     QNetworkRequest request(address);
     QNetworkReply* reply = m_manager.get(request);
+    // The network thread stops reading the socket while this much waits unread, so the download is held
+    // in memory a piece at a time and each write to the file stays short for the user-interface thread.
+    reply->setReadBufferSize(kDownloadBufferBytes);
     QEventLoop loop;
     QTimer idle;
     idle.setSingleShot(true);
