@@ -225,7 +225,7 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_URL, m_base.constData());
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
         m_connecting = true;
-        const CURLcode result = curl_easy_perform(m_curl);
+        const CURLcode result = Perform();
         m_connecting = false;
         if (result != CURLE_OK) {
             const QString error = ErrorText(result);
@@ -259,7 +259,7 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &Worker::ReadFile);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
         curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-        const CURLcode result = curl_easy_perform(m_curl);
+        const CURLcode result = Perform();
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, nullptr);
         if (result == CURLE_OK) {
@@ -315,6 +315,33 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
     }
 
+    // Runs one request on the handle through a multi handle that keeps the control connection between
+    // requests. The wait for socket activity is kept short: libcurl does not always watch the passive data
+    // connection while it is being made, and would then sleep for a whole second before each file.
+    CURLcode Perform()
+    {
+        if (!m_multi && !(m_multi = curl_multi_init()))
+            return CURLE_OUT_OF_MEMORY;
+        if (curl_multi_add_handle(m_multi, m_curl) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        constexpr int kPollMs = 10;
+        int running = 1;
+        CURLMcode state = CURLM_OK;
+        while (running > 0 && state == CURLM_OK) {
+            state = curl_multi_perform(m_multi, &running);
+            if (running > 0 && state == CURLM_OK)
+                state = curl_multi_poll(m_multi, nullptr, 0, kPollMs, nullptr);
+        }
+        CURLcode result = CURLE_FAILED_INIT;
+        int left = 0;
+        while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+            if (message->msg == CURLMSG_DONE && message->easy_handle == m_curl)
+                result = message->data.result;
+        }
+        curl_multi_remove_handle(m_multi, m_curl);
+        return result;
+    }
+
     QString ErrorText(CURLcode result) const
     {
         return GetInternetErrorText(InternetCodeOf(result), m_lastResponse);
@@ -323,8 +350,12 @@ private:
     void Close()
     {
         if (m_curl) {
-            curl_easy_cleanup(m_curl); // says QUIT on an open control connection
+            curl_easy_cleanup(m_curl);
             m_curl = nullptr;
+        }
+        if (m_multi) {
+            curl_multi_cleanup(m_multi); // says QUIT on the open control connection it keeps
+            m_multi = nullptr;
         }
         m_connected = false;
         m_lastResponse.clear();
@@ -371,6 +402,7 @@ private:
 
     std::shared_ptr<std::atomic_bool> m_abort;
     CURL* m_curl = nullptr;
+    CURLM* m_multi = nullptr;
     QByteArray m_base;
     int m_timeout = 60;
     bool m_connected = false;
