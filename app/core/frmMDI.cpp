@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QStyle>
 #include <QTextEdit>
 
@@ -373,6 +374,10 @@ void frmMDI::ShowAsLeft()
     if (!stored.isEmpty() && restoreGeometry(stored)) {
         show();
     } else {
+        // The screen's working area first: a display without a window manager ignores the maximised
+        // state and would keep the designed size.
+        if (QScreen* shown = screen())
+            setGeometry(shown->availableGeometry());
         showMaximized();
     }
 }
