@@ -1220,7 +1220,10 @@ void frmAuftragswesenAuftragserfassung::FillHeaderForCustomer(qint32 kundenID)
     SetHeader(0, 3, util::FormatGermanDate(now.date(), u"dd/MMM/yyyy"));
     SetHeader(1, 3, now.toString(QStringLiteral("HH:mm")));
     SetHeader(2, 3, lieferung.toString(QStringLiteral("HH:mm")));
-    SetHeader(2, 5, core::FormatDatum(lieferung.date()));
+    // The delivery date stays the order's day while the standard delivery time is under a whole day, also
+    // when the delivery time passes midnight (23:50 and 30 minutes: 00:20, today).
+    SetHeader(2, 5,
+              core::FormatDatum(now.date().addDays(core::SystemEinstellungen.lng_StandardLieferzeit / 1440)));
 }
 
 void frmAuftragswesenAuftragserfassung::SetButtonsForCustomer()

@@ -2,8 +2,12 @@
 
 #include "app/core/frmMDI.h"
 #include "app/core/modMDI.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "control/CCells.h"
+#include "control/CTabulonCtrl.h"
 #include "platform/callerid/Source.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/FormRegistry.h"
 #include "platform/forms/ListGrid.h"
 #include "platform/util/Clock.h"
 #include "platform/util/OleDate.h"
@@ -14,6 +18,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
@@ -65,6 +70,8 @@ private slots:
 
     void aRingIsShownLoggedAndTakenIntoOrderEntry();
     void anUnknownCallerGetsTheQuickCapture();
+    void aRingEndsInTheFilledOrderWindow_data();
+    void aRingEndsInTheFilledOrderWindow();
     void aWithheldOrNonNumericCallerOnlyClearsThePanel_data();
     void aWithheldOrNonNumericCallerOnlyClearsThePanel();
     void callsInOneReadAndSplitOverTwoAreLoggedInOrder();
@@ -130,6 +137,7 @@ private:
     std::unique_ptr<coretest::Fixture> m_f;
     std::unique_ptr<testsupport::LoopbackCallMonitor> m_monitor;
     QPointer<testsupport::OrderEntryStandIn> m_auftrag; // an MDI child once shown: goes with the main window
+    bool m_realOrderEntry = false;                      // the program's own order window, not its face
     QTemporaryDir m_runtime;
 };
 
@@ -145,6 +153,8 @@ void TestCallerIdentification::init()
 
 void TestCallerIdentification::cleanup()
 {
+    delete forms::Existing<frmAuftragswesenAuftragserfassung>();
+    m_realOrderEntry = false;
     m_f.reset();
     delete m_auftrag.data();
     m_monitor.reset();
@@ -159,6 +169,9 @@ bool TestCallerIdentification::StartProgram(const QVariantMap& config)
     m_f->program = std::make_unique<core::Program>();
     if (!m_f->program->Start()) {
         return false;
+    }
+    if (m_realOrderEntry) {
+        return true;
     }
     // Order entry's face, in place of the window itself.
     m_auftrag = new testsupport::OrderEntryStandIn;
@@ -243,6 +256,90 @@ void TestCallerIdentification::anUnknownCallerGetsTheQuickCapture()
     QWidget* name = m_auftrag->findChild<QWidget*>(QStringLiteral("txt_KundenName"));
     QTRY_VERIFY(name->hasFocus() || QApplication::focusWidget() == name);
     QVERIFY(!m_auftrag->findChild<QPushButton*>(QStringLiteral("cmdSave"))->isEnabled());
+    QCOMPARE(Calls().at(0).flag, 1);
+}
+
+void TestCallerIdentification::aRingEndsInTheFilledOrderWindow_data()
+{
+    QTest::addColumn<QString>("caller"); // as the call monitor sends it
+    QTest::addColumn<QTime>("clock");
+    QTest::addColumn<int>("lieferzeit");     // the standard delivery time, minutes
+    QTest::addColumn<QString>("number");     // as the panel shows it and order entry searches it
+    QTest::addColumn<QStringList>("header"); // date, order time, delivery time, delivery date; empty: unknown
+    const QTime evening(20, 15, 7);
+    const QStringList meier{"12/Dez/2026", "20:15", "21:00", "12/12/2026"};
+    QTest::newRow("demo customer") << "0442011122" << evening << 45 << "0442011122" << meier;
+    QTest::newRow("demo customer in international form")
+        << "+41 44 201 11 22" << evening << 45 << "0442011122" << meier;
+    // The delivery date is the day of the order while the delivery time is under a day.
+    QTest::newRow("delivery after midnight") << "0442011122" << QTime(23, 50) << 30 << "0442011122"
+                                             << QStringList{"12/Dez/2026", "23:50", "00:20", "12/12/2026"};
+    QTest::newRow("unknown caller") << "0449990000" << evening << 45 << "0449990000" << QStringList();
+}
+
+// The whole road as the operator sees it: the call monitor rings, the panel is clicked, and the
+// program's own order window shows the customer's new order, or the quick capture for a stranger.
+void TestCallerIdentification::aRingEndsInTheFilledOrderWindow()
+{
+    QFETCH(QString, caller);
+    QFETCH(QTime, clock);
+    QFETCH(int, lieferzeit);
+    QFETCH(QString, number);
+    QFETCH(QStringList, header);
+    util::SetNow(QDateTime(kNow.date(), clock));
+    m_f->Sql(
+        QStringLiteral("UPDATE tbl_Einstellungen_System SET lng_StandardLieferzeit = ?, txt_VATNummer = ?"),
+        {lieferzeit, QStringLiteral("CHE-123.456.789 MWST")});
+    m_f->Sql(QStringLiteral("INSERT INTO tbl_Auftragswesen_Bestellungen_Master (lng_TrxNr) VALUES (4711)"));
+    const int meier =
+        m_f->Scalar(QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE txt_Name = 'Meier'"))
+            .toInt();
+    m_realOrderEntry = true;
+    QVERIFY(StartProgram());
+    QVERIFY(m_monitor->waitForClients(1));
+    testsupport::ScriptedDialogsGuard dialogs;
+
+    m_monitor->ring(caller);
+    QVERIFY(WaitForCalls(1));
+    QCOMPARE(Panel()->text(), number);
+    QTest::mouseClick(Panel(), Qt::LeftButton);
+
+    auto* auftrag = forms::Existing<frmAuftragswesenAuftragserfassung>();
+    QVERIFY(auftrag);
+    QVERIFY(auftrag->isVisible());
+    QVERIFY(!Panel()->isVisible());
+    QVERIFY(LampsOff());
+    QCOMPARE(auftrag->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"))->text(), number);
+    const tabulon::CCells& cells = auftrag->BestellungDetailsGrid()->CellSet();
+    const auto cell = [&](int row, int column) { return cells.Item(row, column).Value().toString(); };
+    QCOMPARE(cell(0, 1), QStringLiteral("4712"));
+    QCOMPARE(cell(0, 5), QStringLiteral("CHE-123.456.789 MWST"));
+    auto* adresse = auftrag->findChild<QPlainTextEdit*>(QStringLiteral("txt_KundenAdresse"));
+    QWidget* schnellerfassung = auftrag->findChild<QWidget*>(QStringLiteral("box_SchnellerfassungKunde"));
+    auto* save = auftrag->findChild<QPushButton*>(QStringLiteral("cmdSave"));
+    if (header.isEmpty()) {
+        QVERIFY(schnellerfassung->isVisible());
+        QVERIFY(!adresse->isVisible());
+        QCOMPARE(auftrag->findChild<QLineEdit*>(QStringLiteral("txt_KundenTelefonnummer"))->text(), number);
+        QCOMPARE(auftrag->focusWidget(), auftrag->findChild<QWidget*>(QStringLiteral("txt_KundenName")));
+        QVERIFY(cell(1, 1).isEmpty());
+        QVERIFY(!save->isEnabled());
+        // Order entry's search has looked in the phone book and said so.
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Questions().at(0).text,
+                 QStringLiteral("Diese Telefon Nummer steht in keinem Verzeichnis."));
+    } else {
+        QVERIFY(!schnellerfassung->isVisible());
+        QVERIFY(adresse->isVisible());
+        QVERIFY2(adresse->toPlainText().contains(QStringLiteral("Meier")) &&
+                     adresse->toPlainText().contains(QStringLiteral("Seestrasse 12")),
+                 qPrintable(adresse->toPlainText()));
+        QCOMPARE(cell(1, 1).toInt(), meier);
+        QCOMPARE(auftrag->lngKundenID, meier);
+        QCOMPARE((QStringList{cell(0, 3), cell(1, 3), cell(2, 3), cell(2, 5)}), header);
+        QVERIFY(save->isEnabled());
+        QVERIFY(dialogs->Questions().isEmpty());
+    }
     QCOMPARE(Calls().at(0).flag, 1);
 }
 
