@@ -2,14 +2,20 @@
 // - ring: from a RING line written by the call monitor on loopback to its row committed in the caller
 //   list and the number showing in the caller panel (p95 asked under 50 ms);
 // - burst: 200 RINGs in one write, until all are logged, checked in order;
-// - click: from the caller panel's click to order entry's header filled (p95 asked under 100 ms).
+// - click: from the caller panel's click to the program's own order window showing the caller's new order
+//   (header filled, address shown; p95 asked under 100 ms).
 // Anchors in the same run: the bare INSERT of one call on the same durable connection (what the disk's
-// commit costs), and a bare line sent and read back over loopback by two QTcpSockets.
+// commit costs), a bare line sent and read back over loopback by two QTcpSockets, and the bare statements
+// a click needs (mark the calls, find the customer, read the address, the last order number).
 
 #include "app/core/StartUp.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modMDI.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "control/CCells.h"
+#include "control/CTabulonCtrl.h"
+#include "platform/forms/FormRegistry.h"
 #include "tests/support/LoopbackCallMonitor.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestProgramFolder.h"
@@ -198,6 +204,94 @@ void BM_Anchor_LoopbackLine(benchmark::State& state)
     Percentiles(state, ms);
 }
 BENCHMARK(BM_Anchor_LoopbackLine)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The number of the i-th of the 100,000 customers, and that customer's key.
+QString KundenNummer(int i)
+{
+    return QStringLiteral("0%1").arg(431000000 + i);
+}
+
+qint32 KundenID(const QString& number)
+{
+    return core::MainConnection
+        .Scalar(QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE txt_Telefon = ?"), {number})
+        .toInt();
+}
+
+// One call shown in the panel (outside the measurement), then the operator's click; the order window is
+// open already after the first click, as during service. The click's work is synchronous: when click()
+// returns, the window shows the order.
+double ClickMs(const QString& number)
+{
+    g_world->program->MainWindow()->BasicCAPI32_IncomingCall(QStringLiteral("GerufeneNr"), number,
+                                                             QStringLiteral("AnrufFormat"));
+    QElapsedTimer timer;
+    timer.start();
+    Panel()->click();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+bool HeaderShows(const QString& number)
+{
+    auto* auftrag = forms::Existing<frmAuftragswesenAuftragserfassung>();
+    return auftrag && auftrag->isVisible() &&
+           auftrag->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toInt() == KundenID(number);
+}
+
+void BM_ClickToHeaderFilled(benchmark::State& state)
+{
+    // The first click of the run creates the window: reported apart.
+    const QString first = KundenNummer(17);
+    const double firstMs = ClickMs(first);
+    if (!HeaderShows(first)) {
+        state.SkipWithError("the first click did not fill the order window");
+        return;
+    }
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+        const QString number = KundenNummer((i * 7919 + 101) % kRows);
+        ms.push_back(ClickMs(number));
+        state.PauseTiming();
+        if (!HeaderShows(number)) {
+            state.SkipWithError("the click did not fill the order header with the caller");
+            return;
+        }
+        state.ResumeTiming();
+        ++i;
+    }
+    Percentiles(state, ms);
+    state.counters["first_ms"] = firstMs;
+}
+BENCHMARK(BM_ClickToHeaderFilled)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Anchor: the bare statements of one click on the same connection: the calls marked (a durable commit),
+// the customer found by the number, the address read, the last order number read.
+void BM_Anchor_ClickStatements(benchmark::State& state)
+{
+    std::vector<double> ms;
+    int i = 0;
+    for (auto _ : state) {
+        const QString number = KundenNummer((i * 7919 + 101) % kRows);
+        QElapsedTimer timer;
+        timer.start();
+        core::MainConnection.Execute(
+            QStringLiteral("UPDATE tbl_Verwaltung_AnruferListe SET flag_Kunde = 1 WHERE txt_Telefon = ?"),
+            {number});
+        const QVariant id = core::MainConnection.Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE dbl_Telefon = ? OR dbl_Natel = ?"),
+            {number.toDouble(), number.toDouble()});
+        QSqlQuery kunde = core::MainConnection.Query(
+            QStringLiteral("SELECT * FROM tbl_Verwaltung_Kunden WHERE lng_ID = ?"), {id});
+        benchmark::DoNotOptimize(kunde.next());
+        benchmark::DoNotOptimize(core::MainConnection.Scalar(
+            QStringLiteral("SELECT Max(lng_TrxNr) FROM tbl_Auftragswesen_Bestellungen_Master")));
+        ms.push_back(double(timer.nsecsElapsed()) / 1e6);
+        ++i;
+    }
+    Percentiles(state, ms);
+}
+BENCHMARK(BM_Anchor_ClickStatements)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_BurstOf200(benchmark::State& state)
 {
