@@ -7,6 +7,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/ListGrid.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmVerwaltungAnruferListe.h"
@@ -38,7 +39,9 @@ frmVerwaltungAnruferListe::frmVerwaltungAnruferListe(QWidget* parent)
                        "tbl_Verwaltung_AnruferListe ORDER BY lng_Datum DESC, lng_ID DESC"));
     ui->TelefonListeGrid->SetDataControl(m_dataControl);
     ui->TelefonListeGrid->installEventFilter(this);
-    ui->TelefonListeGrid->viewport()->installEventFilter(this);
+    // A double click anywhere in the list's rows area (also on an empty list) takes the caller over.
+    connect(ui->TelefonListeGrid, &forms::ListGrid::listDoubleClicked, this,
+            &frmVerwaltungAnruferListe::SelectKundeVonAnruferListe);
 
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmVerwaltungAnruferListe::cmdDelete_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QDialog::reject);
@@ -113,12 +116,8 @@ void frmVerwaltungAnruferListe::cmdDelete_Click()
 
 bool frmVerwaltungAnruferListe::eventFilter(QObject* watched, QEvent* event)
 {
-    // A double click anywhere in the list's rows area (also on an empty list), and any character typed
-    // while the list has the focus, take the current caller over. Escape and Tab keep their meaning.
-    if (watched == ui->TelefonListeGrid->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        SelectKundeVonAnruferListe();
-        return true;
-    }
+    // Any character typed while the list has the focus takes the current caller over. Escape and Tab keep
+    // their meaning.
     if (watched == ui->TelefonListeGrid && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const QString text = key->text();

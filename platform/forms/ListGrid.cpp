@@ -8,6 +8,7 @@
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QProxyStyle>
 #include <QRegularExpression>
 
@@ -163,6 +164,15 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListModel(
 }
 
 ListGrid::~ListGrid() = default;
+
+void ListGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // A receiver of the row's double click may close the window that holds this list.
+    const QPointer<ListGrid> alive(this);
+    QTableView::mouseDoubleClickEvent(event);
+    if (alive && event->button() == Qt::LeftButton)
+        emit listDoubleClicked();
+}
 
 void ListGrid::SetDataControl(DataControl* control)
 {

@@ -42,6 +42,11 @@ signals:
     // Only for a row of the list: a click or double click on an empty list sends nothing.
     void rowClicked(int row, int id);
     void rowDoubleClicked(int row, int id);
+    // A double click anywhere in the rows area: on a row, beside the rows, or on an empty list.
+    void listDoubleClicked();
+
+protected:
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     struct Column {
