@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
@@ -126,6 +127,21 @@ void BM_Umsatz_Anchor_RawScan(benchmark::State& state)
     Lines(state);
 }
 
+// Prints how the database runs a query (once per size and query), so the figures can be read with it.
+void PrintPlan(const char* name, const reports::Query& query)
+{
+    static QSet<QString> printed;
+    const QString key = QStringLiteral("%1/%2").arg(QLatin1String(name)).arg(g_orders);
+    if (printed.contains(key))
+        return;
+    printed.insert(key);
+    QSqlQuery plan =
+        core::MainConnection.Query(QStringLiteral("EXPLAIN QUERY PLAN ") + query.sql, query.values);
+    std::fprintf(stderr, "query plan of %s, %d orders:\n", name, g_orders);
+    while (plan.next())
+        std::fprintf(stderr, "  %s\n", qPrintable(plan.value(3).toString()));
+}
+
 // Product and category turnover of one year (the window's query and its walk for the totals).
 void BM_ArtikelUmsatzJahr(benchmark::State& state)
 {
@@ -134,6 +150,8 @@ void BM_ArtikelUmsatzJahr(benchmark::State& state)
     const double upper = util::OleDay(QDate(2027, 12, 31)) + 23.0 / 24 + 59.0 / 1440;
     const reports::Gliederung gliederung =
         state.range(1) == 0 ? reports::Gliederung::Produkte : reports::Gliederung::Kategorien;
+    PrintPlan(state.range(1) == 0 ? "ProdukteUmsatzJahr" : "KategorienUmsatzJahr",
+              reports::ArtikelUmsatzQuery(gliederung, lower, upper, std::nullopt, QStringLiteral("CHF")));
     for (auto _ : state) {
         const reports::Query query =
             reports::ArtikelUmsatzQuery(gliederung, lower, upper, std::nullopt, QStringLiteral("CHF"));
@@ -146,18 +164,20 @@ void BM_ArtikelUmsatzJahr(benchmark::State& state)
     Lines(state);
 }
 
-// Anchor: the same year's lines read raw through the same join, without grouping.
+// Anchor: the same year's lines read raw through the same join and the same indexed days, without
+// grouping.
 void BM_ArtikelUmsatzJahr_Anchor_RawJoin(benchmark::State& state)
 {
     Fill(int(state.range(0)));
-    const double lower = util::OleDay(QDate(2027, 1, 1));
-    const double upper = util::OleDay(QDate(2027, 12, 31)) + 1;
+    const int von = util::OleDay(QDate(2027, 1, 1));
+    const int bis = util::OleDay(QDate(2027, 12, 31));
     for (auto _ : state)
         Walk(QStringLiteral(
                  "SELECT d.dbl_PreisMitMWSt FROM tbl_Auftragswesen_Bestellungen_Master AS m "
                  "INNER JOIN tbl_Auftragswesen_Bestellungen_Details AS d ON d.lng_TrxNrMaster = m.lng_TrxNr "
-                 "WHERE m.dbl_BestellDatumNow >= ? AND m.dbl_BestellDatumNow <= ?"),
-             {lower, upper}, state);
+                 "WHERE m.lng_BestellDatum >= ? AND m.lng_BestellDatum <= ? "
+                 "AND m.dbl_BestellDatumNow >= ? AND m.dbl_BestellDatumNow <= ?"),
+             {von, bis, double(von), bis + 1.0}, state);
     Lines(state);
 }
 

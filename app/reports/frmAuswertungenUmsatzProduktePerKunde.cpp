@@ -11,6 +11,7 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/ListGrid.h"
 #include "platform/report/ValueFormat.h"
 #include "platform/util/OleDate.h"
 
@@ -43,6 +44,10 @@ frmAuswertungenUmsatzProduktePerKunde::frmAuswertungenUmsatzProduktePerKunde(QWi
     connect(ui->cmdLoad, &QPushButton::clicked, this,
             [this] { LoadKundenStammKundenStats(ui->opt_KundenNummer->isChecked()); });
     connect(ui->cmdShow, &QPushButton::clicked, this, [this] { CalculateUmsatzArtikelandGruppenUmsatz(); });
+    // A double click in the list computes it again for the period and breakdown as they stand; a click or
+    // a move in the list does not.
+    connect(ui->ArtikelGruppenDetailsGrid, &forms::ListGrid::listDoubleClicked, this,
+            [this] { CalculateUmsatzArtikelandGruppenUmsatz(); });
     connect(ui->cmdPrint, &QPushButton::clicked, this,
             &frmAuswertungenUmsatzProduktePerKunde::cmdPrint_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);

@@ -167,6 +167,89 @@ private slots:
         QTEST(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), "umsatz");
     }
 
+    // Orders at the first and the last moment of a month and just outside, each with its own amount, so
+    // the total names exactly the orders counted; the last moment with a fictitious day lies on the
+    // calendar day after the period.
+    void periodBounds_data()
+    {
+        QTest::addColumn<int>("fiktiveStunde"); // -1: not ticked
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("bis");
+        QTest::addColumn<QString>("zeitVon");
+        QTest::addColumn<QString>("zeitBis");
+        QTest::addColumn<QString>("umsatz");
+        QTest::addColumn<int>("anzahl"); // orders counted
+        // 1: 31/12 23:59, 2: 01/01 00:00, 4: 01/01 05:59, 8: 01/01 06:00, 16: 31/01 23:59,
+        // 32: 01/02 00:00, 64: 01/02 06:00, 128: 01/02 06:01.
+        QTest::newRow("Monat, 00:00 bis 23:59") << -1 << "01/01/2028"
+                                                << "31/01/2028"
+                                                << "00:00"
+                                                << "23:59"
+                                                << "30.00" << 4;
+        QTest::newRow("Monat, 06:00 bis 06:00 am Folgetag") << -1 << "01/01/2028"
+                                                            << "01/02/2028"
+                                                            << "06:00"
+                                                            << "06:00"
+                                                            << "120.00" << 4;
+        QTest::newRow("fiktiv 6 Stunden") << 6 << "01/01/2028"
+                                          << "31/01/2028"
+                                          << ""
+                                          << ""
+                                          << "120.00" << 4;
+        QTest::newRow("fiktiv 0 Stunden") << 0 << "01/01/2028"
+                                          << "31/01/2028"
+                                          << ""
+                                          << ""
+                                          << "62.00" << 5;
+        QTest::newRow("letzter Tag, 23:59 bis 23:59") << -1 << "31/01/2028"
+                                                      << "31/01/2028"
+                                                      << "23:59"
+                                                      << "23:59"
+                                                      << "16.00" << 1;
+    }
+
+    void periodBounds()
+    {
+        const qint32 pasta = rwtest::AddKategorie(QStringLiteral("Pasta"));
+        const qint32 produkt = rwtest::AddProdukt(QStringLiteral("N01"), pasta);
+        const struct {
+            QDate datum;
+            QTime zeit;
+        } moments[] = {{QDate(2027, 12, 31), QTime(23, 59)}, {QDate(2028, 1, 1), QTime(0, 0)},
+                       {QDate(2028, 1, 1), QTime(5, 59)},    {QDate(2028, 1, 1), QTime(6, 0)},
+                       {QDate(2028, 1, 31), QTime(23, 59)},  {QDate(2028, 2, 1), QTime(0, 0)},
+                       {QDate(2028, 2, 1), QTime(6, 0)},     {QDate(2028, 2, 1), QTime(6, 1)}};
+        int trx = 5001;
+        double amount = 1;
+        for (const auto& moment : moments) {
+            rwtest::AddOrder(Order{trx, m_huber, -1, moment.datum, moment.zeit, amount});
+            rwtest::AddLine(trx, 1, produkt, 1, amount, 0, amount);
+            ++trx;
+            amount *= 2;
+        }
+        QFETCH(int, fiktiveStunde);
+        QFETCH(QString, von);
+        QFETCH(QString, bis);
+        QFETCH(QString, zeitVon);
+        QFETCH(QString, zeitBis);
+        QFETCH(QString, umsatz);
+        QFETCH(int, anzahl);
+        if (fiktiveStunde >= 0)
+            core::SystemEinstellungen.lng_FiktiverTag = fiktiveStunde / 24.0;
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        SetDates(von, bis);
+        Child<QLineEdit>("txt_TimeFrom")->setText(zeitVon);
+        Child<QLineEdit>("txt_TimeTo")->setText(zeitBis);
+        if (fiktiveStunde >= 0)
+            Child<QCheckBox>("check_FiktivesDatum")->click();
+        else
+            Child<QPushButton>("cmdShow")->click();
+        QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), umsatz);
+        QCOMPARE(Rows(), QStringList{QStringLiteral("N01=%1/%2 CHF").arg(anzahl).arg(umsatz)});
+        Child<QRadioButton>("opt_Kategorien")->click();
+        QCOMPARE(Rows(), QStringList{QStringLiteral("Pasta=%1/%2 CHF").arg(anzahl).arg(umsatz)});
+    }
+
     void productsCategoriesAndCouriers()
     {
         m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
@@ -233,6 +316,33 @@ private slots:
         QVERIFY2(reporttest::InOrder(text, {"10/03/2028 - 11/03/2028", "C'F", "P01", "40.00"}) &&
                      text.contains(QStringLiteral("72.00")),
                  qPrintable(text));
+    }
+
+    // A double click in the list computes it for the period as it stands, also on the empty list before
+    // the first "Anzeigen"; a click on a row does not; without a chosen customer nothing is computed.
+    void customerListDoubleClick()
+    {
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProduktePerKunde>();
+        auto* grid = Child<forms::ListGrid>("ArtikelGruppenDetailsGrid");
+        SetDates(QStringLiteral("10/03/2028"), QStringLiteral("11/03/2028"));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton);
+        QVERIFY(Rows().isEmpty());
+        QVERIFY(!Child<QPushButton>("cmdPrint")->isEnabled());
+
+        Child<QLineEdit>("txt_KundenID")->setText(QString::number(m_huber));
+        Child<QPushButton>("cmdLoad")->click();
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton);
+        QCOMPARE(Rows(), (QStringList{"=1/2.00 CHF", "G01=1/5.00 CHF", "P01=3/28.00 CHF", "X01=1/7.00 CHF"}));
+        QCOMPARE(Child<QLabel>("lbl_TotalPreis")->text(), QStringLiteral("42.00"));
+        QVERIFY(Child<QPushButton>("cmdPrint")->isEnabled());
+
+        SetDates(QStringLiteral("11/03/2028"), QStringLiteral("11/03/2028"));
+        const QPoint row = grid->visualRect(grid->model()->index(0, 0)).center();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(Rows().size(), 4);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row);
+        QCOMPARE(Rows(), QStringList{"G01=1/5.00 CHF"});
+        QCOMPARE(Child<QLabel>("lbl_TotalPreis")->text(), QStringLiteral("5.00"));
     }
 
     // The customer's product total counts every line, the category total only lines of existing
