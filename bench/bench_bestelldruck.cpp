@@ -7,6 +7,7 @@
 #include "app/orders/BestellungDruck.h"
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
+#include "tests/support/FakePrinters.h"
 #include "tests/support/TestProgramFolder.h"
 
 #include <QApplication>
@@ -21,15 +22,6 @@
 #include <memory>
 
 namespace {
-
-class OnePrinter final : public report::Printers {
-public:
-    QList<report::PrinterInfo> Installed() const override
-    {
-        return {{"Kasse", "EPSON TM-T88V", "usb://kasse"}};
-    }
-    report::PrinterInfo Default() const override { return Installed().front(); }
-};
 
 orders::Bestellung DreissigZeilen()
 {
@@ -113,7 +105,8 @@ int main(int argc, char** argv)
     core::LoadSystemEinstellungen();
     core::PrintDatabasePath = folder.databasePath(QStringLiteral("DB_PRINT_Tlro"));
     core::PrintConnection.Open(core::PrintDatabasePath);
-    report::Printers::install(std::make_unique<OnePrinter>());
+    report::Printers::install(std::make_unique<testsupport::FakePrinters>(
+        QList<report::PrinterInfo>{{"Kasse", "EPSON TM-T88V", "usb://kasse"}}));
     core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Kasse");
     core::SystemEinstellungen.lng_Printer1_Status = 1;
     core::SystemEinstellungen.lng_Printer1_Copies = 1;

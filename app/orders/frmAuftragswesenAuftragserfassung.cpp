@@ -13,6 +13,7 @@
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/masterdata/modVerwaltungTelefonbuch.h"
 #include "app/orders/ArtikelSuche.h"
+#include "app/orders/BestellungDruck.h"
 #include "app/orders/BestellungRechnung.h"
 #include "app/orders/KundeSchnellerfassung.h"
 #include "app/orders/RabattBestellung.h"
@@ -1033,33 +1034,29 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
             [this] { SetMWStOnAllLines(core::SystemEinstellungen.dbl_MWStSatz1); });
     connect(ui->cmdMWStSatz3, &QPushButton::clicked, this,
             [this] { SetMWStOnAllLines(core::SystemEinstellungen.dbl_MWStSatz3); });
-    connect(ui->cmdRabatt, &QPushButton::clicked, this, &frmAuftragswesenAuftragserfassung::cmdRabatt_Click);
-    connect(ui->cmdCleanMask, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::ClearBestellungMaske);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     forms::CloseOnEscape(this, ui->cmdClose);
 
-    connect(ui->cmdSave, &QPushButton::clicked, this, &frmAuftragswesenAuftragserfassung::cmdSave_Click);
-    connect(ui->cmdVerwaltungSave, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdVerwaltungSave_Click);
-    connect(ui->cmdVerwaltungDelete, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdVerwaltungDelete_Click);
-    connect(ui->cmdVerwaltungLoad, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdVerwaltungLoad_Click);
-    connect(ui->cmdNextTrx, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdNextTrx_Click);
-    connect(ui->cmdPreviousTrx, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdPreviousTrx_Click);
-    connect(ui->cmdKundeSchnellerfassung, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdKundeSchnellerfassung_Click);
-    connect(ui->cmd_ClientSave, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click);
-    connect(ui->cmd_ClientAbort, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmd_ClientAbort_Click);
-    connect(ui->cmdKundeEditierung, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdKundeEditierung_Click);
-    connect(ui->cmdSimulationISDNCall, &QPushButton::clicked, this,
-            &frmAuftragswesenAuftragserfassung::cmdSimulationISDNCall_Click);
+    using Form = frmAuftragswesenAuftragserfassung;
+    const std::pair<QPushButton*, void (Form::*)()> commands[] = {
+        {ui->cmdRabatt, &Form::cmdRabatt_Click},
+        {ui->cmdCleanMask, &Form::ClearBestellungMaske},
+        {ui->cmdSave, &Form::cmdSave_Click},
+        {ui->cmdPrint, &Form::cmdPrint_Click},
+        {ui->cmdVerwaltungSave, &Form::cmdVerwaltungSave_Click},
+        {ui->cmdVerwaltungDelete, &Form::cmdVerwaltungDelete_Click},
+        {ui->cmdVerwaltungLoad, &Form::cmdVerwaltungLoad_Click},
+        {ui->cmdNextTrx, &Form::cmdNextTrx_Click},
+        {ui->cmdPreviousTrx, &Form::cmdPreviousTrx_Click},
+        {ui->cmdKundeSchnellerfassung, &Form::cmdKundeSchnellerfassung_Click},
+        {ui->cmd_ClientSave, &Form::cmd_ClientSave_Click},
+        {ui->cmd_ClientAbort, &Form::cmd_ClientAbort_Click},
+        {ui->cmdKundeEditierung, &Form::cmdKundeEditierung_Click},
+        {ui->cmdSimulationISDNCall, &Form::cmdSimulationISDNCall_Click},
+    };
+    for (const auto& [button, handler] : commands) {
+        connect(button, &QPushButton::clicked, this, handler);
+    }
 
     forms::SelectAllOnFocus({ui->txt_AuftragsNr, ui->txt_KundenName, ui->txt_KundenVorname,
                              ui->txt_KundenStrasse, ui->txt_KundenPLZ, ui->txt_KundenOrt,
@@ -1231,6 +1228,7 @@ void frmAuftragswesenAuftragserfassung::SetButtonsForCustomer()
     ui->cmdKundeSchnellerfassung->setEnabled(false);
     ui->cmdKundeEditierung->setEnabled(true);
     ui->cmdSave->setEnabled(true);
+    ui->cmdPrint->setEnabled(true);
 }
 
 void frmAuftragswesenAuftragserfassung::ApplyVerwaltungRights()
@@ -1307,6 +1305,7 @@ void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBes
             ui->txt_KundenAdresse->setVisible(true);
             ui->cmdVerwaltungSave->setEnabled(true);
             ui->cmdVerwaltungDelete->setEnabled(true);
+            ui->cmdPrint->setEnabled(true);
         }
         SetHeader(0, 3, core::FormatDatum(kopf.BestellDatum));
         SetHeader(1, 3, kopf.BestellZeit);
@@ -1453,9 +1452,14 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
             return;
         }
         // A failed store has told the user; the window keeps the order.
-        if (!orders::SaveBestellung(BestellungAusMaske())) {
+        orders::Bestellung gespeichert = BestellungAusMaske();
+        const std::optional<qint32> nummer = orders::SaveBestellung(gespeichert);
+        if (!nummer) {
             return;
         }
+        // The receipt carries the number the order was stored under.
+        gespeichert.Kopf.lng_TrxNr = *nummer;
+        AskAndPrint(gespeichert);
         AfterStore();
         return;
     }
@@ -1489,10 +1493,29 @@ void frmAuftragswesenAuftragserfassung::cmdVerwaltungSave_Click()
                          QStringLiteral("Wollen Sie diese Bestellung editieren ?"), forms::Icon::None)) {
         return;
     }
-    if (!orders::UpdateBestellung(*nummer, BestellungAusMaske())) {
+    // The receipt is printed from the window before the order is re-stored.
+    const orders::Bestellung bestellung = BestellungAusMaske();
+    AskAndPrint(bestellung);
+    if (!orders::UpdateBestellung(*nummer, bestellung)) {
         return;
     }
     AfterStore();
+}
+
+void frmAuftragswesenAuftragserfassung::AskAndPrint(const orders::Bestellung& bestellung)
+{
+    if (forms::AskYesNo(QStringLiteral("Bestellung drucken"),
+                        QStringLiteral("Wollen Sie die Bestellung drucken ?"), forms::Icon::None)) {
+        // A print that fails has told the user; the order is stored all the same.
+        orders::PrintBestellung(bestellung, ui->txt_KundenAdresse->toPlainText(),
+                                orders::BelegAusgabe::Drucker);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::cmdPrint_Click()
+{
+    orders::PrintBestellung(BestellungAusMaske(), ui->txt_KundenAdresse->toPlainText(),
+                            orders::BelegAusgabe::Vorschau);
 }
 
 void frmAuftragswesenAuftragserfassung::cmdVerwaltungDelete_Click()

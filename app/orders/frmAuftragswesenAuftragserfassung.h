@@ -174,6 +174,9 @@ private:
     void cmdPreviousTrx_Click();
     void WalkTrx(bool next);
     void AfterStore();
+    void cmdPrint_Click();
+    // The print question after a store; on Yes the receipt of the order goes to the receipt printers.
+    void AskAndPrint(const orders::Bestellung& bestellung);
     std::optional<qint32> ShownTrxNr() const;
 
     // Quick capture, customer edit, simulated call.

@@ -3,6 +3,7 @@
 #include "app/core/frmEinstellungenSystem.h"
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
+#include "tests/support/FakePrinters.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,16 +15,6 @@
 
 namespace {
 
-class TwoPrinters final : public report::Printers {
-public:
-    explicit TwoPrinters(QList<report::PrinterInfo> printers) : m_printers(std::move(printers)) {}
-    QList<report::PrinterInfo> Installed() const override { return m_printers; }
-    report::PrinterInfo Default() const override { return m_printers.value(0); }
-
-private:
-    QList<report::PrinterInfo> m_printers;
-};
-
 const QList<report::PrinterInfo> kPrinters{{QStringLiteral("Kasse"), QStringLiteral("Bon"), QString()},
                                            {QStringLiteral("Küche"), QStringLiteral("Bon"), QString()}};
 
@@ -31,7 +22,7 @@ const QList<report::PrinterInfo> kPrinters{{QStringLiteral("Kasse"), QStringLite
 struct Settings : coretest::Fixture {
     explicit Settings(const QList<report::PrinterInfo>& printers = kPrinters)
     {
-        report::Printers::install(std::make_unique<TwoPrinters>(printers));
+        report::Printers::install(std::make_unique<testsupport::FakePrinters>(printers));
         ok = folder.isValid() && core::OpenDatabases();
         if (ok) {
             core::LoadSystemEinstellungen();

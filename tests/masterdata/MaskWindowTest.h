@@ -10,6 +10,7 @@
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
 
+#include "support/FakePrinters.h"
 #include "support/TestProgramFolder.h"
 
 #include <QApplication>
@@ -27,12 +28,6 @@ namespace mwtest {
 inline const report::PrinterInfo kDrucker{QStringLiteral("Büro"), QStringLiteral("Generic PDF"),
                                           QStringLiteral("ipp://localhost/printers/buero")};
 
-class FakePrinters final : public report::Printers {
-public:
-    QList<report::PrinterInfo> Installed() const override { return {kDrucker}; }
-    report::PrinterInfo Default() const override { return kDrucker; }
-};
-
 // The program folder with MainConnection, PhoneBookConnection and PrintConnection open, the settings
 // row loaded, and every print written as a PDF file instead of reaching a preview.
 class Program {
@@ -48,7 +43,8 @@ public:
             return;
         }
         core::LoadSystemEinstellungen();
-        report::Printers::install(std::make_unique<FakePrinters>());
+        report::Printers::install(
+            std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{kDrucker}));
         m_output = new report::RecordingOutput(m_pdfs.path());
         report::Output::install(std::unique_ptr<report::Output>(m_output));
     }

@@ -7,6 +7,7 @@
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
 #include "tests/reports/ReportTestSupport.h"
+#include "tests/support/FakePrinters.h"
 
 #include <QTemporaryDir>
 
@@ -18,16 +19,6 @@ const report::PrinterInfo kBuero{QStringLiteral("Büro Drucker"), "Office", "ipp
 const report::PrinterInfo kKasse{"Kasse", "EPSON TM-T88V", "usb://EPSON/TM-T88V"};
 const report::PrinterInfo kKueche{QStringLiteral("Küche"), "Star TSP100", "socket://192.168.1.40"};
 
-class FakePrinters final : public report::Printers {
-public:
-    explicit FakePrinters(QList<report::PrinterInfo> installed) : m_installed(std::move(installed)) {}
-    QList<report::PrinterInfo> Installed() const override { return m_installed; }
-    report::PrinterInfo Default() const override { return m_installed.value(0); }
-
-private:
-    QList<report::PrinterInfo> m_installed;
-};
-
 // The order fixture plus the staging database, a printer list and an output that records every run.
 class PrintFixture : public Fixture {
 public:
@@ -36,7 +27,7 @@ public:
         core::PrintDatabasePath =
             QFileInfo(core::MainConnection.FilePath()).dir().filePath(QStringLiteral("DB_PRINT_Tlro.db"));
         core::PrintConnection.Open(core::PrintDatabasePath);
-        report::Printers::install(std::make_unique<FakePrinters>(std::move(printers)));
+        report::Printers::install(std::make_unique<testsupport::FakePrinters>(std::move(printers)));
         output = new report::RecordingOutput(m_pdfs.path());
         report::Output::install(std::unique_ptr<report::Output>(output));
         core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Kasse");

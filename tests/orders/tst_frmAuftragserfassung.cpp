@@ -15,9 +15,12 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/ListGrid.h"
+#include "platform/report/RecordingOutput.h"
 #include "platform/util/Clock.h"
 
 #include "OrdersTest.h"
+#include "reports/ReportTestSupport.h"
+#include "support/FakePrinters.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -91,6 +95,9 @@ private slots:
     void typedCourier_data();
     void typedCourier();
     void emptyCourierTable();
+
+    void receiptFromTheWindow_data();
+    void receiptFromTheWindow();
 
 private:
     frmAuftragswesenAuftragserfassung* Open();
@@ -639,6 +646,7 @@ void tst_frmAuftragserfassung::bookReloadRestoreCancel()
     const double total = Total(3);
     const double net = Total(0);
 
+    (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
     Click("cmdSave");
     QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
     QSqlQuery head = core::MainConnection.Query(
@@ -682,6 +690,7 @@ void tst_frmAuftragserfassung::bookReloadRestoreCancel()
     // Re-stored with one line changed.
     TypeIntoLine(0, m_form->lngColAnzahl, QStringLiteral("2"));
     (*m_dialogs)->QueueAnswer(forms::Answer::Yes);
+    (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
     Click("cmdVerwaltungSave");
     QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT dbl_Menge FROM tbl_Auftragswesen_Bestellungen_Details "
                                               "WHERE lng_TrxNrMaster = 1000 ORDER BY dbl_TrxNr LIMIT 1"))
@@ -699,6 +708,7 @@ void tst_frmAuftragserfassung::bookReloadRestoreCancel()
     // A second order, then a walk across the first and the last.
     Search(QStringLiteral("0442213344"));
     PickProduct(QStringLiteral("P3"));
+    (*m_dialogs)->QueueAnswer(forms::Answer::No);
     Click("cmdSave");
     nr->clear();
     Click("cmdPreviousTrx");
@@ -937,6 +947,132 @@ void tst_frmAuftragserfassung::emptyCourierTable()
     QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
                  .toInt(),
              0);
+}
+
+void tst_frmAuftragserfassung::receiptFromTheWindow_data()
+{
+    QTest::addColumn<QString>("command");     // "cmdSave", "cmdVerwaltungSave" (a booked order) or "cmdPrint"
+    QTest::addColumn<int>("answer");          // to the print question: 1 Yes, 0 No, -1 not asked
+    QTest::addColumn<QList<int>>("printers"); // status and copies of printer 1, then of printer 2
+    QTest::addColumn<bool>("refused");        // the output takes no report
+    QTest::addColumn<QStringList>("runs");
+    const QStringList kasseKasseKueche{"Kasse", "Kasse", QStringLiteral("Küche")};
+    QTest::newRow("booked, Ja") << "cmdSave" << 1 << QList<int>{1, 2, 1, 1} << false << kasseKasseKueche;
+    QTest::newRow("booked, Nein") << "cmdSave" << 0 << QList<int>{1, 2, 1, 1} << false << QStringList{};
+    QTest::newRow("booked, Ja, both printers off")
+        << "cmdSave" << 1 << QList<int>{0, 1, 0, 1} << false << QStringList{};
+    QTest::newRow("booked, Ja, the printer refuses")
+        << "cmdSave" << 1 << QList<int>{1, 1, 0, 1} << true << QStringList{};
+    QTest::newRow("re-stored, Ja") << "cmdVerwaltungSave" << 1 << QList<int>{0, 1, 1, 2} << false
+                                   << QStringList{QStringLiteral("Küche"), QStringLiteral("Küche")};
+    QTest::newRow("print button: a preview per run")
+        << "cmdPrint" << -1 << QList<int>{1, 2, 1, 1} << false << kasseKasseKueche;
+}
+
+// The receipt as the operator gets it: the print question after a booking or a re-store, and the print
+// button, on a printer list of "Büro Drucker" (current), "Kasse" and "Küche".
+void tst_frmAuftragserfassung::receiptFromTheWindow()
+{
+    QFETCH(QString, command);
+    QFETCH(int, answer);
+    QFETCH(QList<int>, printers);
+    QFETCH(bool, refused);
+    QFETCH(QStringList, runs);
+    const report::PrinterInfo buero{QStringLiteral("Büro Drucker"), "Office", "ipp://buero"};
+    report::Printers::install(std::make_unique<testsupport::FakePrinters>(
+        QList<report::PrinterInfo>{buero,
+                                   {"Kasse", "EPSON TM-T88V", "usb://kasse"},
+                                   {QStringLiteral("Küche"), "Star TSP100", "lpd://kueche"}}));
+    QTemporaryDir pdfs;
+    auto* output = new report::RecordingOutput(refused ? pdfs.filePath(QStringLiteral("gone")) : pdfs.path());
+    report::Output::install(std::unique_ptr<report::Output>(output));
+    const auto uninstall = qScopeGuard([] {
+        report::Output::install(nullptr);
+        report::Printers::install(nullptr);
+    });
+    core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Kasse");
+    core::SystemEinstellungen.txt_Printer2_Name = QStringLiteral("Küche");
+    core::SystemEinstellungen.lng_Printer1_Status = qint16(printers[0]);
+    core::SystemEinstellungen.lng_Printer1_Copies = printers[1];
+    core::SystemEinstellungen.lng_Printer2_Status = qint16(printers[2]);
+    core::SystemEinstellungen.lng_Printer2_Copies = printers[3];
+
+    QVERIFY(Open());
+    auto* print = m_form->findChild<QPushButton*>(QStringLiteral("cmdPrint"));
+    QVERIFY(!print->isEnabled()); // no order yet
+    Search(QStringLiteral("0791234567"));
+    QVERIFY(print->isEnabled());
+    PickProduct(QStringLiteral("P1"));
+    PickExtra(QStringLiteral("Extra Käse"));
+    TypeIntoLine(2, m_form->lngColKurzzeichen, QStringLiteral("g3"));
+    if (command == QLatin1String("cmdVerwaltungSave")) {
+        (*m_dialogs)->QueueAnswer(forms::Answer::No);
+        Click("cmdSave");
+        auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+        nr->setText(QStringLiteral("1000"));
+        Click("cmdVerwaltungLoad");
+        QVERIFY(print->isEnabled()); // a booked order can be printed again
+        TypeIntoLine(2, m_form->lngColAnzahl, QStringLiteral("2"));
+        (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // "Wollen Sie diese Bestellung editieren ?"
+    }
+    const QString lastLine = Line(2, m_form->lngColBezeichnung).toString();
+    const double total = Total(3);
+    if (answer >= 0) {
+        (*m_dialogs)->QueueAnswer(answer ? forms::Answer::Yes : forms::Answer::No);
+    }
+    (*m_dialogs)->ClearQuestions();
+    Click(qPrintable(command));
+
+    const QList<testsupport::Question> questions = (*m_dialogs)->Questions();
+    const auto printQuestion = std::find_if(questions.begin(), questions.end(), [](const auto& q) {
+        return q.text == QStringLiteral("Wollen Sie die Bestellung drucken ?");
+    });
+    QCOMPARE(printQuestion != questions.end(), answer >= 0);
+    if (answer >= 0) {
+        QCOMPARE(printQuestion->title, QStringLiteral("Bestellung drucken"));
+        QCOMPARE(printQuestion->buttons, forms::Buttons::YesNo);
+        QCOMPARE(printQuestion->icon, forms::Icon::None);
+    }
+    QStringList printed;
+    for (const auto& delivery : output->Deliveries()) {
+        printed << delivery.request.printer.name;
+        QCOMPARE(delivery.request.destination, command == QLatin1String("cmdPrint")
+                                                   ? report::ReportDestination::Window
+                                                   : report::ReportDestination::Printer);
+    }
+    QCOMPARE(printed, runs);
+    QCOMPARE(report::CurrentPrinter(), buero); // the printer that was current before
+    if (refused) {
+        QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical); // the failed print was told
+    } else {
+        QCOMPARE(questions.size(),
+                 int(printQuestion != questions.end()) + int(command == QLatin1String("cmdVerwaltungSave")));
+    }
+
+    // The receipt shows the order as the window showed it.
+    if (!runs.isEmpty()) {
+        const QString text = reporttest::PdfText(output->Deliveries().first().pdfFile);
+        QString missing;
+        QVERIFY2(reporttest::InOrder(text,
+                                     {QStringLiteral("1000"), QStringLiteral("Pizza Margherita"),
+                                      QStringLiteral("Extra Käse"), lastLine, QString::number(total, 'f', 2)},
+                                     &missing),
+                 qPrintable(missing + QStringLiteral(" not in:\n") + text));
+    }
+    // Printing never touches the stored order, and a print failure does not undo the booking.
+    const int stored =
+        ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+            .toInt();
+    QCOMPARE(stored, command == QLatin1String("cmdPrint") ? 0 : 1);
+    if (command == QLatin1String("cmdPrint")) {
+        QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita")); // kept
+    } else {
+        QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT dbl_TotalMitMWSt FROM "
+                                                  "tbl_Auftragswesen_Bestellungen_Master"))
+                     .toDouble(),
+                 total);
+        QVERIFY(Line(0, m_form->lngColCcy).toString().isEmpty()); // cleared for the next order
+    }
 }
 
 QTEST_MAIN(tst_frmAuftragserfassung)

@@ -8,6 +8,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/report/ValueFormat.h"
 #include "platform/util/ProgramFolder.h"
+#include "tests/support/FakePrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -24,12 +25,6 @@ namespace {
 
 const report::PrinterInfo kKasse{"Kasse", "EPSON TM-T88V", "usb://EPSON/TM-T88V"};
 const report::PrinterInfo kKueche{QStringLiteral("Küche"), "Star TSP100", "socket://192.168.1.40"};
-
-class FakePrinters final : public report::Printers {
-public:
-    QList<report::PrinterInfo> Installed() const override { return {kKasse, kKueche}; }
-    report::PrinterInfo Default() const override { return kKasse; }
-};
 
 const QStringList kJournalColumns{"Datum", "AuftragsNr", "Buchung", "Kurier", "Betrag"};
 
@@ -56,7 +51,8 @@ class TestReportJob : public QObject {
 private slots:
     void init()
     {
-        report::Printers::install(std::make_unique<FakePrinters>());
+        report::Printers::install(
+            std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{kKasse, kKueche}));
         m_output = new report::RecordingOutput(m_pdfs.path());
         report::Output::install(std::unique_ptr<report::Output>(m_output));
     }
