@@ -929,16 +929,8 @@ void frmAuftragswesenAuftragserfassung::ProdukteGrid_Pick()
         return;
     }
     const qint32 produktID = DataControlProdukte->Value(current, 0).toInt();
-    intFindMode = 1;
-    SetCell(f, lngColProduktID, produktID);
-    SetCell(f, lngColIsProdukt, 1);
-    SetCell(f, lngColExtraID, -1);
-    SetCell(f, lngColKurzzeichen, DataControlProdukte->Value(current, 1));
-    BestellungGrid_Change(f, lngColProduktID);
-    if (!IsFree(f)) {
-        SetQuantityThroughEditor(f, ui->combo_ProduktAnzahl->currentText());
-        SetCell(f, lngColAnzahlIntern, Number(f, lngColAnzahl));
-    }
+    TakeProductLine(f, produktID, DataControlProdukte->Value(current, 1).toString(),
+                    ui->combo_ProduktAnzahl->currentText());
     ui->combo_ProduktAnzahl->setCurrentIndex(0);
     LoadExtrasOf(produktID);
 }
@@ -959,23 +951,50 @@ void frmAuftragswesenAuftragserfassung::ExtrasGrid_Pick()
                        QStringLiteral("Die Bestellung hat keine freie Zeile mehr."));
         return;
     }
-    intFindMode = 2;
-    SetCell(f, lngColProduktID, Cell(f - 1, lngColProduktID));
-    SetCell(f, lngColIsProdukt, 0);
-    SetCell(f, lngColExtraID, DataControlExtras->Value(current, 0));
-    SetCell(f, lngColKurzzeichen, QString());
-    SetCell(f, lngColBezeichnung, DataControlExtras->Value(current, 1));
-    BestellungGrid_Change(f, lngColExtraID);
-    if (IsFree(f)) {
-        // The extra has no price in this price group: the row stays free.
-        WriteEmptyLine(f);
+    if (!TakeExtraLine(f, Cell(f - 1, lngColProduktID).toInt(), DataControlExtras->Value(current, 0).toInt(),
+                       DataControlExtras->Value(current, 1).toString(),
+                       ui->combo_ExtraAnzahl->currentText())) {
         forms::Message(QStringLiteral("Extra"),
                        QStringLiteral("Dieses Extra hat in der gewählten Preisgruppe keinen Preis."));
-    } else {
-        SetQuantityThroughEditor(f, ui->combo_ExtraAnzahl->currentText());
-        SetCell(f, lngColAnzahlIntern, 0);
     }
     ui->combo_ExtraAnzahl->setCurrentIndex(0);
+}
+
+bool frmAuftragswesenAuftragserfassung::TakeProductLine(int row, qint32 produktID, const QString& kurzzeichen,
+                                                        const QString& anzahl)
+{
+    intFindMode = 1;
+    SetCell(row, lngColProduktID, produktID);
+    SetCell(row, lngColIsProdukt, 1);
+    SetCell(row, lngColExtraID, -1);
+    SetCell(row, lngColKurzzeichen, kurzzeichen);
+    BestellungGrid_Change(row, lngColProduktID);
+    if (IsFree(row)) {
+        WriteEmptyLine(row); // no half line stays behind
+        return false;
+    }
+    SetQuantityThroughEditor(row, anzahl);
+    SetCell(row, lngColAnzahlIntern, Number(row, lngColAnzahl));
+    return true;
+}
+
+bool frmAuftragswesenAuftragserfassung::TakeExtraLine(int row, qint32 produktID, qint32 extraID,
+                                                      const QString& bezeichnung, const QString& anzahl)
+{
+    intFindMode = 2;
+    SetCell(row, lngColProduktID, produktID);
+    SetCell(row, lngColIsProdukt, 0);
+    SetCell(row, lngColExtraID, extraID);
+    SetCell(row, lngColKurzzeichen, QString());
+    SetCell(row, lngColBezeichnung, bezeichnung);
+    BestellungGrid_Change(row, lngColExtraID);
+    if (IsFree(row)) {
+        WriteEmptyLine(row);
+        return false;
+    }
+    SetQuantityThroughEditor(row, anzahl);
+    SetCell(row, lngColAnzahlIntern, 0);
+    return true;
 }
 
 void frmAuftragswesenAuftragserfassung::SetQuantityThroughEditor(int row, const QString& quantity)

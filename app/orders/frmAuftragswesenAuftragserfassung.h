@@ -90,6 +90,16 @@ public:
     // Fills an extra line from the extra id in its ExtraID cell, priced in the current price group.
     Q_INVOKABLE void FindExtraForBestellung(int row, int column);
 
+    // Complete a line from code as the pickers do: the product with this id (showing the short code) or the
+    // extra with this id below the filled line above it, priced in the current price group, then the
+    // quantity through the grid's editor, as if typed. False, with the row left free, when there is no such
+    // product or extra with a price in the group; the caller tells the user.
+    bool TakeProductLine(int row, qint32 produktID, const QString& kurzzeichen, const QString& anzahl);
+    bool TakeExtraLine(int row, qint32 produktID, qint32 extraID, const QString& bezeichnung,
+                       const QString& anzahl);
+    // True when the row holds no line (its currency cell is empty).
+    bool IsFree(int row) const;
+
     // Captions and widths of the two picker lists after they were (re)loaded.
     Q_INVOKABLE void FormatGridProdukte();
     Q_INVOKABLE void FormatGridExtras();
@@ -137,7 +147,6 @@ private:
     QVariant Header(int row, int column) const;
     void SetHeader(int row, int column, const QVariant& value) const;
     void WriteEmptyLine(int row) const;
-    bool IsFree(int row) const;
     int FirstFreeRow() const;
 
     // Lines.

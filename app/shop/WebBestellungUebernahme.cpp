@@ -3,11 +3,16 @@
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/modFunctions.h"
+#include "app/masterdata/modProdukte.h"
 #include "app/masterdata/modVerwaltungKunden.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "app/shop/modInternetBestellungen.h"
 #include "app/shop/mod_InternetTransfer.h"
+#include "control/CRows.h"
+#include "control/CTabulonCtrl.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/forms/FormRegistry.h"
 
 #include <QComboBox>
 #include <QWidget>
@@ -137,14 +142,74 @@ namespace shop {
 
 void LoadWebShopBestellungDetails(const QString& reply)
 {
+    const QString titel = QStringLiteral("Internet Bestellung");
     const std::optional<QList<WebBestellZeile>> zeilen = ParseWebShopBestellungDetails(reply);
     if (!zeilen) {
         forms::Message(
-            QStringLiteral("Internet Bestellung"),
+            titel,
             QStringLiteral("Die Positionen der Internet Bestellung konnten nicht gelesen werden. Die "
                            "Auftragserfassung enthält nur den Kunden."),
             forms::Icon::Critical);
         return;
+    }
+    frmAuftragswesenAuftragserfassung* auftrag = forms::Existing<frmAuftragswesenAuftragserfassung>();
+    if (!auftrag) {
+        return;
+    }
+    // Each line goes through the window's own line handling, as a picked or typed line would, so prices,
+    // VAT and the totals follow. A line that cannot be completed (its product or extra is gone or has no
+    // price in the price group) leaves no half line behind, and neither do the extras of such a product.
+    const int zeilenImGrid = auftrag->BestellungGrid()->RowSet().Count();
+    int row = 0;
+    int gelesen = 0;
+    int offen = 0;
+    qint32 produkt = 0;
+    bool produktGenommen = false;
+    try {
+        for (const WebBestellZeile& zeile : *zeilen) {
+            if (row >= zeilenImGrid) {
+                break;
+            }
+            ++gelesen;
+            if (!auftrag->IsFree(row)) {
+                ++row; // a row that already holds a line is not overwritten
+                ++offen;
+                continue;
+            }
+            bool genommen = false;
+            if (zeile.isProdukt) {
+                produkt = zeile.produktId;
+                genommen = auftrag->TakeProductLine(row, produkt, masterdata::GetProduktKurzzeichen(produkt),
+                                                    zeile.anzahl);
+                produktGenommen = genommen;
+            } else if (produktGenommen) {
+                genommen =
+                    auftrag->TakeExtraLine(row, produkt, zeile.produktId, zeile.bezeichnung, zeile.anzahl);
+            }
+            if (genommen) {
+                ++row;
+            } else {
+                ++offen;
+            }
+        }
+    } catch (const db::Error& error) {
+        forms::Message(
+            titel,
+            QStringLiteral("Die Positionen der Internet Bestellung konnten nicht übernommen werden.\n\n") +
+                error.text(),
+            forms::Icon::Critical);
+        return;
+    }
+    const int ohneZeile = int(zeilen->size()) - gelesen;
+    if (offen + ohneZeile > 0) {
+        QString text =
+            QStringLiteral("%1 von %2 Positionen der Internet Bestellung konnten nicht übernommen werden.")
+                .arg(offen + ohneZeile)
+                .arg(zeilen->size());
+        if (ohneZeile > 0) {
+            text += QStringLiteral("\nDie Auftragserfassung hat nur %1 Zeilen.").arg(zeilenImGrid);
+        }
+        forms::Message(titel, text, forms::Icon::Warning);
     }
 }
 

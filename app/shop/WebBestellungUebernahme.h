@@ -26,8 +26,11 @@ struct WebBestellung {
 // floors (asked only when the customer is captured).
 void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::function<bool()>& etageInCombo);
 
-// Writes the lines of the detail page's reply into order entry's line grid. A reply that is not a
-// well-formed detail list changes nothing and is reported.
+// Writes the lines of the detail page's reply into order entry's line grid, from its first row, each
+// completed by the window's own line handling (prices, VAT, totals) with its quantity through the grid's
+// editor. A reply that is not a well-formed detail list changes nothing and is reported; so are lines
+// that could not be taken over (a product or extra that is gone or has no price, the extras of such a
+// product, an extra before any product, rows already taken, more lines than the grid has rows).
 void LoadWebShopBestellungDetails(const QString& reply);
 
 } // namespace shop

@@ -1,0 +1,268 @@
+// A web order taken over from the web-order window into the real order-entry window of the demo
+// restaurant: the customer found by the web telephone number, the lines from the shop's detail page on
+// loopback completed by order entry's own line handling, with the totals that typed lines would give.
+
+#include "app/core/WorkingWindows.h"
+#include "app/core/frmMDI.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "app/shop/frmInternetBestellungen.h"
+#include "control/CCells.h"
+#include "control/CRows.h"
+#include "control/CTabulonCtrl.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/ListGrid.h"
+#include "platform/util/Clock.h"
+
+#include "ShopSettingsTest.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <QtTest>
+
+using testsupport::LoopbackHttpServer;
+
+namespace {
+
+QByteArray Record(int isProdukt, qint32 id, const QString& anzahl, const QString& bezeichnung = QString())
+{
+    return QStringLiteral("<RECORD><ISPRODUKT>%1</ISPRODUKT><PRODUKTID>%2</PRODUKTID><ANZAHL>%3</ANZAHL>"
+                          "<BEZEICHNUNG>%4</BEZEICHNUNG></RECORD>")
+        .arg(isProdukt)
+        .arg(id)
+        .arg(anzahl, bezeichnung)
+        .toUtf8();
+}
+
+QByteArray Details(const QByteArray& records)
+{
+    return "<BESTELLUNGEN>" + records + "</BESTELLUNGEN>";
+}
+
+qint32 Produkt(const char* code)
+{
+    return shoptest::Scalar(
+               QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Produkte WHERE txt_Kurzzeichen = ?"),
+               {QLatin1String(code)})
+        .toInt();
+}
+
+qint32 Extra(const QString& name)
+{
+    return shoptest::Scalar(
+               QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_ProdukteExtras WHERE txt_Extra = ?"), {name})
+        .toInt();
+}
+
+} // namespace
+
+class TestWebBestellungUebernahme : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void threeLinesArriveAsTypedLines();
+    void linesThatCannotBeTakenOver_data();
+    void linesThatCannotBeTakenOver();
+
+private:
+    // Takes over the web order 4711 (Meier's mobile number, written with blanks) with this detail page.
+    frmAuftragswesenAuftragserfassung* TakeOver(const QByteArray& details);
+    QVariant Line(int row, qint32 column) const
+    {
+        return m_auftrag->BestellungGrid()->CellSet().Item(row, column).Value();
+    }
+    double Total(int row) const
+    {
+        return m_auftrag->BestellungTotalGrid()->CellSet().Item(row, 2).Value().toDouble();
+    }
+    QStringList Names() const
+    {
+        QStringList names;
+        for (int row = 0; row < m_auftrag->BestellungGrid()->RowSet().Count(); ++row) {
+            if (!Line(row, m_auftrag->lngColCcy).toString().isEmpty()) {
+                names << Line(row, m_auftrag->lngColBezeichnung).toString();
+            }
+        }
+        return names;
+    }
+
+    std::unique_ptr<shoptest::Program> m_program;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+    std::unique_ptr<frmMDI> m_mdi;
+    frmAuftragswesenAuftragserfassung* m_auftrag = nullptr;
+};
+
+void TestWebBestellungUebernahme::init()
+{
+    util::SetNow(QDateTime(QDate(2026, 5, 5), QTime(11, 0)));
+    m_program = std::make_unique<shoptest::Program>(testsupport::TestProgramFolder::Content::Demo);
+    QVERIFY2(m_program->isValid(), qPrintable(m_program->error()));
+    m_server = std::make_unique<LoopbackHttpServer>();
+    QVERIFY(m_program->folder().writeConfig({{QStringLiteral("WebShop/BaseAddress"), m_server->baseAddress()},
+                                             {QStringLiteral("WebShop/Folder"), QStringLiteral("shop/")},
+                                             {QStringLiteral("WebShop/TimeoutSeconds"), 5}}));
+    core::ClearWorkingWindows();
+    core::RegisterWorkingWindows();
+    m_mdi = std::make_unique<frmMDI>();
+    m_mdi->show();
+    shoptest::Execute(QStringLiteral(
+        "INSERT INTO tbl_WebShop_Bestellungen_Master (lng_ID, txt_Firma, txt_Name, txt_Vorname, "
+        "txt_Strasse, txt_Etage, txt_PLZOrt, txt_Telefon, txt_EMail, txt_Versandart, "
+        "txt_Versandzeit, txt_Anmerkungen, dbl_Total) VALUES (4711, '', 'Meier', 'Hans', "
+        "'Seeweg 3', '', '8000 Zürich', '079 123 45 67', 'hm@example.ch', 'Lieferung', "
+        "'5. Mai 2026', '', 38.5)"));
+}
+
+void TestWebBestellungUebernahme::cleanup()
+{
+    delete forms::Existing<frmInternetBestellungen>();
+    delete forms::Existing<frmAuftragswesenAuftragserfassung>();
+    m_auftrag = nullptr;
+    m_mdi.reset();
+    core::ClearWorkingWindows();
+    m_server.reset();
+    m_program.reset();
+    util::SetNow(QDateTime());
+}
+
+frmAuftragswesenAuftragserfassung* TestWebBestellungUebernahme::TakeOver(const QByteArray& details)
+{
+    m_server->setPage("/shop/WebShopBestellungen_Details.asp", details);
+    m_program->dialogs().QueueAnswer(forms::Answer::Yes); // the customer found is the one
+    frmInternetBestellungen* window = forms::Instance<frmInternetBestellungen>();
+    window->show();
+    auto* list = window->findChild<forms::ListGrid*>(QStringLiteral("BestellungGrid"));
+    if (!list || list->model()->rowCount() != 1) {
+        return nullptr;
+    }
+    list->selectRow(0);
+    emit list->doubleClicked(list->model()->index(0, 1));
+    m_auftrag = forms::Existing<frmAuftragswesenAuftragserfassung>();
+    return m_auftrag;
+}
+
+void TestWebBestellungUebernahme::threeLinesArriveAsTypedLines()
+{
+    const qint32 p1 = Produkt("P1");
+    QVERIFY(TakeOver(Details(
+        Record(1, p1, QStringLiteral("2")) +
+        Record(0, Extra(QStringLiteral("Extra Käse")), QStringLiteral("2"), QStringLiteral("Extra Käse")) +
+        Record(0, Extra(QStringLiteral("Oliven")), QStringLiteral("1"), QStringLiteral("Oliven")))));
+    QVERIFY2(m_program->dialogs().AsScripted(), qPrintable(m_program->dialogs().Problems()));
+    QCOMPARE(m_server->received().last().target, QByteArray("/shop/WebShopBestellungen_Details.asp?ID=4711"));
+
+    // The customer of the web order's telephone number, with the header of a new order.
+    const qint32 meier =
+        shoptest::Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE txt_Natel = '0791234567'"))
+            .toInt();
+    QVERIFY(meier > 0);
+    QCOMPARE(m_auftrag->lngKundenID, meier);
+    QCOMPARE(m_auftrag->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toInt(), meier);
+    QVERIFY(m_auftrag->findChild<QWidget*>(QStringLiteral("cmdSave"))->isEnabled());
+
+    // The product and its two extras, priced in the price group and with the shop's quantities.
+    QCOMPARE(Names(), (QStringList{"Pizza Margherita", QStringLiteral("Extra Käse"), "Oliven"}));
+    const struct {
+        double anzahl, anzahlIntern, preis;
+        int isProdukt;
+    } expected[] = {{2, 2, 33.00, 1}, {2, 0, 4.00, 0}, {1, 0, 1.50, 0}};
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(Line(row, m_auftrag->lngColAnzahl).toDouble(), expected[row].anzahl);
+        QCOMPARE(Line(row, m_auftrag->lngColAnzahlIntern).toDouble(), expected[row].anzahlIntern);
+        QCOMPARE(Line(row, m_auftrag->lngColPreis).toDouble(), expected[row].preis);
+        QCOMPARE(Line(row, m_auftrag->lngColIsProdukt).toInt(), expected[row].isProdukt);
+        QCOMPARE(Line(row, m_auftrag->lngColProduktID).toInt(), p1); // the extras belong to the pizza
+        QCOMPARE(Line(row, m_auftrag->lngColMWSt).toDouble(), 2.6);
+    }
+    QCOMPARE(Line(0, m_auftrag->lngColKurzzeichen).toString(), QStringLiteral("P1"));
+    QCOMPARE(Line(1, m_auftrag->lngColExtraID).toInt(), Extra(QStringLiteral("Extra Käse")));
+    QCOMPARE(m_auftrag->intFindMode, 0);
+
+    // The totals as the window computes them for typed lines: VAT at 2.6 % only, net + VAT = total.
+    auto cents = [](double value) { return qRound64(value * 100); };
+    double netto = 0;
+    for (int row = 0; row < 3; ++row) {
+        netto += Line(row, m_auftrag->lngColPreisOhneMWSt).toDouble();
+    }
+    QCOMPARE(cents(Total(3)), 3850);
+    QCOMPARE(cents(Total(0)), cents(netto));
+    QCOMPARE(cents(Total(1)), 0);
+    QCOMPARE(cents(Total(2)), 3850 - cents(netto));
+    QVERIFY(Total(2) > 0.9 && Total(2) < 1.0); // 2.6 % of 38.50 within the line roundings
+}
+
+// A detail page of the named lines: a product by its short code ("P1"), "gone" for a product id that no
+// product has, "1 OR 1=1" for a record with that text as its id, anything else an extra by its name.
+QByteArray DetailsOf(const QStringList& lines)
+{
+    QByteArray records;
+    for (const QString& line : lines) {
+        if (line == QLatin1String("1 OR 1=1")) {
+            records +=
+                "<RECORD><ISPRODUKT>1</ISPRODUKT><PRODUKTID>1 OR 1=1</PRODUKTID><ANZAHL>1</ANZAHL></RECORD>";
+        } else if (line == QLatin1String("gone")) {
+            records += Record(1, 999999, QStringLiteral("1"));
+        } else if (line.size() == 2) {
+            records += Record(1, Produkt(qPrintable(line)), QStringLiteral("1"));
+        } else {
+            records += Record(0, Extra(line), QStringLiteral("1"), line);
+        }
+    }
+    return Details(records);
+}
+
+void TestWebBestellungUebernahme::linesThatCannotBeTakenOver_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("message"); // empty: none
+    const QString kaese = QStringLiteral("Extra Käse");
+    QTest::newRow("a product that is gone, with its extra")
+        << QStringList{"gone", kaese, "P2", kaese} << QStringList{"Pizza Prosciutto", kaese}
+        << "2 von 4 Positionen der Internet Bestellung konnten nicht übernommen werden.";
+    QTest::newRow("an extra before any product")
+        << QStringList{kaese, "P2"} << QStringList{"Pizza Prosciutto"}
+        << "1 von 2 Positionen der Internet Bestellung konnten nicht übernommen werden.";
+    QStringList many;
+    QStringList hundert;
+    for (int i = 0; i < 101; ++i) {
+        many << (i % 2 ? "P2" : "P1");
+        hundert << (i % 2 ? "Pizza Prosciutto" : "Pizza Margherita");
+    }
+    hundert.removeLast();
+    QTest::newRow("more lines than rows")
+        << many << hundert
+        << "1 von 101 Positionen der Internet Bestellung konnten nicht übernommen werden.\n"
+           "Die Auftragserfassung hat nur 100 Zeilen.";
+    QTest::newRow("a product id that is no number")
+        << QStringList{"P1", "1 OR 1=1"} << QStringList{}
+        << "Die Positionen der Internet Bestellung konnten nicht gelesen werden. Die Auftragserfassung "
+           "enthält nur den Kunden.";
+    QTest::newRow("no records") << QStringList{} << QStringList{} << "";
+}
+
+void TestWebBestellungUebernahme::linesThatCannotBeTakenOver()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, names);
+    QFETCH(QString, message);
+    QVERIFY(TakeOver(DetailsOf(lines)));
+    QCOMPARE(Names(), names);
+    const QList<testsupport::Question>& questions = m_program->dialogs().Questions();
+    QCOMPARE(questions.size(), message.isEmpty() ? 1 : 2); // the customer question, then the message
+    if (!message.isEmpty()) {
+        QCOMPARE(questions.last().title, QStringLiteral("Internet Bestellung"));
+        QCOMPARE(questions.last().text, message);
+    }
+    // No half line stays behind: every row with a name is a complete line.
+    for (int row = 0; row < m_auftrag->BestellungGrid()->RowSet().Count(); ++row) {
+        QCOMPARE(Line(row, m_auftrag->lngColBezeichnung).toString().isEmpty(),
+                 Line(row, m_auftrag->lngColCcy).toString().isEmpty());
+    }
+    QVERIFY(m_auftrag->lngKundenID > 0);
+}
+
+QTEST_MAIN(TestWebBestellungUebernahme)
+#include "tst_webbestellunguebernahme.moc"
