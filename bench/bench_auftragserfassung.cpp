@@ -4,6 +4,8 @@
 // cells written into Qt's own item model, and the raw product query with one line's 14 cells written
 // there and the view repainted.
 
+#include "AnchorView.h"
+#include "BenchProgram.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
@@ -12,7 +14,6 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/ListGrid.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestProgramFolder.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -37,40 +38,23 @@ frmAuftragswesenAuftragserfassung* g_form = nullptr;
 
 bool Prepare()
 {
-    g_folder =
-        std::make_unique<testsupport::TestProgramFolder>(testsupport::TestProgramFolder::Content::Demo);
-    if (!g_folder->isValid() || !core::OpenDatabases()) {
-        std::fprintf(stderr, "program folder: %s\n", qPrintable(g_folder->error()));
-        return false;
-    }
-    core::LoadSystemEinstellungen();
-    db::Transaction transaction(core::MainConnection);
-    for (int i = 0; i < kKunden; ++i) {
-        core::MainConnection.Execute(
+    g_folder = benchsupport::OpenProgram(testsupport::TestProgramFolder::Content::Demo,
+                                         benchsupport::Databases::All);
+    if (!g_folder ||
+        !benchsupport::SeedRows(
             QStringLiteral("INSERT INTO tbl_Verwaltung_Kunden (txt_Name, txt_Strasse, txt_PLZ, txt_Ort, "
                            "txt_Telefon, dbl_Telefon) VALUES (?, 'Seestrasse 1', '8001', 'Zürich', ?, ?)"),
-            {QStringLiteral("Kunde %1").arg(i), QStringLiteral("0%1").arg(kTelefon + i),
-             double(kTelefon + i)});
+            kKunden, [](int i) {
+                return QVariantList{QStringLiteral("Kunde %1").arg(i),
+                                    QStringLiteral("0%1").arg(kTelefon + i), double(kTelefon + i)};
+            })) {
+        return false;
     }
-    transaction.Commit();
-    core::MainConnection.Execute(QStringLiteral("ANALYZE"));
     g_form = new frmAuftragswesenAuftragserfassung();
     g_form->show();
     QApplication::processEvents();
     return true;
 }
-
-// Qt's own item view of the line grid's size, shown, for the anchors.
-struct AnchorView {
-    QStandardItemModel model{100, 14};
-    QTableView view;
-    AnchorView()
-    {
-        view.setModel(&model);
-        view.resize(485, 623);
-        view.show();
-    }
-};
 
 QString Number(int i)
 {
@@ -97,7 +81,7 @@ void BM_TelefonSuche(benchmark::State& state)
 // QStandardItemModel shown in a QTableView, painted.
 void BM_TelefonSuche_Anchor(benchmark::State& state)
 {
-    AnchorView anchor;
+    benchsupport::AnchorView anchor;
     QStandardItemModel& model = anchor.model;
     int i = 0;
     for (auto _ : state) {
@@ -141,7 +125,7 @@ void BM_ProduktPick(benchmark::State& state)
 // QStandardItemModel row of a shown QTableView, painted.
 void BM_ProduktPick_Anchor(benchmark::State& state)
 {
-    AnchorView anchor;
+    benchsupport::AnchorView anchor;
     QStandardItemModel& model = anchor.model;
     int row = 0;
     for (auto _ : state) {

@@ -3,10 +3,10 @@
 // that each lookup walks the key (no scan of the table in another order, no sort). Each figure is shown
 // beside its anchor: the same work as raw prepared SQLite statements without the store around them.
 
+#include "BenchProgram.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
-#include "tests/support/TestProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -54,32 +54,16 @@ orders::Bestellung HundredLines()
 
 bool FillOrders()
 {
-    g_folder =
-        std::make_unique<testsupport::TestProgramFolder>(testsupport::TestProgramFolder::Content::Demo);
-    if (!g_folder->isValid()) {
-        std::fprintf(stderr, "program folder: %s\n", qPrintable(g_folder->error()));
-        return false;
-    }
-    core::MainConnection.Open(g_folder->databasePath(QStringLiteral("DBTellaro")), db::OpenMode::ReadWrite,
-                              true);
-    core::LoadSystemEinstellungen();
-    db::Transaction transaction(core::MainConnection);
-    QSqlQuery insert(core::MainConnection.Database());
-    insert.prepare(
-        QStringLiteral("INSERT INTO tbl_Auftragswesen_Bestellungen_Master (lng_TrxNr, lng_KundenID, "
-                       "lng_KurierID, lng_BestellDatum, dbl_TotalMitMWSt) VALUES (?, 1, 1, ?, 25.5)"));
-    for (int i = 0; i < kOrders; ++i) {
-        // every third number is left out, so next and previous have gaps to cross
-        insert.bindValue(0, kFirst + i + i / 2);
-        insert.bindValue(1, 46000 + i / 300);
-        if (!insert.exec()) {
-            std::fprintf(stderr, "fill: insert failed\n");
-            return false;
-        }
-    }
-    transaction.Commit();
-    core::MainConnection.Execute(QStringLiteral("ANALYZE"));
-    return true;
+    g_folder = benchsupport::OpenProgram(testsupport::TestProgramFolder::Content::Demo,
+                                         benchsupport::Databases::Business);
+    // Every third number is left out, so next and previous have gaps to cross.
+    return g_folder &&
+           benchsupport::SeedRows(
+               QStringLiteral("INSERT INTO tbl_Auftragswesen_Bestellungen_Master (lng_TrxNr, lng_KundenID, "
+                              "lng_KurierID, lng_BestellDatum, dbl_TotalMitMWSt) VALUES (?, 1, 1, ?, 25.5)"),
+               kOrders, [](int i) {
+                   return QVariantList{kFirst + i + i / 2, 46000 + i / 300};
+               });
 }
 
 // A lookup walks the key when its plan reads the table by rowid (a SEARCH on the key, or a SCAN that

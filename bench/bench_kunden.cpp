@@ -3,9 +3,9 @@
 // checks with EXPLAIN QUERY PLAN that the lookup reads both columns through their indexes, not by
 // scanning the table.
 
+#include "BenchProgram.h"
 #include "app/core/modMDI.h"
 #include "app/masterdata/modVerwaltungKunden.h"
-#include "tests/support/TestProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -25,25 +25,17 @@ std::unique_ptr<testsupport::TestProgramFolder> g_folder;
 
 bool FillCustomers()
 {
-    g_folder = std::make_unique<testsupport::TestProgramFolder>();
-    if (!g_folder->isValid()) {
-        std::fprintf(stderr, "program folder: %s\n", qPrintable(g_folder->error()));
-        return false;
-    }
-    core::MainConnection.Open(g_folder->databasePath(QStringLiteral("DBTellaro")), db::OpenMode::ReadWrite,
-                              true);
-    db::Transaction transaction(core::MainConnection);
-    for (int i = 0; i < kKunden; ++i) {
-        core::MainConnection.Execute(
-            QStringLiteral(
-                "INSERT INTO tbl_Verwaltung_Kunden (txt_Name, txt_Telefon, dbl_Telefon, txt_Natel, "
-                "dbl_Natel) VALUES (?, ?, ?, ?, ?)"),
-            {QStringLiteral("Kunde %1").arg(i), QStringLiteral("0%1").arg(qint64(kTelefon) + i), kTelefon + i,
-             QStringLiteral("0%1").arg(qint64(kNatel) + i), kNatel + i});
-    }
-    transaction.Commit();
-    core::MainConnection.Execute(QStringLiteral("ANALYZE"));
-    return true;
+    g_folder = benchsupport::OpenProgram(testsupport::TestProgramFolder::Content::Empty,
+                                         benchsupport::Databases::Business);
+    return g_folder &&
+           benchsupport::SeedRows(
+               QStringLiteral("INSERT INTO tbl_Verwaltung_Kunden (txt_Name, txt_Telefon, dbl_Telefon, "
+                              "txt_Natel, dbl_Natel) VALUES (?, ?, ?, ?, ?)"),
+               kKunden, [](int i) {
+                   return QVariantList{QStringLiteral("Kunde %1").arg(i),
+                                       QStringLiteral("0%1").arg(qint64(kTelefon) + i), kTelefon + i,
+                                       QStringLiteral("0%1").arg(qint64(kNatel) + i), kNatel + i};
+               });
 }
 
 // Every step of the plan must search an index; a SCAN of the table fails the check.

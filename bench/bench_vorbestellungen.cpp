@@ -5,6 +5,7 @@
 // candidate query as raw prepared statements, and a raw read of every pre-order (what a check without the
 // day filter would read each minute).
 
+#include "BenchProgram.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
@@ -12,7 +13,6 @@
 #include "app/orders/modAuftragswesenVorbestellungen.h"
 #include "platform/util/Clock.h"
 #include "platform/util/OleDate.h"
-#include "tests/support/TestProgramFolder.h"
 
 #include <QApplication>
 #include <QSqlQuery>
@@ -33,34 +33,21 @@ std::unique_ptr<testsupport::TestProgramFolder> g_folder;
 // 11:31 with a lead of 30 minutes.
 bool FillPreOrders()
 {
-    g_folder =
-        std::make_unique<testsupport::TestProgramFolder>(testsupport::TestProgramFolder::Content::Demo);
-    if (!g_folder->isValid()) {
-        std::fprintf(stderr, "program folder: %s\n", qPrintable(g_folder->error()));
+    g_folder = benchsupport::OpenProgram(testsupport::TestProgramFolder::Content::Demo,
+                                         benchsupport::Databases::Business);
+    if (!g_folder) {
         return false;
     }
-    core::MainConnection.Open(g_folder->databasePath(QStringLiteral("DBTellaro")), db::OpenMode::ReadWrite,
-                              true);
-    core::LoadSystemEinstellungen();
     core::SystemEinstellungen.lng_VorbestellungAutomatischZeit = 30;
-    db::Transaction transaction(core::MainConnection);
-    QSqlQuery insert(core::MainConnection.Database());
-    insert.prepare(
-        QStringLiteral("INSERT INTO tbl_Auftragswesen_Vorbestellungen_Master (lng_KundenID, lng_KurierID, "
-                       "lng_LieferDatum, txt_LieferDatum, time_Lieferzeit) VALUES (1, 1, ?, '', ?)"));
     const int heute = util::OleDay(kJetzt.date());
-    for (int i = 0; i < kVorbestellungen; ++i) {
-        insert.bindValue(0, heute + i % 100);
-        insert.bindValue(
-            1, QStringLiteral("%1:%2").arg(12 + (i / 100) % 10).arg((i / 1000) * 5, 2, 10, QLatin1Char('0')));
-        if (!insert.exec()) {
-            std::fprintf(stderr, "fill: insert failed\n");
-            return false;
-        }
-    }
-    transaction.Commit();
-    core::MainConnection.Execute(QStringLiteral("ANALYZE"));
-    return true;
+    return benchsupport::SeedRows(
+        QStringLiteral("INSERT INTO tbl_Auftragswesen_Vorbestellungen_Master (lng_KundenID, lng_KurierID, "
+                       "lng_LieferDatum, txt_LieferDatum, time_Lieferzeit) VALUES (1, 1, ?, '', ?)"),
+        kVorbestellungen, [heute](int i) {
+            return QVariantList{heute + i % 100, QStringLiteral("%1:%2")
+                                                     .arg(12 + (i / 100) % 10)
+                                                     .arg((i / 1000) * 5, 2, 10, QLatin1Char('0'))};
+        });
 }
 
 bool ReadsTheDayIndex()

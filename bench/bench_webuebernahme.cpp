@@ -8,6 +8,8 @@
 // The anchor beside them: the same request with Qt's own network access manager, the 30 raw product and
 // extra queries, and their 30 x 14 cells written into Qt's own item model shown in a QTableView, painted.
 
+#include "AnchorView.h"
+#include "BenchProgram.h"
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/modFunctions.h"
@@ -26,7 +28,6 @@
 #include "platform/inet/Http.h"
 #include "tests/support/LoopbackHttpServer.h"
 #include "tests/support/ScriptedDialogs.h"
-#include "tests/support/TestProgramFolder.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -52,13 +53,11 @@ QList<std::pair<bool, qint32>> g_zeilen; // product?, id
 
 bool Prepare()
 {
-    g_folder =
-        std::make_unique<testsupport::TestProgramFolder>(testsupport::TestProgramFolder::Content::Demo);
-    if (!g_folder->isValid() || !core::OpenDatabases()) {
-        std::fprintf(stderr, "program folder: %s\n", qPrintable(g_folder->error()));
+    g_folder = benchsupport::OpenProgram(testsupport::TestProgramFolder::Content::Demo,
+                                         benchsupport::Databases::All);
+    if (!g_folder) {
         return false;
     }
-    core::LoadSystemEinstellungen();
     g_server = std::make_unique<testsupport::LoopbackHttpServer>();
     g_folder->writeConfig({{QStringLiteral("WebShop/BaseAddress"), g_server->baseAddress()},
                            {QStringLiteral("WebShop/Folder"), QStringLiteral("shop/")}});
@@ -196,21 +195,9 @@ void BM_Uebernahme_Doppelklick(benchmark::State& state)
     delete window;
 }
 
-// Qt's own widget of the line grid's size, shown.
-struct AnchorView {
-    QStandardItemModel model{100, 14};
-    QTableView view;
-    AnchorView()
-    {
-        view.setModel(&model);
-        view.resize(485, 623);
-        view.show();
-    }
-};
-
 void BM_Uebernahme_Anchor(benchmark::State& state)
 {
-    AnchorView anchor;
+    benchsupport::AnchorView anchor;
     QNetworkAccessManager manager;
     const QUrl url(shop::ShopPageAddress(QStringLiteral("WebShopBestellungen_Details.asp?ID=4711")));
     for (auto _ : state) {

@@ -11,7 +11,7 @@
 #include "platform/report/RecordingOutput.h"
 
 #include "support/FakePrinters.h"
-#include "support/TestProgramFolder.h"
+#include "support/OpenProgram.h"
 
 #include <QApplication>
 #include <QProcess>
@@ -30,19 +30,10 @@ inline const report::PrinterInfo kDrucker{QStringLiteral("Büro"), QStringLitera
 
 // The program folder with MainConnection, PhoneBookConnection and PrintConnection open, the settings
 // row loaded, and every print written as a PDF file instead of reaching a preview.
-class Program {
+class Program : public testsupport::OpenProgram {
 public:
-    Program() : m_folder(std::make_unique<testsupport::TestProgramFolder>())
+    Program()
     {
-        if (!m_folder->isValid()) {
-            m_error = m_folder->error();
-            return;
-        }
-        if (!core::OpenDatabases()) {
-            m_error = QStringLiteral("the databases did not open");
-            return;
-        }
-        core::LoadSystemEinstellungen();
         report::Printers::install(
             std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{kDrucker}));
         m_output = new report::RecordingOutput(m_pdfs.path());
@@ -52,19 +43,15 @@ public:
     {
         report::Output::install(nullptr);
         report::Printers::install(nullptr);
-        core::CloseDatabases();
     }
 
-    bool isValid() const { return m_error.isEmpty(); }
-    QString error() const { return m_error; }
-    QString path() const { return m_folder->path(); }
     const QList<report::RecordingOutput::Delivery>& Prints() const { return m_output->Deliveries(); }
 
     // Adds an entry to the phone book, which the program itself only reads.
     void AddPhoneBookEntry(const QStringList& values)
     {
         db::Connection phoneBook;
-        phoneBook.Open(m_folder->databasePath(QStringLiteral("DBTellaroPhone")));
+        phoneBook.Open(folder().databasePath(QStringLiteral("DBTellaroPhone")));
         phoneBook.Execute(QStringLiteral("INSERT INTO tbl_PhoneBook (txt_Name, txt_Vorname, txt_Strasse, "
                                          "txt_PLZ, txt_Ort, txt_Kanton, txt_Telefon, txt_Natel, txt_EMail) "
                                          "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -77,10 +64,8 @@ public:
     }
 
 private:
-    std::unique_ptr<testsupport::TestProgramFolder> m_folder;
     QTemporaryDir m_pdfs;
     report::RecordingOutput* m_output = nullptr;
-    QString m_error;
 };
 
 // The text of a PDF as pdftotext reads it, columns kept on their lines.

@@ -4,9 +4,8 @@
 // databases open as at start-up and the settings loaded.
 
 #include "app/core/modMDI.h"
-#include "app/core/modSystemEinstellungen.h"
 
-#include "support/TestProgramFolder.h"
+#include "support/OpenProgram.h"
 
 #include <QSqlQuery>
 #include <QString>
@@ -16,32 +15,13 @@
 
 namespace ordertest {
 
-class Program {
+class Program : public testsupport::OpenProgram {
 public:
     explicit Program(
         testsupport::TestProgramFolder::Content content = testsupport::TestProgramFolder::Content::Demo)
-        : m_folder(std::make_unique<testsupport::TestProgramFolder>(content))
+        : OpenProgram(content)
     {
-        if (!m_folder->isValid()) {
-            m_error = m_folder->error();
-            return;
-        }
-        if (!core::OpenDatabases()) {
-            m_error = QStringLiteral("the databases did not open");
-            return;
-        }
-        core::LoadSystemEinstellungen();
     }
-    ~Program() { core::CloseDatabases(); }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    bool isValid() const { return m_error.isEmpty(); }
-    QString error() const { return m_error; }
-
-private:
-    std::unique_ptr<testsupport::TestProgramFolder> m_folder;
-    QString m_error;
 };
 
 inline QVariant Scalar(const QString& sql, const QVariantList& values = {})

@@ -4,11 +4,10 @@
 // databases open as at start-up and the settings loaded, scripted dialogs and no real waiting.
 
 #include "app/core/modMDI.h"
-#include "app/core/modSystemEinstellungen.h"
 #include "platform/forms/Wait.h"
 
+#include "support/OpenProgram.h"
 #include "support/ScriptedDialogs.h"
-#include "support/TestProgramFolder.h"
 
 #include <QVariant>
 #include <QtTest>
@@ -17,41 +16,20 @@
 
 namespace shoptest {
 
-class Program {
+class Program : public testsupport::OpenProgram {
 public:
     explicit Program(
         testsupport::TestProgramFolder::Content content = testsupport::TestProgramFolder::Content::Empty)
-        : m_folder(std::make_unique<testsupport::TestProgramFolder>(content))
+        : OpenProgram(content), m_previousWait(forms::SetWaitHandler([](int) {}))
     {
-        m_previousWait = forms::SetWaitHandler([](int) {});
-        if (!m_folder->isValid()) {
-            m_error = m_folder->error();
-            return;
-        }
-        if (!core::OpenDatabases()) {
-            m_error = QStringLiteral("the databases did not open");
-            return;
-        }
-        core::LoadSystemEinstellungen();
     }
-    ~Program()
-    {
-        core::CloseDatabases();
-        core::SystemEinstellungen = {};
-        forms::SetWaitHandler(m_previousWait);
-    }
+    ~Program() { forms::SetWaitHandler(m_previousWait); }
 
-    bool isValid() const { return m_error.isEmpty(); }
-    QString error() const { return m_error; }
-    QString path() const { return m_folder->path(); }
-    testsupport::TestProgramFolder& folder() { return *m_folder; }
     testsupport::ScriptedDialogs& dialogs() { return m_dialogs.dialogs(); }
 
 private:
-    std::unique_ptr<testsupport::TestProgramFolder> m_folder;
     testsupport::ScriptedDialogsGuard m_dialogs;
     forms::WaitHandler m_previousWait;
-    QString m_error;
 };
 
 inline QVariant Scalar(const QString& sql, const QVariantList& values = {})
