@@ -4,7 +4,8 @@
 //   BM_Uebernahme: everything the double click does but the wait window: the customer found by the web
 //     telephone number, order entry's search for him (new order), the detail page fetched with the
 //     program's HTTP client, the 30 lines completed through the grid's edit cycle, the window repainted;
-//   BM_Uebernahme_Doppelklick: the operator's double click as it is, wait window included.
+//   BM_Uebernahme_Doppelklick: the operator's double click as it is, wait window included;
+//   BM_Detailseite: the detail request alone.
 // The anchor beside them: the same request with Qt's own network access manager, the 30 raw product and
 // extra queries, and their 30 x 14 cells written into Qt's own item model shown in a QTableView, painted.
 
@@ -175,6 +176,18 @@ void BM_Uebernahme(benchmark::State& state)
     }
 }
 
+// The detail request alone, as the program's HTTP client makes it (a new client per request, as the
+// wait window has one of its own).
+void BM_Detailseite(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (FetchDetails().isEmpty()) {
+            state.SkipWithError("no reply");
+            return;
+        }
+    }
+}
+
 void BM_Uebernahme_Doppelklick(benchmark::State& state)
 {
     frmInternetBestellungen* window = forms::Instance<frmInternetBestellungen>();
@@ -228,6 +241,7 @@ void BM_Uebernahme_Anchor(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Uebernahme)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Detailseite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Uebernahme_Anchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Uebernahme_Doppelklick)
     ->Unit(benchmark::kMillisecond)
