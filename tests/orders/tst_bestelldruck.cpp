@@ -227,21 +227,24 @@ void tst_Bestelldruck::noPrinterInstalledIsReported()
 void tst_Bestelldruck::layoutsPrintTheOrder_data()
 {
     QTest::addColumn<int>("vorlage");
-    QTest::newRow("rep_report1") << 0;
-    QTest::newRow("rep_report2") << 1;
-    QTest::newRow("rep_report3") << 2;
-    QTest::newRow("rep_report4") << 3;
+    QTest::addColumn<int>("lines");
+    QTest::newRow("rep_report1") << 0 << 40;
+    QTest::newRow("rep_report2") << 1 << 40;
+    QTest::newRow("rep_report3") << 2 << 40;
+    QTest::newRow("rep_report4") << 3 << 40;
+    QTest::newRow("rep_report3 (58 mm), 100 lines") << 2 << 100;
 }
 
 void tst_Bestelldruck::layoutsPrintTheOrder()
 {
     QFETCH(int, vorlage);
+    QFETCH(int, lines);
     PrintFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     f.Printers(1, 1, 0, 1);
     core::SystemEinstellungen.lng_VorlageBestellung = qint16(vorlage);
     orders::Bestellung bestellung = Order({});
-    for (int row = 0; row < 40; ++row) {
+    for (int row = 0; row < lines; ++row) {
         bestellung.Zeilen.insert(row,
                                  Line(QStringLiteral("Pizza Nr. %1 Äpfel").arg(row), 1, 12.5, 0, 11.56, 8.1));
     }
@@ -255,9 +258,11 @@ void tst_Bestelldruck::layoutsPrintTheOrder()
     const QString text = reporttest::PdfText(f.output->Deliveries().front().pdfFile);
     QVERIFY2(reporttest::InOrder(text, {QStringLiteral("4711"), QStringLiteral("Müller Jörg"),
                                         QStringLiteral("Pizza Nr. 0 Äpfel"),
-                                        QStringLiteral("Pizza Nr. 39 Äpfel"), QStringLiteral("500.00")}),
+                                        QStringLiteral("Pizza Nr. %1 Äpfel").arg(lines - 1),
+                                        QStringLiteral("500.00")}),
              qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("37.60")), qPrintable(text)); // 40 x 0.94 VAT at 8.1 %
+    // Each line carries 0.94 VAT at 8.1 %.
+    QVERIFY2(text.contains(QString::number(lines * 0.94, 'f', 2)), qPrintable(text));
 }
 
 QTEST_MAIN(tst_Bestelldruck)
