@@ -55,6 +55,39 @@ private:
         Child<QLineEdit>("txt_DatumBis")->setText(bis);
     }
 
+    // A time window as a table row: the fictitious day's hour (-1: not ticked), the dates and times typed,
+    // and the total turnover expected.
+    static void TimeWindowColumns()
+    {
+        QTest::addColumn<int>("fiktiveStunde");
+        QTest::addColumn<QString>("von");
+        QTest::addColumn<QString>("bis");
+        QTest::addColumn<QString>("zeitVon");
+        QTest::addColumn<QString>("zeitBis");
+        QTest::addColumn<QString>("umsatz");
+    }
+
+    // Opens the window and shows the row's time window: ticking the fictitious day shows it at once,
+    // otherwise "Anzeigen" does.
+    void ShowTimeWindow()
+    {
+        QFETCH(int, fiktiveStunde);
+        QFETCH(QString, von);
+        QFETCH(QString, bis);
+        QFETCH(QString, zeitVon);
+        QFETCH(QString, zeitBis);
+        if (fiktiveStunde >= 0)
+            core::SystemEinstellungen.lng_FiktiverTag = fiktiveStunde / 24.0;
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        SetDates(von, bis);
+        Child<QLineEdit>("txt_TimeFrom")->setText(zeitVon);
+        Child<QLineEdit>("txt_TimeTo")->setText(zeitBis);
+        if (fiktiveStunde >= 0)
+            Child<QCheckBox>("check_FiktivesDatum")->click();
+        else
+            Child<QPushButton>("cmdShow")->click();
+    }
+
 private slots:
     // Orders of 10 March 2028 at 05:59, 06:00 and 23:59 and of 11 March at 05:59 and 06:00; courier B
     // takes the one at 23:59, which also has a line of a product that no longer exists. A product whose
@@ -98,12 +131,7 @@ private slots:
 
     void timeWindows_data()
     {
-        QTest::addColumn<int>("fiktiveStunde"); // -1: not ticked
-        QTest::addColumn<QString>("von");
-        QTest::addColumn<QString>("bis");
-        QTest::addColumn<QString>("zeitVon");
-        QTest::addColumn<QString>("zeitBis");
-        QTest::addColumn<QString>("umsatz");
+        TimeWindowColumns();
         QTest::newRow("Tag, 00:00 bis 23:59") << -1 << "10/03/2028"
                                               << "10/03/2028"
                                               << "00:00"
@@ -149,21 +177,7 @@ private slots:
     // With 6 hours, 05:59 of the day is outside; 06:00 of it and 05:59 and 06:00 of the next day are in.
     void timeWindows()
     {
-        QFETCH(int, fiktiveStunde);
-        QFETCH(QString, von);
-        QFETCH(QString, bis);
-        if (fiktiveStunde >= 0)
-            core::SystemEinstellungen.lng_FiktiverTag = fiktiveStunde / 24.0;
-        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
-        SetDates(von, bis);
-        QFETCH(QString, zeitVon);
-        QFETCH(QString, zeitBis);
-        Child<QLineEdit>("txt_TimeFrom")->setText(zeitVon);
-        Child<QLineEdit>("txt_TimeTo")->setText(zeitBis);
-        if (fiktiveStunde >= 0)
-            Child<QCheckBox>("check_FiktivesDatum")->click();
-        else
-            Child<QPushButton>("cmdShow")->click();
+        ShowTimeWindow();
         QTEST(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), "umsatz");
     }
 
@@ -172,12 +186,7 @@ private slots:
     // calendar day after the period.
     void periodBounds_data()
     {
-        QTest::addColumn<int>("fiktiveStunde"); // -1: not ticked
-        QTest::addColumn<QString>("von");
-        QTest::addColumn<QString>("bis");
-        QTest::addColumn<QString>("zeitVon");
-        QTest::addColumn<QString>("zeitBis");
-        QTest::addColumn<QString>("umsatz");
+        TimeWindowColumns();
         QTest::addColumn<int>("anzahl"); // orders counted
         // 1: 31/12 23:59, 2: 01/01 00:00, 4: 01/01 05:59, 8: 01/01 06:00, 16: 31/01 23:59,
         // 32: 01/02 00:00, 64: 01/02 06:00, 128: 01/02 06:01.
@@ -227,23 +236,9 @@ private slots:
             ++trx;
             amount *= 2;
         }
-        QFETCH(int, fiktiveStunde);
-        QFETCH(QString, von);
-        QFETCH(QString, bis);
-        QFETCH(QString, zeitVon);
-        QFETCH(QString, zeitBis);
         QFETCH(QString, umsatz);
         QFETCH(int, anzahl);
-        if (fiktiveStunde >= 0)
-            core::SystemEinstellungen.lng_FiktiverTag = fiktiveStunde / 24.0;
-        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
-        SetDates(von, bis);
-        Child<QLineEdit>("txt_TimeFrom")->setText(zeitVon);
-        Child<QLineEdit>("txt_TimeTo")->setText(zeitBis);
-        if (fiktiveStunde >= 0)
-            Child<QCheckBox>("check_FiktivesDatum")->click();
-        else
-            Child<QPushButton>("cmdShow")->click();
+        ShowTimeWindow();
         QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), umsatz);
         QCOMPARE(Rows(), QStringList{QStringLiteral("N01=%1/%2 CHF").arg(anzahl).arg(umsatz)});
         Child<QRadioButton>("opt_Kategorien")->click();
