@@ -8,6 +8,7 @@
 #include "platform/util/Clock.h"
 
 #include <QLabel>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -55,6 +56,11 @@ CallerIdentification::CallerIdentification(const Panels& panels, QObject* parent
     Current() = this;
     m_panels.DisplayISDNAmpel1->setPixmap(Lamp(QColor(220, 40, 30)));
     m_panels.DisplayISDNAmpel2->setPixmap(Lamp(QColor(40, 170, 60)));
+    // The panel keeps the width of the longest number, so a withheld call (no number) can be clicked away
+    // as well and the lamps stay where they are from one caller to the next.
+    const QFontMetrics metrics = m_panels.ShowISDNNr->fontMetrics();
+    m_panels.ShowISDNNr->setMinimumWidth(metrics.horizontalAdvance(QStringLiteral("000000000000000")) +
+                                         2 * metrics.averageCharWidth());
     ShowPanel(false);
 }
 

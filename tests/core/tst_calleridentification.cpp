@@ -375,6 +375,8 @@ void TestCallerIdentification::aWithheldOrNonNumericCallerOnlyClearsThePanel()
     QCOMPARE(Numbers(), QStringList{logged});
     QVERIFY(Panel()->isVisible());
     QVERIFY(LampsOn());
+    // Also without a number the panel is a target the operator can click.
+    QVERIFY(Panel()->width() >= Panel()->fontMetrics().horizontalAdvance(QStringLiteral("0442011122")));
 
     testsupport::ScriptedDialogsGuard dialogs;
     Panel()->click();
