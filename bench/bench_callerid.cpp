@@ -273,6 +273,14 @@ void BM_Anchor_ClickStatements(benchmark::State& state)
     int i = 0;
     for (auto _ : state) {
         const QString number = KundenNummer((i * 7919 + 101) % kRows);
+        // The call to mark, logged outside the measurement as in the click's own run.
+        state.PauseTiming();
+        core::MainConnection.Execute(
+            QStringLiteral(
+                "INSERT INTO tbl_Verwaltung_AnruferListe (txt_Telefon, txt_Zeit, txt_Datum, lng_Datum, "
+                "flag_Kunde) VALUES (?, '20:15:07', '12/12/2026', 46368.84383102, 0)"),
+            {number});
+        state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
         core::MainConnection.Execute(
