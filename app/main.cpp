@@ -8,6 +8,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tellaro"));
     forms::UseDesignFont();
+    forms::UseGermanStandardTexts();
     core::Program program;
     if (!program.Start()) {
         return program.ExitCode();

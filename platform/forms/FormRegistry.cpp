@@ -5,10 +5,13 @@
 #include <QFont>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 namespace forms {
 namespace {
@@ -80,6 +83,22 @@ void UseDesignFont()
         font.setPixelSize(8);
     }
     QApplication::setFont(font);
+}
+
+bool UseGermanStandardTexts()
+{
+    static QTranslator* translator = nullptr;
+    if (translator)
+        return true;
+    auto* loaded = new QTranslator(QCoreApplication::instance());
+    if (!loaded->load(QLocale(QLocale::German, QLocale::Switzerland), QStringLiteral("qtbase"),
+                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(loaded)) {
+        delete loaded;
+        return false;
+    }
+    translator = loaded;
+    return true;
 }
 
 void CenterOnScreen(QWidget* window)

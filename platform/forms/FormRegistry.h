@@ -20,6 +20,10 @@ QSize TwipsToPixels(int widthTwips, int heightTwips);
 // like the twips, so the proportions hold on any screen. Call it before the first window is built.
 void UseDesignFont();
 
+// Loads Qt's own German texts, so standard buttons and dialogs speak the program's language ("Ja",
+// "Nein", "Abbrechen"). False when the translation is not installed; the texts then stay English.
+bool UseGermanStandardTexts();
+
 // Moves a top-level window to the middle of the available area of its screen.
 void CenterOnScreen(QWidget* window);
 

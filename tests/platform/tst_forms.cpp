@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -261,6 +262,19 @@ private slots:
             QCOMPARE(waits.requested(), QList<int>{1000});
         }
         QVERIFY(clock.elapsed() < 500);
+    }
+
+    // Last: the German texts stay loaded for the rest of the process.
+    void standardButtonsSpeakGerman()
+    {
+        QVERIFY(forms::UseGermanStandardTexts());
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Bestellung drucken"),
+                        QStringLiteral("Wollen Sie die Bestellung drucken ?"),
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Ja"));
+        QCOMPARE(box.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Nein"));
+        QCOMPARE(box.button(QMessageBox::Cancel)->text().remove(QLatin1Char('&')),
+                 QStringLiteral("Abbrechen"));
     }
 };
 
