@@ -11,6 +11,7 @@
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
 #include "engine/Sorting.h"
+#include "engine/TableDefinition.h"
 #include "engine/Utf8.h"
 #include "engine/WindowTable.h"
 
@@ -235,32 +236,28 @@ LRESULT CopyValues(std::uint16_t from, std::uint16_t to)
     return TBERR_OK;
 }
 
-// Applies the fixed part (and the texts behind it) of a short column definition to a new column.
-void ApplyShortDefinition(std::uint16_t column, const ColumnDefinition& def, const char* texts)
+// Copies a definition's type, length, width, user values, editor flags and texts into a descriptor. What
+// lies outside the limits (a length or text too long, a negative width) is not taken; callers that must
+// refuse such a definition check it first (CheckColumnSpec).
+void AssignSpec(ColumnDescriptor& c, const ColumnSpec& spec)
 {
-    SetColumnFlags(column, def.flags);
-    SetColumnDataType(column, static_cast<std::uint16_t>(def.dataType));
+    c.dataType = spec.dataType;
     // A fixed-size type keeps its own size: a value shorter than its type would be read past its end.
-    if (TypeValueSize(static_cast<std::uint16_t>(def.dataType)) == 0) {
-        SetColumnDataLen(column, def.dataLen, false);
+    const std::uint16_t fixed = TypeValueSize(spec.dataType);
+    c.dataLen = fixed != 0 ? fixed : spec.dataLen <= kMaxDataLen ? spec.dataLen : 0;
+    if (spec.width >= 0) {
+        c.width = std::min(WidthToPixels(spec.width), kMaxExtent);
     }
-    SetColumnWidth(column, def.width, false);
-    ColumnDescriptor& c = Cols()[column];
-    c.extra1 = def.extra1;
-    c.extra2 = def.extra2;
-    c.list.clear();
-    c.defVal.clear();
-    if (def.size > kColumnDefinitionFixedSize && texts) {
-        // The texts lie inside the record's size; a text without its NUL there is cut at the end.
-        std::string_view rest(texts, static_cast<std::size_t>(def.size - kColumnDefinitionFixedSize));
-        for (Text which : {Text::Format, Text::Heading, Text::Name}) {
-            const std::size_t end = std::min(rest.find('\0'), rest.size());
-            const std::string_view text = rest.substr(0, end);
-            if (text.size() <= LimitOf(which)) {
-                TextOf(c, which) = std::string(text);
-            }
-            rest.remove_prefix(std::min(rest.size(), end + 1));
-        }
+    c.extra1 = spec.extra1;
+    c.extra2 = spec.extra2;
+    c.editFlags = spec.editFlags;
+    const std::pair<Text, const std::string*> texts[] = {{Text::Format, &spec.format},
+                                                         {Text::Heading, &spec.heading},
+                                                         {Text::Name, &spec.name},
+                                                         {Text::List, &spec.list},
+                                                         {Text::DefVal, &spec.defVal}};
+    for (const auto& [which, text] : texts) {
+        TextOf(c, which) = text->size() <= LimitOf(which) ? *text : std::string();
     }
 }
 
@@ -737,6 +734,102 @@ LRESULT SetColumnFlags(std::uint16_t column, std::uint16_t flags)
     return TBERR_OK;
 }
 
+LRESULT CheckColumnSpec(const ColumnSpec& spec)
+{
+    if (spec.width < 0) {
+        return TBERR_BADWIDTH;
+    }
+    if (TypeValueSize(spec.dataType) == 0 && spec.dataLen > kMaxDataLen) {
+        return TBERR_LIMIT;
+    }
+    const bool textsFit = spec.format.size() <= kFormatLimit && spec.heading.size() <= kHeadingLimit &&
+                          spec.name.size() <= kNameLimit;
+    return textsFit ? TBERR_OK : TBERR_LIMIT;
+}
+
+LRESULT CheckRecordFits(std::span<const ColumnSpec> specs)
+{
+    if (specs.size() > kMaxColumns) {
+        return TBERR_LIMIT;
+    }
+    std::vector<ColumnDescriptor> columns(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        columns[i].dataType = specs[i].dataType;
+        const std::uint16_t fixed = TypeValueSize(specs[i].dataType);
+        columns[i].dataLen = fixed != 0 ? fixed : specs[i].dataLen;
+    }
+    std::uint16_t size = 0;
+    return ComputeValueOffsets(columns, size) ? TBERR_OK : TBERR_LIMIT;
+}
+
+LRESULT ApplyColumnSpec(std::uint16_t column, const ColumnSpec& spec)
+{
+    GridInstance& g = Inst();
+    if (column >= ColumnCount()) {
+        return TBERR_BADCOL;
+    }
+    std::vector<ColumnDescriptor> defined = g.cols.columns;
+    AssignSpec(defined[column], spec);
+    std::uint16_t newSize = 0;
+    if (!ComputeValueOffsets(defined, newSize)) {
+        return TBERR_LIMIT; // the row record would outgrow its 16-bit size
+    }
+    if (g.rows.rowCount > 0) {
+        RelayoutRows(g.cols.columns, g.cols.recordSize, defined, newSize);
+    }
+    g.cols.columns = std::move(defined);
+    g.cols.recordSize = newSize;
+    RecomputeHeadingLines();
+    ComputeLayout();
+    const LRESULT r = SetColumnFlags(column, spec.flags);
+    tabulon::InvalidateColumnAndRight(column);
+    return r;
+}
+
+LRESULT DefineColumns(std::span<const ColumnSpec> specs)
+{
+    GridInstance& g = Inst();
+    if (specs.size() > kMaxColumns) {
+        return TBERR_LIMIT;
+    }
+    std::vector<ColumnDescriptor> defined(specs.size());
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        AssignSpec(defined[i], specs[i]);
+    }
+    std::uint16_t newSize = 0;
+    if (!ComputeValueOffsets(defined, newSize)) {
+        return TBERR_LIMIT;
+    }
+    // The table has neither rows nor columns here, so no row record and no column attribute moves.
+    g.cols.columns = std::move(defined);
+    g.cols.recordSize = newSize;
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        SetColumnFlags(static_cast<std::uint16_t>(i), specs[i].flags);
+    }
+    RecomputeHeadingLines();
+    ComputeLayout();
+    return TBERR_OK;
+}
+
+ColumnSpec SpecOf(std::uint16_t column)
+{
+    const ColumnDescriptor& c = Cols()[column];
+    ColumnSpec spec;
+    spec.flags = c.flags;
+    spec.dataType = c.dataType;
+    spec.dataLen = c.dataLen;
+    spec.width = static_cast<std::int16_t>(std::min(PixelsToWidth(c.width), std::int32_t{INT16_MAX}));
+    spec.extra1 = c.extra1;
+    spec.extra2 = c.extra2;
+    spec.editFlags = c.editFlags;
+    spec.format = c.format;
+    spec.heading = c.heading;
+    spec.name = c.name;
+    spec.list = c.list;
+    spec.defVal = c.defVal;
+    return spec;
+}
+
 namespace msg {
 
 LRESULT GetColCount(WPARAM, LPARAM)
@@ -988,10 +1081,10 @@ LRESULT AddCol(WPARAM wParam, LPARAM lParam)
         InvalidateGridArea();
         return TBERR_OK;
     }
-    ColumnDefinition def;
-    std::memcpy(&def, reinterpret_cast<const void*>(lParam), sizeof def);
-    ApplyShortDefinition(column, def, reinterpret_cast<const char*>(lParam) + kColumnDefinitionFixedSize);
-    tabulon::InvalidateColumn(column);
+    // Texts without their NUL inside the record's size are cut at its end.
+    ColumnSpec spec;
+    ReadShortDefinition(reinterpret_cast<const std::uint8_t*>(lParam), false, spec);
+    ApplyColumnSpec(column, spec);
     RememberColumnRef(column, wParam, false);
     Inst().frame.notify.column = column;
     NotifyOwner(TBN_COLADDED);
@@ -1016,34 +1109,8 @@ LRESULT InsertCol(WPARAM wParam, LPARAM lParam)
         return r;
     }
     const auto column = static_cast<std::uint16_t>(r);
-    const auto& def = *reinterpret_cast<const ColumnDefinitionLong*>(lParam);
-    ColumnDefinition shortDef;
-    shortDef.flags = def.flags;
-    shortDef.dataType = def.dataType;
-    shortDef.dataLen = def.dataLen;
-    shortDef.width = def.width;
-    shortDef.extra1 = def.extra1;
-    shortDef.extra2 = def.extra2;
-    ApplyShortDefinition(column, shortDef, nullptr);
-    ColumnDescriptor& c = Cols()[column];
-    c.editFlags = def.editFlags;
-    const std::pair<Text, const char*> texts[] = {{Text::Format, def.format},
-                                                  {Text::Heading, def.heading},
-                                                  {Text::Name, def.name},
-                                                  {Text::List, def.list},
-                                                  {Text::DefVal, def.defVal}};
-    for (const auto& [which, text] : texts) {
-        const std::string_view t = TextIn(text);
-        if (t.size() <= LimitOf(which)) {
-            TextOf(c, which) = std::string(t);
-        }
-    }
-    RecomputeHeadingLines();
-    if ((def.flags & (TBCS_SORTKEY1 | TBCS_SORTDES)) && IsTableSorted()) {
-        SortRows();
-    } else {
-        tabulon::InvalidateColumn(column);
-    }
+    // The new column sorts the rows when it is a key of a sorted grid.
+    ApplyColumnSpec(column, SpecFromLong(*reinterpret_cast<const ColumnDefinitionLong*>(lParam)));
     RememberColumnRef(column, wParam, false);
     Inst().frame.notify.column = column;
     NotifyOwner(TBN_COLADDED);

@@ -3,6 +3,7 @@
 #include "engine/Messages.h"
 
 #include <map>
+#include <set>
 
 namespace tabulon {
 
@@ -12,6 +13,12 @@ std::map<HBLOCK, std::shared_ptr<GridInstance>>& Blocks()
 {
     static std::map<HBLOCK, std::shared_ptr<GridInstance>> blocks;
     return blocks;
+}
+
+std::set<HBLOCK>& Snapshots()
+{
+    static std::set<HBLOCK> snapshots;
+    return snapshots;
 }
 
 HBLOCK nextBlock = 0x10;
@@ -43,8 +50,32 @@ std::shared_ptr<GridInstance> LockInstanceBlock(HBLOCK handle)
     return it->second;
 }
 
+HBLOCK AllocateSnapshotBlock(const GridInstance& layout)
+{
+    const HBLOCK h = nextBlock++;
+    Blocks().emplace(h, std::make_shared<GridInstance>(layout));
+    Snapshots().insert(h);
+    return h;
+}
+
+bool IsSnapshotBlock(HBLOCK handle)
+{
+    return Snapshots().count(handle) != 0;
+}
+
+std::shared_ptr<GridInstance> TakeSnapshotBlock(HBLOCK handle)
+{
+    if (!IsSnapshotBlock(handle)) {
+        return nullptr;
+    }
+    std::shared_ptr<GridInstance> block = LockInstanceBlock(handle);
+    FreeInstanceBlock(handle);
+    return block;
+}
+
 bool FreeInstanceBlock(HBLOCK handle)
 {
+    Snapshots().erase(handle);
     if (handle == lastHandle) {
         lastHandle = 0;
         lastBlock = nullptr;

@@ -75,7 +75,7 @@ struct ColumnDescriptor {
     std::uint16_t dataType = 0;
     std::uint16_t dataLen = 0;
     std::uint16_t valueOffset = 0;
-    std::int32_t width = 0; // pixels
+    std::int32_t width = 0;  // pixels
     std::int32_t field6 = 0; // non-zero: the column is selected (multiple-column selection)
     std::string format;
     std::string heading;
@@ -219,6 +219,12 @@ HBLOCK AllocateInstanceBlock();
 std::shared_ptr<GridInstance> LockInstanceBlock(HBLOCK handle);
 bool FreeInstanceBlock(HBLOCK handle);
 std::size_t LiveInstanceBlocks();
+
+// Layout snapshots: instance blocks that belong to no window until a window takes one over. Taking one
+// removes its handle (a handle is used up once); null when the handle names no snapshot.
+HBLOCK AllocateSnapshotBlock(const GridInstance& layout);
+bool IsSnapshotBlock(HBLOCK handle);
+std::shared_ptr<GridInstance> TakeSnapshotBlock(HBLOCK handle);
 
 // Frees a block and everything it owns: 0, or -22 when the handle names no block.
 LRESULT FreeInstance(HBLOCK handle);

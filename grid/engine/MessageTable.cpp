@@ -13,6 +13,7 @@
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
 #include "engine/Sorting.h"
+#include "engine/TableDefinition.h"
 #include "engine/TableReset.h"
 #include "engine/ValueParse.h"
 #include "engine/WindowLife.h"
@@ -29,9 +30,9 @@ constexpr MessageEntry kTable[] = {
     {TBM_RESETROWS, "TBM_RESETROWS", msg::ResetRows},
     {TBM_GETSTYLE, "TBM_GETSTYLE", msg::GetStyle},
     {TBM_SETSTYLE, "TBM_SETSTYLE", msg::SetStyle},
-    {TBM_GETTABLEDEFSIZE, "TBM_GETTABLEDEFSIZE", nullptr},
-    {TBM_GETTABLEDEF, "TBM_GETTABLEDEF", nullptr},
-    {TBM_SETTABLEDEF, "TBM_SETTABLEDEF", nullptr},
+    {TBM_GETTABLEDEFSIZE, "TBM_GETTABLEDEFSIZE", msg::GetTableDefSize},
+    {TBM_GETTABLEDEF, "TBM_GETTABLEDEF", msg::GetTableDef},
+    {TBM_SETTABLEDEF, "TBM_SETTABLEDEF", msg::SetTableDef},
     {TBM_GETCOLCOUNT, "TBM_GETCOLCOUNT", msg::GetColCount},
     {TBM_SETCOLCOUNT, "TBM_SETCOLCOUNT", msg::SetColCount},
     {TBM_GETCOLFLAGS, "TBM_GETCOLFLAGS", msg::GetColFlags},
@@ -104,9 +105,9 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETNOTIFYROW, "TBM_GETNOTIFYROW", msg::GetNotifyRow},
     {TBM_GETNOTIFYCOL, "TBM_GETNOTIFYCOL", msg::GetNotifyCol},
     {TBM_GETNOTIFYDATA, "TBM_GETNOTIFYDATA", msg::GetNotifyData},
-    {TBM_GETCOLDEFSIZE, "TBM_GETCOLDEFSIZE", nullptr},
-    {TBM_GETCOLDEFSHORT, "TBM_GETCOLDEFSHORT", nullptr},
-    {TBM_SETCOLDEFSHORT, "TBM_SETCOLDEFSHORT", nullptr},
+    {TBM_GETCOLDEFSIZE, "TBM_GETCOLDEFSIZE", msg::GetColDefSize},
+    {TBM_GETCOLDEFSHORT, "TBM_GETCOLDEFSHORT", msg::GetColDefShort},
+    {TBM_SETCOLDEFSHORT, "TBM_SETCOLDEFSHORT", msg::SetColDefShort},
     {TBM_ADDCOL, "TBM_ADDCOL", msg::AddCol},
     {TBM_GETSINGLESELROW, "TBM_GETSINGLESELROW", msg::GetSingleSelRow},
     {TBM_GETSINGLESELCOL, "TBM_GETSINGLESELCOL", msg::GetSingleSelCol},
@@ -172,10 +173,10 @@ constexpr MessageEntry kTable[] = {
     {TBM_SETOPTIONS, "TBM_SETOPTIONS", msg::SetOptions},
     {TBM_GETLIST, "TBM_GETLIST", msg::GetList},
     {TBM_SETLIST, "TBM_SETLIST", msg::SetList},
-    {TBM_GETTABLEDEFARRAYS, "TBM_GETTABLEDEFARRAYS", nullptr},
-    {TBM_SETTABLEDEFARRAYS, "TBM_SETTABLEDEFARRAYS", nullptr},
-    {TBM_GETCOLDEF, "TBM_GETCOLDEF", nullptr},
-    {TBM_SETCOLDEF, "TBM_SETCOLDEF", nullptr},
+    {TBM_GETTABLEDEFARRAYS, "TBM_GETTABLEDEFARRAYS", msg::GetTableDefArrays},
+    {TBM_SETTABLEDEFARRAYS, "TBM_SETTABLEDEFARRAYS", msg::SetTableDefArrays},
+    {TBM_GETCOLDEF, "TBM_GETCOLDEF", msg::GetColDef},
+    {TBM_SETCOLDEF, "TBM_SETCOLDEF", msg::SetColDef},
     {TBM_SETSORTKEY, "TBM_SETSORTKEY", msg::SetSortKey},
     {TBM_GETSORTKEY, "TBM_GETSORTKEY", msg::GetSortKey},
     {TBM_SORT, "TBM_SORT", msg::Sort},
@@ -246,9 +247,9 @@ constexpr MessageEntry kTable[] = {
     {TBM_DRAWPANEPART, "TBM_DRAWPANEPART", msg::DrawPanePart},
     {TBM_INSERTCOLAT, "TBM_INSERTCOLAT", msg::InsertColAt},
     {TBM_INVALIDATEALL, "TBM_INVALIDATEALL", msg::InvalidateAll},
-    {TBM_SNAPSHOTLAYOUT, "TBM_SNAPSHOTLAYOUT", nullptr},
-    {TBM_RESTORELAYOUT, "TBM_RESTORELAYOUT", nullptr},
-    {TBM_FREELAYOUT, "TBM_FREELAYOUT", nullptr},
+    {TBM_SNAPSHOTLAYOUT, "TBM_SNAPSHOTLAYOUT", msg::SnapshotLayout},
+    {TBM_RESTORELAYOUT, "TBM_RESTORELAYOUT", msg::RestoreLayout},
+    {TBM_FREELAYOUT, "TBM_FREELAYOUT", msg::FreeLayout},
     {TBM_GETEDITSTATE, "TBM_GETEDITSTATE", msg::GetEditState},
     {TBM_RESOLVECOLREF, "TBM_RESOLVECOLREF", msg::ResolveColRef},
     {TBM_NOTIFY, "TBM_NOTIFY", msg::Notify},

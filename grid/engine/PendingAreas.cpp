@@ -39,17 +39,6 @@ void MoveEditorToCell()
     tabulon::MoveEditorToCell();
 }
 
-LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid)
-{
-    if (grid == 0 || module == 0) {
-        return TBERR_NOWINDOW;
-    }
-    if (name.empty()) {
-        return TBERR_NULLARG;
-    }
-    return Platform().resources->FindTableConfig(module, name) ? TBERR_OK : TBERR_NORESOURCE;
-}
-
 void VmFetchVisibleRows()
 {
 }

@@ -22,9 +22,6 @@ bool IsEditing();
 HWND EditorWindow();
 void MoveEditorToCell();
 
-// Table configuration resource: looked up by name; applying it comes with the table definition area.
-LRESULT LoadTableConfigResource(HMODULE module, std::string_view name, HWND grid);
-
 // Virtual-memory rows.
 void VmFetchVisibleRows();
 // Fetches the rows from the row on into the row cache: 0, or -28 when the owner delivers none.

@@ -6,6 +6,7 @@
 #include "engine/PendingAreas.h"
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
+#include "engine/TableDefinition.h"
 #include "engine/Utf8.h"
 #include "engine/WindowTable.h"
 
@@ -177,10 +178,10 @@ LRESULT GridOnCreate(HWND hwnd, LPARAM lParam)
 
     // The configuration resource named by the window text, else by the text, "Tabulon" and the control id.
     const std::string text(Utf8Prefix(GetWindowText(hwnd), 79));
-    if (pending::LoadTableConfigResource(m.module, text, hwnd) != TBERR_OK && IsWindow(hwnd)) {
+    if (LoadTableConfigResource(m.module, text, hwnd) < 0 && IsWindow(hwnd)) {
         char name[128];
         std::snprintf(name, sizeof name, "%sTabulon%d", text.c_str(), GetDlgCtrlID(hwnd));
-        pending::LoadTableConfigResource(m.module, name, hwnd);
+        LoadTableConfigResource(m.module, name, hwnd);
     }
     return 0;
 }

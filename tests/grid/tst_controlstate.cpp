@@ -2,6 +2,8 @@
 // the older schemas, corrupt blobs, the default columns, and the bag's text and binary forms.
 #include "support/FakePlatform.h"
 
+#include "control/CColumns.h"
+#include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
 #include "control/ColumnAccess.h"
 #include "control/ColumnRecord.h"
@@ -64,6 +66,7 @@ private slots:
     void savingKeepsWhatTheEngineCannotTell();
     void defaultColumnsWithoutABlob();
     void saveAndLoadKeepTheState();
+    void sortAndHeightAgreeWithTheEngine();
     void olderSchemasLoadWithTheirDefaults();
     void corruptBlobsAreRefused_data();
     void corruptBlobsAreRefused();
@@ -219,6 +222,49 @@ void TestControlState::saveAndLoadKeepTheState()
     QVERIFY(column.editFlag(kEditUppercase));
     QCOMPARE(column.widthPixels(), second.ContainerToPixels(1200.0f));
     // Saved again, the new control gives the same bag.
+    QCOMPARE(second.saveState(), saved);
+}
+
+// The sort levels and the row height the control reports are the engine's, and they come back from a save.
+void TestControlState::sortAndHeightAgreeWithTheEngine()
+{
+    PropertyBag saved;
+    {
+        CTabulonCtrl first;
+        const CTabulon& g = first.grid();
+        g.send(TBM_SETCOLCOUNT, 3);
+        CColumns& columns = first.ColumnSet();
+        columns.SetSortKey(0, 2);
+        columns.SetSortAsc(0, false);
+        columns.SetSortKey(1, 0);
+        columns.SetSortCaseI(1, true);
+        QCOMPARE(g.send(TBM_GETSORTKEY, 1), LRESULT{2});
+        QCOMPARE(g.send(TBM_GETSORTASC, 0, 1), LRESULT{0});
+        QCOMPARE(g.send(TBM_GETSORTCASEI, 0, 2), LRESULT{1});
+        QCOMPARE(columns.SortKey(0), 2);
+        QVERIFY(!columns.SortAsc(0));
+        QVERIFY(columns.SortAsc(1));
+        QVERIFY(columns.SortCaseI(1));
+        QVERIFY(columns.SortKey(2) < 0);
+        first.RowSet().SetHeight(300.0f); // twips
+        QCOMPARE(g.send(TBM_GETDEFROWHEIGHT), LRESULT{first.ContainerToPixels(300.0f, false)});
+        QCOMPARE(first.RowSet().Height(),
+                 first.PixelsToContainer(first.ContainerToPixels(300.0f, false), false));
+        saved = first.saveState();
+    }
+    QCOMPARE(std::get<std::int32_t>(*saved.find(QStringLiteral("SortKey0"))), 2);
+    QCOMPARE(std::get<bool>(*saved.find(QStringLiteral("SortAsc0"))), false);
+    QCOMPARE(std::get<bool>(*saved.find(QStringLiteral("SortCaseI1"))), true);
+    QCOMPARE(std::get<std::int32_t>(*saved.find(QStringLiteral("SortKey2"))), -1);
+
+    CTabulonCtrl second(nullptr, &saved);
+    const CTabulon& g = second.grid();
+    QCOMPARE(g.send(TBM_GETSORTKEY, 1), LRESULT{2});
+    QCOMPARE(g.send(TBM_GETSORTKEY, 2), LRESULT{0});
+    QCOMPARE(g.send(TBM_GETSORTKEY, 3), TBERR_NONE);
+    QCOMPARE(g.send(TBM_GETSORTASC, 0, 1), LRESULT{0});
+    QCOMPARE(g.send(TBM_GETSORTCASEI, 0, 2), LRESULT{1});
+    QCOMPARE(g.send(TBM_GETDEFROWHEIGHT), LRESULT{second.ContainerToPixels(300.0f, false)});
     QCOMPARE(second.saveState(), saved);
 }
 

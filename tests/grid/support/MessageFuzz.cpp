@@ -49,6 +49,10 @@ const std::set<UINT>& PointerMessages()
         TBM_GETSELROWS,
         TBM_GETSELCOLS,
         TBM_ADDCOL,
+        TBM_GETTABLEDEF,
+        TBM_SETTABLEDEF,
+        TBM_GETCOLDEFSHORT,
+        TBM_SETCOLDEFSHORT,
         TBM_SETTABLECOLORS,
         TBM_SETROWCOLORS,
         TBM_SETCOLCOLORS,
@@ -228,6 +232,11 @@ public:
         if (IsWindow(grid_)) {
             DestroyWindow(grid_);
         }
+        // Snapshots not restored belong to the caller, which frees them (used-up ones are refused).
+        for (const HBLOCK snapshot : snapshots_) {
+            FreeInstance(snapshot);
+        }
+        snapshots_.clear();
         owner_.reset();
         return sent;
     }
@@ -290,8 +299,16 @@ private:
             if (PointerMessages().count(message)) {
                 lParam = PointerOrNull();
             }
-            if (message == TBM_INSERTCOL) {
+            if (message == TBM_INSERTCOL || message == TBM_GETCOLDEF || message == TBM_SETCOLDEF) {
                 lParam = LongDefinition();
+            } else if (message == TBM_SETTABLEDEF) {
+                TableDefinition(wParam, lParam);
+            } else if (message == TBM_GETTABLEDEFARRAYS || message == TBM_SETTABLEDEFARRAYS) {
+                lParam = Arrays(message == TBM_SETTABLEDEFARRAYS);
+            } else if (message == TBM_RESTORELAYOUT || message == TBM_FREELAYOUT) {
+                if (!snapshots_.empty() && gen_.Chance(70)) {
+                    lParam = static_cast<LPARAM>(snapshots_[gen_.Below(snapshots_.size())]);
+                }
             } else if (message == TBM_GETCELLATPOINT) {
                 lParam = CellAtPoint();
             } else if (message == TBM_DRAW) {
@@ -324,7 +341,10 @@ private:
         }
         Note(std::to_string(message) + " " + Hex(static_cast<std::int64_t>(wParam)) + " " + Hex(lParam) +
              (target != grid_ ? " (editor)" : ""));
-        Send(target, message, wParam, lParam);
+        const LRESULT result = Send(target, message, wParam, lParam);
+        if (message == TBM_SNAPSHOTLAYOUT && result > 0) {
+            snapshots_.push_back(static_cast<HBLOCK>(result));
+        }
     }
 
     void WindowArguments(UINT message, WPARAM& wParam, LPARAM& lParam)
@@ -397,13 +417,60 @@ private:
         d.width = static_cast<std::int16_t>(gen_.Number());
         d.editFlags = static_cast<std::uint32_t>(gen_.Number());
         for (std::size_t i = 0; i < texts_.size(); ++i) {
+            // A getter writes up to a text buffer's size into each text it is given.
             texts_[i] = gen_.Text();
+            texts_[i].resize(std::max(texts_[i].size(), kTextBufferSize));
         }
         char** fields[5] = {&d.format, &d.heading, &d.name, &d.list, &d.defVal};
         for (std::size_t i = 0; i < 5; ++i) {
             *fields[i] = gen_.Chance(20) ? nullptr : texts_[i].data();
         }
         return reinterpret_cast<LPARAM>(&d);
+    }
+
+    // A table definition: the grid's own record, now and then with a few bytes changed, or random bytes;
+    // its size given or not.
+    void TableDefinition(WPARAM& wParam, LPARAM& lParam)
+    {
+        lParam = Buffer();
+        if (gen_.Chance(60)) {
+            Send(grid_, TBM_GETTABLEDEF, 0, lParam);
+            const auto size =
+                static_cast<std::uint32_t>(std::max<LRESULT>(Send(grid_, TBM_GETTABLEDEFSIZE), 1));
+            for (std::uint32_t i = gen_.Below(4); i > 0; --i) {
+                buffer_[gen_.Below(size)] = static_cast<std::uint8_t>(gen_.Below(256));
+            }
+        }
+        wParam = gen_.Chance(50) ? 0 : gen_.Below(kBufferSize);
+    }
+
+    LPARAM Arrays(bool set)
+    {
+        if (gen_.Chance(5)) {
+            return 0;
+        }
+        arrays_ = TableDefinitionArrays{};
+        arrays_.version = static_cast<std::int16_t>(gen_.Chance(80) ? 25 + gen_.Below(7) : gen_.Number());
+        arrays_.columnCount = static_cast<std::int16_t>(gen_.Chance(80) ? gen_.Below(12) : gen_.Number());
+        arrays_.style = static_cast<std::uint16_t>(gen_.Number()) & ~TBS_VIRTUALMEM;
+        arrays_.rowLabelWidth = static_cast<std::int32_t>(gen_.Chance(80) ? gen_.Below(200) : gen_.Number());
+        arrays_.options = static_cast<std::uint32_t>(gen_.Number());
+        arrays_.rowLabelFlags = static_cast<std::uint16_t>(gen_.Number());
+        arrays_.rowResize = static_cast<std::uint16_t>(gen_.Below(4));
+        if (gen_.Chance(50)) {
+            // Room for every column a getter may write, or a setter may read.
+            const auto wanted = static_cast<std::size_t>(
+                std::max<LRESULT>(set ? arrays_.columnCount : 0, Send(grid_, TBM_GETCOLCOUNT)));
+            columns_.assign(wanted, ColumnDefinitionLong{});
+            for (ColumnDefinitionLong& d : columns_) {
+                d.dataType = static_cast<std::int16_t>(kTypes[gen_.Below(kTypes.size())]);
+                d.dataLen = static_cast<std::uint16_t>(gen_.Below(60));
+                d.width = static_cast<std::int16_t>(gen_.Below(100));
+                d.flags = static_cast<std::uint16_t>(gen_.Number());
+            }
+            arrays_.columns = columns_.data();
+        }
+        return reinterpret_cast<LPARAM>(&arrays_);
     }
 
     LPARAM CellAtPoint()
@@ -427,6 +494,9 @@ private:
     HWND grid_ = 0;
     LOGFONT font_{};
     ColumnDefinitionLong definition_{};
+    TableDefinitionArrays arrays_{};
+    std::vector<ColumnDefinitionLong> columns_;
+    std::vector<HBLOCK> snapshots_;
     std::array<std::string, 5> texts_;
     CellAtPointRecord point_{};
     std::uint16_t pane_ = 0;
