@@ -314,6 +314,8 @@ void BM_QtPaint(benchmark::State& state)
 // Sorting: column 0 gets integer keys with ties (1,000 values over 100,000 rows), or one value for all; the
 // grid sorts with TBM_SORT on column 0, or on columns 0 and 5 (integer, text); the anchors sort the same
 // keys with std::stable_sort and through a QSortFilterProxyModel over a QStandardItemModel of the same data.
+// A sort takes milliseconds, so ten runs of each are averaged; on a loaded machine a single stall otherwise
+// decides the figure.
 enum class SortCase { IntegerTies, IntegerText, AllEqual };
 
 std::int32_t SortKeyOf(int row, SortCase which)
@@ -436,28 +438,28 @@ void BM_GridFindSorted(benchmark::State& state)
 
 BENCHMARK_CAPTURE(BM_GridSort, ties, SortCase::IntegerTies, "sort int")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StdSort, ties, SortCase::IntegerTies, "sort int")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_ProxySort, ties, SortCase::IntegerTies, "sort int")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_GridSort, two, SortCase::IntegerText, "sort int+text")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StdSort, two, SortCase::IntegerText, "sort int+text")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_ProxySort, two, SortCase::IntegerText, "sort int+text")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
 BENCHMARK_CAPTURE(BM_GridSort, equal, SortCase::AllEqual, "sort equal")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StdSort, equal, SortCase::AllEqual, "sort equal")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(10);
 BENCHMARK_CAPTURE(BM_ProxySort, equal, SortCase::AllEqual, "sort equal")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);

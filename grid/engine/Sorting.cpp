@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstring>
 #include <new>
-#include <numeric>
 #include <vector>
 
 namespace tabulon {
@@ -175,6 +174,275 @@ LRESULT SetKeyBit(WPARAM on, LPARAM level, std::uint16_t bit)
     return wanted == flags ? TBERR_OK : SetColumnFlags(static_cast<std::uint16_t>(column), wanted);
 }
 
+// Sorting all rows compares projections of the keys taken out of the records once: a number for every
+// ordered type that is not text, a view of the characters for text. The primary key of each row goes into
+// one 64-bit word whose unsigned order is the sort order (for text, its first eight bytes), so most
+// comparisons touch neither the records nor the further levels.
+enum class KeyKind { Number, Text, None };
+
+KeyKind KindOf(const Key& k)
+{
+    if (k.length < TypeValueSize(k.type)) {
+        return KeyKind::None;
+    }
+    switch (k.type) {
+    case TBT_SQLVARCHAR:
+        return k.length == 0 ? KeyKind::None : KeyKind::Text;
+    case TBT_SQLCHAR:
+    case TBT_ZSTRING:
+        return KeyKind::Text;
+    case TBT_SQLINT1:
+    case TBT_INT1:
+    case TBT_CHAR:
+    case TBT_SQLBIT:
+    case TBT_SQLINT2:
+    case TBT_INT2:
+    case TBT_SQLINT4:
+    case TBT_INT4:
+    case TBT_CHECKBOX:
+    case TBT_STDCHECKBOX:
+    case TBT_SQLMONEY:
+    case TBT_SQLDATETIME:
+    case TBT_SQLFLT8:
+    case TBT_REAL8:
+    case TBT_REAL4:
+    case TBT_FILEDATE:
+    case TBT_FILETIME:
+    case TBT_UINT2:
+    case TBT_CDATETIME:
+    case TBT_UINT1:
+    case TBT_UINT4:
+        return KeyKind::Number;
+    default:
+        return KeyKind::None;
+    }
+}
+
+// A floating value as a signed 64-bit number in the same order: NaN after every number, -0.0 as 0.0.
+std::int64_t FloatingNumber(double d)
+{
+    if (std::isnan(d)) {
+        return INT64_MAX;
+    }
+    if (d == 0.0) {
+        d = 0.0;
+    }
+    std::int64_t bits = 0;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits >= 0 ? bits : bits ^ INT64_MAX;
+}
+
+// A value of a Number kind as a signed 64-bit number that orders as CompareValues does.
+std::int64_t NumberOf(const std::uint8_t* p, std::uint16_t type)
+{
+    switch (type) {
+    case TBT_SQLINT1:
+    case TBT_INT1:
+    case TBT_CHAR:
+        return Read<std::int8_t>(p);
+    case TBT_SQLBIT:
+        return p[0] & 1;
+    case TBT_SQLINT2:
+    case TBT_INT2:
+        return Read<std::int16_t>(p);
+    case TBT_SQLINT4:
+    case TBT_INT4:
+    case TBT_CHECKBOX:
+    case TBT_STDCHECKBOX:
+        return Read<std::int32_t>(p);
+    case TBT_SQLMONEY:
+        return Read<std::int64_t>(p);
+    case TBT_SQLDATETIME: // the day, then the time of day
+        return std::int64_t{Read<std::int32_t>(p)} * 0x100000000LL + Read<std::uint32_t>(p + 4);
+    case TBT_SQLFLT8:
+    case TBT_REAL8:
+        return FloatingNumber(Read<double>(p));
+    case TBT_REAL4:
+        return FloatingNumber(Read<float>(p));
+    case TBT_FILEDATE:
+    case TBT_FILETIME:
+    case TBT_UINT2:
+        return Read<std::uint16_t>(p);
+    case TBT_CDATETIME:
+        return CalendarSeconds(p);
+    case TBT_UINT1:
+        return p[0];
+    default:
+        return Read<std::uint32_t>(p);
+    }
+}
+
+struct TextView {
+    const std::uint8_t* chars = nullptr;
+    std::uint32_t length = 0;
+};
+
+TextView TextOf(const std::uint8_t* p, const Key& k)
+{
+    if (k.type == TBT_SQLVARCHAR) {
+        return {p + 1, std::min<std::uint32_t>(p[0], k.length - 1u)};
+    }
+    return {p, static_cast<std::uint32_t>(TextLength(p, k.length))};
+}
+
+// One level's keys of all rows, in row order.
+struct ProjectedLevel {
+    KeyKind kind = KeyKind::None;
+    bool descending = false;
+    bool ignoreCase = false;
+    std::vector<std::int64_t> numbers;
+    std::vector<TextView> texts;
+
+    int Compare(std::int32_t a, std::int32_t b) const
+    {
+        const auto x = static_cast<std::size_t>(descending ? b : a);
+        const auto y = static_cast<std::size_t>(descending ? a : b);
+        switch (kind) {
+        case KeyKind::Number:
+            return Order(numbers[x], numbers[y]);
+        case KeyKind::Text:
+            return OrderText(texts[x].chars, texts[x].length, texts[y].chars, texts[y].length, ignoreCase);
+        case KeyKind::None:
+            break;
+        }
+        return 0;
+    }
+};
+
+// The primary key word: unsigned order is the sort order, equal words leave the decision to the levels.
+std::uint64_t PrimaryWord(const ProjectedLevel& level, std::size_t row)
+{
+    std::uint64_t word = 0;
+    if (level.kind == KeyKind::Number) {
+        word = static_cast<std::uint64_t>(level.numbers[row]) ^ (std::uint64_t{1} << 63);
+    } else if (level.kind == KeyKind::Text) {
+        // The first eight characters, high byte first; a shorter text is padded with the lowest byte.
+        const TextView& t = level.texts[row];
+        for (std::uint32_t i = 0; i < 8; ++i) {
+            word = (word << 8) | (i < t.length ? Fold(t.chars[i], level.ignoreCase) : 0u);
+        }
+    }
+    return level.descending ? ~word : word;
+}
+
+struct SortItem {
+    std::uint64_t word;
+    std::int32_t row;
+};
+
+// A stable radix sort on the words, lowest byte first; a byte that is the same in every word is skipped, so
+// keys of a narrow range take few passes.
+void RadixSortByWord(std::vector<SortItem>& items)
+{
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const SortItem& item : items) {
+        for (std::size_t b = 0; b < 8; ++b) {
+            ++counts[b][(item.word >> (8 * b)) & 0xFF];
+        }
+    }
+    std::vector<SortItem> moved(items.size());
+    for (std::size_t b = 0; b < 8; ++b) {
+        std::array<std::size_t, 256>& at = counts[b];
+        if (at[(items.front().word >> (8 * b)) & 0xFF] == items.size()) {
+            continue;
+        }
+        std::size_t sum = 0;
+        for (std::size_t& n : at) {
+            const std::size_t here = n;
+            n = sum;
+            sum += here;
+        }
+        for (const SortItem& item : items) {
+            moved[at[(item.word >> (8 * b)) & 0xFF]++] = item;
+        }
+        items.swap(moved);
+    }
+}
+
+// The row indices in sort order; equal rows keep their order.
+std::vector<std::int32_t> SortedOrder(const std::uint8_t* base, std::size_t size, std::int32_t count,
+                                      const Keys& keys)
+{
+    const auto rows = static_cast<std::size_t>(count);
+    std::array<ProjectedLevel, 3> levels;
+    for (int l = 0; l < keys.count; ++l) {
+        const Key& k = keys.key[static_cast<std::size_t>(l)];
+        ProjectedLevel& level = levels[static_cast<std::size_t>(l)];
+        level.kind = KindOf(k);
+        level.descending = k.descending;
+        level.ignoreCase = k.ignoreCase;
+        if (level.kind == KeyKind::Number) {
+            level.numbers.resize(rows);
+            for (std::size_t r = 0; r < rows; ++r) {
+                level.numbers[r] = NumberOf(base + r * size + k.offset, k.type);
+            }
+        } else if (level.kind == KeyKind::Text) {
+            level.texts.resize(rows);
+            for (std::size_t r = 0; r < rows; ++r) {
+                level.texts[r] = TextOf(base + r * size + k.offset, k);
+            }
+        }
+    }
+    std::vector<SortItem> items(rows);
+    for (std::size_t r = 0; r < rows; ++r) {
+        items[r] = SortItem{PrimaryWord(levels[0], r), static_cast<std::int32_t>(r)};
+    }
+    RadixSortByWord(items);
+    // Equal words still differ where the primary key is text longer than its word, or at a further level:
+    // each run of them is put in order by the levels, stably.
+    const int first = levels[0].kind == KeyKind::Text ? 0 : 1;
+    if (first < keys.count) {
+        const auto byLevels = [&](const SortItem& a, const SortItem& b) {
+            for (int l = first; l < keys.count; ++l) {
+                if (const int r = levels[static_cast<std::size_t>(l)].Compare(a.row, b.row); r != 0) {
+                    return r < 0;
+                }
+            }
+            return false;
+        };
+        for (std::size_t i = 0; i < rows;) {
+            std::size_t end = i + 1;
+            while (end < rows && items[end].word == items[i].word) {
+                ++end;
+            }
+            if (end - i > 1) {
+                std::stable_sort(items.begin() + static_cast<std::ptrdiff_t>(i),
+                                 items.begin() + static_cast<std::ptrdiff_t>(end), byLevels);
+            }
+            i = end;
+        }
+    }
+    std::vector<std::int32_t> order(rows);
+    for (std::size_t i = 0; i < rows; ++i) {
+        order[i] = items[i].row;
+    }
+    return order;
+}
+
+// Puts the records into the order (new position i takes the record at order[i]) where they lie, each record
+// moved once, cycle by cycle, through one spare record; the order is used up.
+void PermuteRecords(std::uint8_t* base, std::size_t size, std::vector<std::int32_t>& order)
+{
+    std::vector<std::uint8_t> spare(size);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (static_cast<std::size_t>(order[start]) == start) {
+            continue;
+        }
+        std::memcpy(spare.data(), base + start * size, size);
+        std::size_t to = start;
+        for (;;) {
+            const auto from = static_cast<std::size_t>(order[to]);
+            order[to] = static_cast<std::int32_t>(to);
+            if (from == start) {
+                std::memcpy(base + to * size, spare.data(), size);
+                break;
+            }
+            std::memcpy(base + to * size, base + from * size, size);
+            to = from;
+        }
+    }
+}
+
 } // namespace
 
 int CompareValues(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t type, std::uint16_t length,
@@ -250,24 +518,9 @@ LRESULT SortRows()
     }
     const std::size_t size = g.cols.recordSize;
     try {
-        std::vector<std::int32_t> order(static_cast<std::size_t>(count));
-        std::iota(order.begin(), order.end(), 0);
-        const std::uint8_t* base = g.rows.block.data();
-        std::stable_sort(order.begin(), order.end(), [&](std::int32_t x, std::int32_t y) {
-            return CompareKeyed(base + static_cast<std::size_t>(x) * size,
-                                base + static_cast<std::size_t>(y) * size, keys) < 0;
-        });
-        bool moved = false;
-        for (std::int32_t i = 0; i < count && !moved; ++i) {
-            moved = order[static_cast<std::size_t>(i)] != i;
-        }
-        if (moved) {
-            std::vector<std::uint8_t> sorted(g.rows.block.size());
-            for (std::size_t i = 0; i < order.size(); ++i) {
-                std::memcpy(sorted.data() + i * size, base + static_cast<std::size_t>(order[i]) * size, size);
-            }
-            g.rows.block = std::move(sorted);
-        }
+        std::uint8_t* base = g.rows.block.data();
+        std::vector<std::int32_t> order = SortedOrder(base, size, count, keys);
+        PermuteRecords(base, size, order);
     } catch (const std::bad_alloc&) {
         return TBERR_NOMEM;
     }

@@ -103,6 +103,8 @@ private slots:
     void orderOfEachType_data();
     void orderOfEachType();
     void tiesKeepTheirOrder();
+    void sortAgreesWithTheValueComparison_data();
+    void sortAgreesWithTheValueComparison();
     void directionAndCasePerLevel();
     void keysWithoutAnOrderLeaveTheRows();
     void insertedAndChangedRowsTakeTheirPlace();
@@ -237,6 +239,86 @@ void TestSorting::tiesKeepTheirOrder()
             }
         }
         QCOMPARE(t.Order(), expected);
+    }
+}
+
+// A few hundred rows drawn from a pool with ties and extreme values, sorted: every neighbouring pair is in
+// order by the value comparison (in the key's direction and case rule), and equal ones in written order.
+void TestSorting::sortAgreesWithTheValueComparison_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<QByteArray>>("pool");
+    using V = QList<QByteArray>;
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const V texts{Text("Bestellung A"), Text("Bestellung a"), Text("bestellung"),
+                  Text("Bestellungen"), Text("Bestell"),      Text(""),
+                  Text("BESTELLUNG B"), Text("\xc3\xa4pfel"), Text("Bestellung")};
+    QTest::newRow("text, long common prefixes") << int(TBT_ZSTRING) << 16 << texts;
+    QTest::newRow("VarChar with a NUL inside")
+        << int(TBT_SQLVARCHAR) << 12
+        << V{VarChar("Zwiebel"),      QByteArray(1, 3) + "ab" + QByteArray(1, 0),
+             VarChar("ab"),           VarChar("zwiebeln"),
+             VarChar("Zwiebelringe"), QByteArray(1, 11) + "ab"}; // the last counts past its length
+    QTest::newRow("double, signs, zeros, infinities, NaN")
+        << int(TBT_REAL8) << 0 << V{Raw(-0.0),    Raw(0.0),    Raw(-inf), Raw(inf), Raw(nan),
+                                    Raw(-1e-310), Raw(1e-310), Raw(-2.5), Raw(2.5), Raw(-1e300)};
+    QTest::newRow("single") << int(TBT_REAL4) << 0
+                            << V{Raw(-0.0f), Raw(0.5f), Raw(-0.5f), Raw(std::numeric_limits<float>::max())};
+    QTest::newRow("32-bit extremes") << int(TBT_INT4) << 0
+                                     << V{Raw(INT32_MIN), Raw(INT32_MAX), Raw(0), Raw(-1), Raw(1)};
+    QTest::newRow("money extremes") << int(TBT_SQLMONEY) << 0
+                                    << V{Raw(INT64_MIN), Raw(INT64_MAX), Raw<std::int64_t>(-1),
+                                         Raw<std::int64_t>(0x100000000LL), Raw<std::int64_t>(0xFFFFFFFFLL)};
+    QTest::newRow("SQL date, late times")
+        << int(TBT_SQLDATETIME) << 0
+        << V{SqlDate(5, 0x80000000u), SqlDate(5, 1), SqlDate(-5, 0xFFFFFFFFu), SqlDate(6, 0),
+             SqlDate(INT32_MIN, 0)};
+    QTest::newRow("unsigned 32-bit") << int(TBT_UINT4) << 0 << V{Raw(0xFFFFFFFFu), Raw(0u), Raw(0x80000000u)};
+}
+
+void TestSorting::sortAgreesWithTheValueComparison()
+{
+    QFETCH(int, type);
+    QFETCH(int, length);
+    QFETCH(QList<QByteArray>, pool);
+    const auto t16 = static_cast<std::uint16_t>(type);
+    for (const bool descending : {false, true}) {
+        for (const bool ignoreCase : {false, true}) {
+            Sorted t(t16, static_cast<std::uint16_t>(length));
+            QList<QByteArray> values;
+            for (int i = 0; i < 300; ++i) {
+                values << pool[(i * 7919 + i / 13) % pool.size()];
+            }
+            t.Fill(values);
+            // Key, direction and case in one step, so that one sort starts from the written order.
+            Send(t.grid, TBM_SETCOLFLAGS, 1,
+                 TBCS_SORTKEY1 | (descending ? TBCS_SORTDES : 0) | (ignoreCase ? TBCS_SORTCASEI : 0));
+            const QList<int> order = t.Order();
+            const auto len = static_cast<std::uint16_t>(Send(t.grid, TBM_GETDATALEN, 1));
+            QList<QByteArray> stored;
+            for (int r = 0; r < order.size(); ++r) {
+                QByteArray v(len, '\0');
+                Send(t.grid, TBM_SETTARGET, 1, r);
+                Send(t.grid, TBM_GETVALUE, 0, Ptr(v.data()));
+                stored << v;
+            }
+            for (int r = 1; r < order.size(); ++r) {
+                const auto* a = reinterpret_cast<const std::uint8_t*>(stored[r - 1].constData());
+                const auto* b = reinterpret_cast<const std::uint8_t*>(stored[r].constData());
+                const int c = descending ? CompareValues(b, a, t16, len, ignoreCase)
+                                         : CompareValues(a, b, t16, len, ignoreCase);
+                QVERIFY2(c < 0 || (c == 0 && order[r - 1] < order[r]),
+                         qPrintable(QString("rows %1 and %2 (written %3 and %4), descending %5, case %6")
+                                        .arg(r - 1)
+                                        .arg(r)
+                                        .arg(order[r - 1])
+                                        .arg(order[r])
+                                        .arg(descending)
+                                        .arg(ignoreCase)));
+            }
+        }
     }
 }
 
