@@ -236,6 +236,24 @@ LRESULT CopyValues(std::uint16_t from, std::uint16_t to)
     return TBERR_OK;
 }
 
+// The columns as they are to be from now on (the same columns in the same order, some of them redefined):
+// the value offsets are laid out and the rows moved into the new record layout; -24 when the row record
+// would outgrow its 16-bit size (nothing changes then).
+LRESULT TakeColumns(std::vector<ColumnDescriptor> columns)
+{
+    GridInstance& g = Inst();
+    std::uint16_t newSize = 0;
+    if (!ComputeValueOffsets(columns, newSize)) {
+        return TBERR_LIMIT;
+    }
+    if (g.rows.rowCount > 0) {
+        RelayoutRows(g.cols.columns, g.cols.recordSize, columns, newSize);
+    }
+    g.cols.columns = std::move(columns);
+    g.cols.recordSize = newSize;
+    return TBERR_OK;
+}
+
 // Copies a definition's type, length, width, user values, editor flags and texts into a descriptor. What
 // lies outside the limits (a length or text too long, a negative width) is not taken; callers that must
 // refuse such a definition check it first (CheckColumnSpec).
@@ -622,15 +640,9 @@ LRESULT SetColumnDataLen(std::uint16_t column, std::uint32_t length, bool fromMe
     }
     std::vector<ColumnDescriptor> relaid = g.cols.columns;
     relaid[column].dataLen = static_cast<std::uint16_t>(length);
-    std::uint16_t newSize = 0;
-    if (!ComputeValueOffsets(relaid, newSize)) {
-        return TBERR_LIMIT; // the row record would outgrow its 16-bit size
+    if (const LRESULT r = TakeColumns(std::move(relaid)); r < 0) {
+        return r;
     }
-    if (g.rows.rowCount > 0) {
-        RelayoutRows(g.cols.columns, g.cols.recordSize, relaid, newSize);
-    }
-    g.cols.columns = std::move(relaid);
-    g.cols.recordSize = newSize;
     tabulon::InvalidateColumn(column);
     return TBERR_OK;
 }
@@ -770,15 +782,9 @@ LRESULT ApplyColumnSpec(std::uint16_t column, const ColumnSpec& spec)
     }
     std::vector<ColumnDescriptor> defined = g.cols.columns;
     AssignSpec(defined[column], spec);
-    std::uint16_t newSize = 0;
-    if (!ComputeValueOffsets(defined, newSize)) {
-        return TBERR_LIMIT; // the row record would outgrow its 16-bit size
+    if (const LRESULT r = TakeColumns(std::move(defined)); r < 0) {
+        return r;
     }
-    if (g.rows.rowCount > 0) {
-        RelayoutRows(g.cols.columns, g.cols.recordSize, defined, newSize);
-    }
-    g.cols.columns = std::move(defined);
-    g.cols.recordSize = newSize;
     RecomputeHeadingLines();
     ComputeLayout();
     const LRESULT r = SetColumnFlags(column, spec.flags);
@@ -788,7 +794,6 @@ LRESULT ApplyColumnSpec(std::uint16_t column, const ColumnSpec& spec)
 
 LRESULT DefineColumns(std::span<const ColumnSpec> specs)
 {
-    GridInstance& g = Inst();
     if (specs.size() > kMaxColumns) {
         return TBERR_LIMIT;
     }
@@ -796,13 +801,10 @@ LRESULT DefineColumns(std::span<const ColumnSpec> specs)
     for (std::size_t i = 0; i < specs.size(); ++i) {
         AssignSpec(defined[i], specs[i]);
     }
-    std::uint16_t newSize = 0;
-    if (!ComputeValueOffsets(defined, newSize)) {
-        return TBERR_LIMIT;
-    }
     // The table has neither rows nor columns here, so no row record and no column attribute moves.
-    g.cols.columns = std::move(defined);
-    g.cols.recordSize = newSize;
+    if (const LRESULT r = TakeColumns(std::move(defined)); r < 0) {
+        return r;
+    }
     for (std::size_t i = 0; i < specs.size(); ++i) {
         SetColumnFlags(static_cast<std::uint16_t>(i), specs[i].flags);
     }

@@ -100,6 +100,17 @@ std::int16_t PixelsToUnits(std::int32_t pixels)
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(PixelsToWidth(pixels), INT16_MIN, INT16_MAX));
 }
 
+// The fields every definition record carries, copied from one form into another.
+template <class To, class From> void CopyFields(To& to, const From& from)
+{
+    to.flags = from.flags;
+    to.dataType = static_cast<decltype(to.dataType)>(from.dataType);
+    to.dataLen = from.dataLen;
+    to.width = from.width;
+    to.extra1 = from.extra1;
+    to.extra2 = from.extra2;
+}
+
 // A short definition within available bytes (see ReadShortDefinition).
 LRESULT ReadShortWithin(const std::uint8_t* record, std::size_t available, bool strict, ColumnSpec& spec)
 {
@@ -112,12 +123,7 @@ LRESULT ReadShortWithin(const std::uint8_t* record, std::size_t available, bool 
         return TBERR_LIMIT;
     }
     spec = ColumnSpec{};
-    spec.flags = def.flags;
-    spec.dataType = static_cast<std::uint16_t>(def.dataType);
-    spec.dataLen = def.dataLen;
-    spec.width = def.width;
-    spec.extra1 = def.extra1;
-    spec.extra2 = def.extra2;
+    CopyFields(spec, def);
     if (def.size <= kColumnDefinitionFixedSize) {
         return TBERR_OK;
     }
@@ -159,21 +165,39 @@ void WidthFromPixels(ColumnSpec& spec, std::int16_t version)
     }
 }
 
+// The first three fields of a table definition and of a stored configuration.
+struct Header {
+    std::int16_t size = 0;
+    std::int16_t version = 0;
+    std::int16_t count = 0;
+
+    explicit Header(Bytes& b)
+        : size(b.Get<std::int16_t>()), version(b.Get<std::int16_t>()), count(b.Get<std::int16_t>())
+    {
+    }
+    // Versions 11 to 31; version 11 has a header of 6 bytes, versions 12 and 13 one of 8.
+    bool Known() const
+    {
+        return version >= 11 && version <= 31 && (version != 11 || size == 6) &&
+               ((version != 12 && version != 13) || size == 8);
+    }
+};
+
 // The table definition record (TBM_SETTABLEDEF) within size bytes.
 LRESULT ParseTableDefinition(const std::uint8_t* data, std::size_t size, TableLayout& table)
 {
     Bytes b(data, size);
-    const auto headerSize = b.Get<std::int16_t>();
-    const auto version = b.Get<std::int16_t>();
-    const auto count = b.Get<std::int16_t>();
+    const Header header(b);
+    const std::int16_t headerSize = header.size;
+    const std::int16_t version = header.version;
+    const std::int16_t count = header.count;
     if (!b.ok()) {
         return TBERR_LIMIT;
     }
     if (count == 0) {
         return TBERR_NODEF;
     }
-    if (version < 11 || version > 31 || headerSize < 6 || (version == 11 && headerSize != 6) ||
-        ((version == 12 || version == 13) && headerSize != 8)) {
+    if (!header.Known() || headerSize < 6) {
         return TBERR_FAIL;
     }
     if (count < 0) {
@@ -215,14 +239,13 @@ constexpr LRESULT kConfigBadVersion = 5;
 LRESULT ParseTableConfig(const std::uint8_t* data, std::size_t size, StoredTable& table)
 {
     Bytes b(data, size);
-    const auto headerSize = b.Get<std::int16_t>();
-    const auto version = b.Get<std::int16_t>();
-    const auto count = b.Get<std::int16_t>();
+    const Header header(b);
+    const std::int16_t version = header.version;
+    const std::int16_t count = header.count;
     if (!b.ok()) {
         return TBERR_LIMIT;
     }
-    if (version < 11 || version > 31 || (version == 11 && headerSize != 6) ||
-        ((version == 12 || version == 13) && headerSize != 8)) {
+    if (!header.Known()) {
         return kConfigBadVersion;
     }
     table.version = version;
@@ -318,12 +341,7 @@ void WriteShortFixed(std::uint8_t* out, const ColumnSpec& spec)
 {
     ColumnDefinition def;
     std::memcpy(&def, out, sizeof def);
-    def.flags = spec.flags;
-    def.dataType = static_cast<std::int16_t>(spec.dataType);
-    def.dataLen = spec.dataLen;
-    def.width = spec.width;
-    def.extra1 = spec.extra1;
-    def.extra2 = spec.extra2;
+    CopyFields(def, spec);
     std::memcpy(out, &def, sizeof def);
 }
 
@@ -345,12 +363,7 @@ std::size_t WriteShort(std::uint8_t* out, const ColumnSpec& spec)
 // A long definition's fields, and each text to its pointer where one is set (at most a text buffer's size).
 void WriteLong(ColumnDefinitionLong& def, const ColumnSpec& spec)
 {
-    def.flags = spec.flags;
-    def.dataType = static_cast<std::int16_t>(spec.dataType);
-    def.dataLen = spec.dataLen;
-    def.width = spec.width;
-    def.extra1 = spec.extra1;
-    def.extra2 = spec.extra2;
+    CopyFields(def, spec);
     def.editFlags = spec.editFlags;
     const std::pair<char*, const std::string*> texts[] = {{def.format, &spec.format},
                                                           {def.heading, &spec.heading},
@@ -369,14 +382,20 @@ bool LongVersionKnown(std::int16_t version)
     return version >= 25 && version <= 31;
 }
 
-// Defining one column: -4 for a column that is not there, -12 without a record, -1 while the table has rows.
-LRESULT ColumnToDefine(WPARAM wParam, LPARAM lParam, std::uint16_t& column)
+// A column message with a record: -4 for a column that is not there, -12 without a record.
+LRESULT ColumnWithRecord(WPARAM wParam, LPARAM lParam, std::uint16_t& column)
 {
     if (!PlainColumn(wParam, column)) {
         return TBERR_BADCOL;
     }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
+    return lParam == 0 ? TBERR_NULLARG : TBERR_OK;
+}
+
+// Defining one column: as ColumnWithRecord, and -1 while the table has rows.
+LRESULT ColumnToDefine(WPARAM wParam, LPARAM lParam, std::uint16_t& column)
+{
+    if (const LRESULT r = ColumnWithRecord(wParam, lParam, column); r < 0) {
+        return r;
     }
     return Inst().rows.rowCount > 0 ? TBERR_FAIL : TBERR_OK;
 }
@@ -399,12 +418,7 @@ LRESULT ReadShortDefinition(const std::uint8_t* record, bool strict, ColumnSpec&
 ColumnSpec SpecFromLong(const ColumnDefinitionLong& def)
 {
     ColumnSpec spec;
-    spec.flags = def.flags;
-    spec.dataType = static_cast<std::uint16_t>(def.dataType);
-    spec.dataLen = def.dataLen;
-    spec.width = def.width;
-    spec.extra1 = def.extra1;
-    spec.extra2 = def.extra2;
+    CopyFields(spec, def);
     spec.editFlags = def.editFlags;
     spec.format = std::string(TextIn(def.format));
     spec.heading = std::string(TextIn(def.heading));
@@ -436,12 +450,7 @@ LRESULT ApplyTableConfig(const std::uint8_t* config, std::size_t size, HWND grid
     for (std::size_t i = 0; i < columns.size(); ++i) {
         ColumnSpec& spec = table.columns[i];
         ColumnDefinitionLong& def = columns[i];
-        def.flags = spec.flags;
-        def.dataType = static_cast<std::int16_t>(spec.dataType);
-        def.dataLen = spec.dataLen;
-        def.width = spec.width;
-        def.extra1 = spec.extra1;
-        def.extra2 = spec.extra2;
+        CopyFields(def, spec);
         def.editFlags = spec.editFlags;
         def.format = spec.format.data();
         def.heading = spec.heading.data();
@@ -533,11 +542,8 @@ LRESULT GetColDefSize(WPARAM wParam, LPARAM)
 LRESULT GetColDefShort(WPARAM wParam, LPARAM lParam)
 {
     std::uint16_t column = 0;
-    if (!PlainColumn(wParam, column)) {
-        return TBERR_BADCOL;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
+    if (const LRESULT r = ColumnWithRecord(wParam, lParam, column); r < 0) {
+        return r;
     }
     auto* out = reinterpret_cast<std::uint8_t*>(lParam);
     std::int16_t capacity = 0;
@@ -571,11 +577,8 @@ LRESULT SetColDefShort(WPARAM wParam, LPARAM lParam)
 LRESULT GetColDef(WPARAM wParam, LPARAM lParam)
 {
     std::uint16_t column = 0;
-    if (!PlainColumn(wParam, column)) {
-        return TBERR_BADCOL;
-    }
-    if (lParam == 0) {
-        return TBERR_NULLARG;
+    if (const LRESULT r = ColumnWithRecord(wParam, lParam, column); r < 0) {
+        return r;
     }
     auto& def = *reinterpret_cast<ColumnDefinitionLong*>(lParam);
     if (!LongVersionKnown(def.version)) {
