@@ -9,10 +9,12 @@
 #include "control/GridModule.h"
 #include "control/GridWindow.h"
 #include "control/Registration.h"
+#include "control/pages/PropertyPagesDialog.h"
 #include "engine/GridEngine.h"
 #include "engine/Platform.h"
 
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -460,6 +462,11 @@ void CTabulonCtrl::OnOcmCommand(std::uint16_t code)
         keyProtocol([this](qint16* key) { emit EditKeyPress(key); });
         break;
     case TBN_RCLICK:
+        if (!userMode_) {
+            // Opened once the engine has finished with the click, not inside its notification.
+            QTimer::singleShot(0, this, [this] { ShowPropertyPages(); });
+            break;
+        }
         clickEvent(&CTabulonCtrl::RtClick);
         break;
     case TBN_RDBLCLICK:
@@ -1022,6 +1029,12 @@ void CTabulonCtrl::DBAutoConfig()
     if (!isBound()) {
         return;
     }
+}
+
+void CTabulonCtrl::ShowPropertyPages()
+{
+    PropertyPagesDialog dialog({this}, this);
+    dialog.exec();
 }
 
 void CTabulonCtrl::AboutBox()

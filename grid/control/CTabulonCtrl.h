@@ -176,6 +176,8 @@ public:
     Q_INVOKABLE void VMReady(qint32 NumRows);
     Q_INVOKABLE void DBAutoConfig();
     Q_INVOKABLE void AboutBox();
+    // The property pages for this control, as a modal dialog; at design time a right click opens them too.
+    Q_INVOKABLE void ShowPropertyPages();
 
 signals:
     void Create();
