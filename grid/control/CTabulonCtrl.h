@@ -39,7 +39,8 @@ LOGFONT LogFontOf(const FontDescription& font);
 
 class CTabulonCtrl : public QWidget {
     Q_OBJECT
-    // Dispatch ids 1 to 26 and the stock properties; the table in Dispatch.cpp gives ids and names.
+    // Dispatch ids 1 to 26 and the stock properties; the table in Dispatch.cpp gives ids and names. Those
+    // that mean something only while the program runs are not offered in Designer.
     Q_PROPERTY(qint32 GridLineColor READ gridLineColor WRITE setGridLineColor)
     Q_PROPERTY(bool AllowPaintCellEvent READ allowPaintCellEvent WRITE setAllowPaintCellEvent)
     Q_PROPERTY(bool VertGridLines READ vertGridLines WRITE setVertGridLines)
@@ -57,20 +58,20 @@ class CTabulonCtrl : public QWidget {
     Q_PROPERTY(qint16 Appearance READ appearance WRITE setAppearance)
     Q_PROPERTY(qint16 MousePointer READ mousePointer WRITE setMousePointer)
     Q_PROPERTY(bool LargeData READ largeData WRITE setLargeData)
-    Q_PROPERTY(bool DroppedState READ droppedState WRITE setDroppedState)
-    Q_PROPERTY(QObject* CurCell READ curCell WRITE setCurCell)
-    Q_PROPERTY(QObject* RowSet READ rowSet WRITE setRowSet)
-    Q_PROPERTY(QObject* ColumnSet READ columnSet WRITE setColumnSet)
-    Q_PROPERTY(QObject* CellSet READ cellSet WRITE setCellSet)
-    Q_PROPERTY(qint32 VMDataKey READ vmDataKey WRITE setVmDataKey)
+    Q_PROPERTY(bool DroppedState READ droppedState WRITE setDroppedState DESIGNABLE false)
+    Q_PROPERTY(QObject* CurCell READ curCell WRITE setCurCell DESIGNABLE false)
+    Q_PROPERTY(QObject* RowSet READ rowSet WRITE setRowSet DESIGNABLE false)
+    Q_PROPERTY(QObject* ColumnSet READ columnSet WRITE setColumnSet DESIGNABLE false)
+    Q_PROPERTY(QObject* CellSet READ cellSet WRITE setCellSet DESIGNABLE false)
+    Q_PROPERTY(qint32 VMDataKey READ vmDataKey WRITE setVmDataKey DESIGNABLE false)
     Q_PROPERTY(float LeftPaneWidth READ leftPaneWidth WRITE setLeftPaneWidth)
     Q_PROPERTY(float TopPaneHeight READ topPaneHeight WRITE setTopPaneHeight)
-    Q_PROPERTY(QObject* DataSource READ dataSource WRITE setDataSource)
+    Q_PROPERTY(QObject* DataSource READ dataSource WRITE setDataSource DESIGNABLE false)
     Q_PROPERTY(qint32 BackColor READ backColor WRITE setBackColor)
     Q_PROPERTY(qint32 ForeColor READ foreColor WRITE setForeColor)
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setControlEnabled)
     Q_PROPERTY(tabulon::FontDescription Font READ stockFont WRITE setStockFont)
-    Q_PROPERTY(qint32 hWnd READ hWnd)
+    Q_PROPERTY(qint32 hWnd READ hWnd DESIGNABLE false)
 
 public:
     // A control with the defaults of a new control, or with the state of a bag (loaded as a container
