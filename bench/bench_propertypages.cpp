@@ -64,6 +64,7 @@ BENCHMARK(BM_QtTableFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     QApplication app(argc, argv);
     if (!StartGridEngine()) {
         std::fprintf(stderr, "the grid engine did not start\n");

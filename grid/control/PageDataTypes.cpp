@@ -1,5 +1,7 @@
 #include "control/PageDataTypes.h"
 
+#include "engine/DataTypes.h"
+
 namespace tabulon {
 
 const PageDataType (&PageDataTypeTable())[13]
@@ -14,33 +16,7 @@ const PageDataType (&PageDataTypeTable())[13]
 
 int DataTypeSize(int code)
 {
-    switch (code) {
-    case 48:
-    case 50:
-    case 129:
-    case 134:
-    case 145:
-        return 1;
-    case 52:
-    case 130:
-    case 136:
-    case 137:
-    case 146:
-        return 2;
-    case 56:
-    case 131:
-    case 132:
-        return 4;
-    case 60:
-    case 61:
-    case 62:
-    case 133:
-        return 8;
-    case 138:
-        return 36;
-    default:
-        return code >= 147 && code <= 153 ? 4 : 0;
-    }
+    return code < 0 ? 0 : TypeValueSize(static_cast<std::uint32_t>(code));
 }
 
 std::int16_t DataTypeFromName(const QString& name)

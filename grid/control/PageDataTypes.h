@@ -15,7 +15,7 @@ struct PageDataType {
 };
 
 const PageDataType (&PageDataTypeTable())[13];
-// The size of a value of the type: 0 for text and the other variable-length types.
+// The size of a value of the type (the engine's): 0 for text and the other variable-length types.
 int DataTypeSize(int code);
 // The code of the entry with exactly this name; 0 when there is none.
 std::int16_t DataTypeFromName(const QString& name);
