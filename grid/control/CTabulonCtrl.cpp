@@ -337,10 +337,51 @@ LRESULT CTabulonCtrl::gridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         }
         break;
     }
+    case TBM_VMGETROWDATA:
+    case TBM_VMGETFIRST:
+    case TBM_VMGETLAST:
+    case TBM_VMGETPREV:
+    case TBM_VMGETNEXT:
+    case TBM_VMGETPERCENT:
+        if (lParam != 0) {
+            answerRowRequest(message, *reinterpret_cast<RowRequest*>(lParam));
+            return 0;
+        }
+        break;
     default:
         break;
     }
     return CallWindowProc(engine, hwnd, message, wParam, lParam);
+}
+
+// A row request of virtual-memory mode, answered by the matching VMGet event: the handler fills the row the
+// request is for (the grid's target row) and sets VMDataKey to the row's key; its answer 0 means that it
+// delivered a row. VMDataKey holds the key the request is relative to while the handler runs.
+void CTabulonCtrl::answerRowRequest(UINT message, RowRequest& request)
+{
+    qint32 answer = 0;
+    switch (message) {
+    case TBM_VMGETROWDATA:
+        grid_.send(TBM_SETVMDATAKEY, 0, request.key);
+        emit VMGetRowData(&answer);
+        break;
+    case TBM_VMGETFIRST:
+        emit VMGetFirst(&answer);
+        break;
+    case TBM_VMGETLAST:
+        emit VMGetLast(&answer);
+        break;
+    case TBM_VMGETPREV:
+        emit VMGetPrev(&answer);
+        break;
+    case TBM_VMGETNEXT:
+        emit VMGetNext(&answer);
+        break;
+    default:
+        emit VMGetPercent(&answer);
+        break;
+    }
+    request.result = answer;
 }
 
 // --- Notifications --------------------------------------------------------------------------------------

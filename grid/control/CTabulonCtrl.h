@@ -13,6 +13,7 @@
 #include "control/ColumnRecord.h"
 #include "control/ControlProperties.h"
 #include "control/PropertyBag.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 #include <QObject>
@@ -262,6 +263,7 @@ private:
 
     LRESULT ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT gridProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void answerRowRequest(UINT message, RowRequest& request);
     void OnOcmCommand(std::uint16_t code);
     qint16 shiftState() const;
 

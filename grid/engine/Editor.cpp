@@ -2,6 +2,7 @@
 
 #include "engine/ColourFont.h"
 #include "engine/ColumnModel.h"
+#include "engine/DataBinding.h"
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
@@ -913,6 +914,9 @@ LRESULT EndCellEdit(bool store)
     InvalidateCell(g.view.currentRow, column);
     if (g.view.currentRow + 1 < g.rows.rowCount) {
         InvalidateCell(g.view.currentRow + 1, column);
+    }
+    if (store) {
+        NoteRowChanged(g.view.currentRow);
     }
     TellCell(store ? TBN_CHANGE : TBN_ABORTEDIT);
     return TBERR_OK;

@@ -10,6 +10,7 @@
 #include "engine/PendingAreas.h"
 #include "engine/Scrolling.h"
 #include "engine/Utf8.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowLife.h"
 #include "engine/WindowTable.h"
 
@@ -152,7 +153,7 @@ LRESULT OnSetFont(WPARAM wParam, LPARAM lParam)
     w.tableFont = font ? *font : LOGFONT{};
     ComputeLayout();
     if (context.style & TBS_VIRTUALMEM) {
-        pending::VmFollowVisibleRowCount();
+        FitCacheToWindow();
     }
     if (lParam != 0) {
         InvalidateGridArea();
@@ -485,6 +486,24 @@ LRESULT GridWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const LRESULT result = IsApiMessage(message) ? GridApiDispatch(message, wParam, lParam)
                                                  : GridDefaultMessage(hwnd, message, wParam, lParam);
     if (locked) {
+        UnlockInstance();
+    }
+    context.window = savedWindow;
+    context.style = savedWindow ? static_cast<std::uint32_t>(GetWindowLong(savedWindow, GWL_STYLE)) : 0;
+    return result;
+}
+
+LRESULT RunInGrid(HWND hwnd, const std::function<LRESULT()>& body)
+{
+    if ((GetClassName(hwnd) != kGridClassName && !HostedInItself(hwnd)) || GetWindowLong(hwnd, 0) == 0) {
+        return TBERR_NOWINDOW;
+    }
+    const HWND savedWindow = context.window;
+    context.window = hwnd;
+    context.style = static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE));
+    LRESULT result = TBERR_NOWINDOW;
+    if (LockInstance()) {
+        result = body();
         UnlockInstance();
     }
     context.window = savedWindow;

@@ -9,6 +9,7 @@
 #include "engine/Win.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace tabulon {
 
@@ -73,6 +74,10 @@ bool NeedsInstanceLock(UINT message);
 bool LockInstance();
 void UnlockInstance();
 int NestingDepth();
+
+// Runs the body in the engine context of the grid window, as a message to it would run: 0 without running
+// it (-13) for a window that is no grid or whose instance cannot be locked.
+LRESULT RunInGrid(HWND hwnd, const std::function<LRESULT()>& body);
 
 // A grid whose class name (its first 40 characters) contains "TabulonVBX" is its own owner.
 bool HostedInItself(HWND hwnd);

@@ -88,6 +88,7 @@ struct ColumnDescriptor {
     std::array<std::uint32_t, 4> attributes{};
     std::string defVal;
     std::uint16_t field13 = 0;
+    std::int32_t boundField = -1; // the data-source field of a BOUNDCOL column, -1 when not bound
 };
 
 struct ColumnState {
@@ -200,6 +201,37 @@ struct EditorState {
     COLORREF back = 0;
 };
 
+// Virtual-memory mode: the rows of the grid are a cache of the owner's rows, one slot per row shown, each
+// slot's key in its row entry. A fill in progress keeps the slot being filled and the key sent; the
+// generation changes whenever the cache is thrown away (rows reset, the mode left, the owner's data ready
+// again), so a fill that finds it changed after a request stops without touching the slots.
+struct VirtualState {
+    bool ready = false;   // the owner said its data is ready (TBM_VMREADY)
+    bool keyMode = false; // the current row is followed by its key
+    bool filling = false;
+    std::int32_t requestSlot = -1;
+    std::int32_t requestKey = 0;
+    std::uint64_t generation = 0;
+};
+
+class DataSource;
+
+// Data binding: the grid's data source, the binding flags of TBM_DBATTACH, the change that is pending for
+// the source, and the queue of changed rows that queue mode writes back on request.
+struct BindingState {
+    enum class Pending { None, Changed, Added };
+    struct QueueEntry {
+        char state = 0; // 'A' added, 'U' changed, 'D' deleted
+        std::int32_t row = 0;
+    };
+    std::shared_ptr<DataSource> source;
+    std::uint32_t flags = 0;
+    bool attached = false;
+    Pending pending = Pending::None;
+    std::int32_t pendingRow = -1;
+    std::vector<QueueEntry> queue; // sorted by row
+};
+
 struct GridInstance {
     FrameState frame;
     WindowState window;
@@ -211,6 +243,8 @@ struct GridInstance {
     MouseState mouse;
     EditorState editor;
     LayoutState layout;
+    VirtualState vm;
+    BindingState binding;
 };
 
 // The registry of instance blocks. Ids are never reused, so a freed handle stays invalid; a block that is

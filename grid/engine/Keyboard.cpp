@@ -11,6 +11,7 @@
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 #include <algorithm>
@@ -231,10 +232,40 @@ void SwitchPane(bool backwards)
     }
 }
 
+// A virtual-memory grid at the first or last cached row: the cache scrolls by one and the current cell goes
+// to the row that came (the current row followed its own row up or down).
+void ScrollCacheAndMove(bool down, std::uint16_t column)
+{
+    const std::int32_t row = G().view.currentRow;
+    const LRESULT scrolled = down ? ScrollRowsDown(1) : ScrollRowsUp(1);
+    if (CurrentWindowAlive() && scrolled > 0) {
+        MoveTo(std::min(row, RowCount() - 1), column);
+    }
+}
+
+// Page Up and Page Down in a virtual-memory grid: the cache scrolls by a page less one row and the current
+// cell keeps its place on the screen; at the end of the data it goes to the first or last row.
+void PageCachedRows(bool down)
+{
+    GridInstance& g = G();
+    const std::int32_t row = g.view.currentRow;
+    const std::int32_t page = std::max(1, g.layout.rowPanes[0].wholeRows - 1);
+    const LRESULT scrolled = down ? ScrollRowsDown(page) : ScrollRowsUp(page);
+    if (!CurrentWindowAlive() || RowCount() == 0) {
+        return;
+    }
+    const std::int32_t target = scrolled > 0 ? std::min(row, RowCount() - 1) : (down ? RowCount() - 1 : 0);
+    MoveTo(target, g.view.currentColumn);
+}
+
 // Page Up and Page Down over rows: the old first row becomes the last one, or the last full row the first.
 void PageRows(bool down)
 {
     GridInstance& g = G();
+    if (VirtualMemory()) {
+        PageCachedRows(down);
+        return;
+    }
     const int rowPane = RowPaneOf(g.view.currentPane);
     const RowPaneGeometry& p = g.layout.rowPanes[static_cast<std::size_t>(rowPane)];
     const std::int32_t oldFirst = p.firstRow;
@@ -381,6 +412,8 @@ LRESULT Arrow(std::uint32_t key, bool shift, bool ctrl)
     case VK_UP:
         if (ctrl) {
             ArrowMove(key, shift, rp.firstRow, column, pane);
+        } else if (row == 0 && VirtualMemory()) {
+            ScrollCacheAndMove(false, column);
         } else if (row > 0) {
             const bool leaveLowerPane = rowPane == 1 && row == rp.firstRow;
             ArrowMove(key, shift, row - 1, column,
@@ -392,6 +425,8 @@ LRESULT Arrow(std::uint32_t key, bool shift, bool ctrl)
             ArrowMove(key, shift, LastFullRow(rowPane), column, pane);
         } else if (row + 1 < RowCount()) {
             ArrowMove(key, shift, row + 1, column, pane);
+        } else if (VirtualMemory()) {
+            ScrollCacheAndMove(true, column);
         } else if (!shift && !VirtualMemory() && Option(kAllowAutoRowInsert) && LastRowHoldsAValue() &&
                    AppendRow()) {
             MoveTo(RowCount() - 1, column);
@@ -489,9 +524,15 @@ LRESULT KeyDown(WPARAM wParam, LPARAM lParam)
         }
         return 1;
     case VK_HOME:
+        if (ctrl && VirtualMemory() && (LoadFirstRows(), !CurrentWindowAlive() || RowCount() == 0)) {
+            return 1;
+        }
         MoveTo(ctrl ? 0 : g.view.currentRow, FirstColumnOfRow());
         return 1;
     case VK_END:
+        if (ctrl && VirtualMemory() && (LoadLastRows(), !CurrentWindowAlive() || RowCount() == 0)) {
+            return 1;
+        }
         MoveTo(ctrl ? RowCount() - 1 : g.view.currentRow, LastColumnOfRow());
         return 1;
     case VK_LEFT:

@@ -8,6 +8,7 @@
 #include "engine/RowLabels.h"
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 #include <algorithm>
@@ -299,19 +300,17 @@ void ComputeLayout()
         }
     }
 
-    if (style & TBS_VIRTUALMEM) {
-        if (g.rows.rowCount > 0 && !g.frame.noUpdate &&
-            (oldPartRows[0] != rp[0].partRows || oldPartRows[1] != rp[1].partRows)) {
-            pending::VmFetchVisibleRows();
-            if (!CurrentWindowAlive()) {
-                return;
-            }
+    if ((style & TBS_VIRTUALMEM) && g.rows.rowCount > 0 && !g.frame.noUpdate &&
+        (oldPartRows[0] != rp[0].partRows || oldPartRows[1] != rp[1].partRows)) {
+        FitCacheToWindow();
+        if (!CurrentWindowAlive()) {
+            return;
         }
-    } else {
-        for (int p = 0; p < 2; ++p) {
-            rp[static_cast<std::size_t>(p)].lastRow =
-                ComputeLastVisibleRow(p, rp[static_cast<std::size_t>(p)].firstRow);
-        }
+    }
+    // The rows of a virtual-memory grid are its cache slots, shown from slot 0.
+    for (int p = 0; p < 2; ++p) {
+        rp[static_cast<std::size_t>(p)].lastRow =
+            ComputeLastVisibleRow(p, rp[static_cast<std::size_t>(p)].firstRow);
     }
 
     cp[2].lastColumn = ComputeLastVisibleColumn(2, cp[2].firstColumn);

@@ -2,6 +2,7 @@
 
 #include "engine/ColourFont.h"
 #include "engine/ColumnModel.h"
+#include "engine/DataBinding.h"
 #include "engine/Editor.h"
 #include "engine/FrameMessages.h"
 #include "engine/Keyboard.h"
@@ -16,6 +17,7 @@
 #include "engine/TableDefinition.h"
 #include "engine/TableReset.h"
 #include "engine/ValueParse.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowLife.h"
 
 #include <array>
@@ -124,7 +126,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_RESETROWCOLORS, "TBM_RESETROWCOLORS", msg::ResetRowColors},
     {TBM_RESETCOLCOLORS, "TBM_RESETCOLCOLORS", msg::ResetColColors},
     {TBM_RESETCELLCOLORS, "TBM_RESETCELLCOLORS", msg::ResetCellColors},
-    {TBM_VMREADY, "TBM_VMREADY", nullptr},
+    {TBM_VMREADY, "TBM_VMREADY", msg::VmReady},
     {TBM_VMGETROWDATA, "TBM_VMGETROWDATA", nullptr},
     {TBM_VMGETFIRST, "TBM_VMGETFIRST", nullptr},
     {TBM_VMGETLAST, "TBM_VMGETLAST", nullptr},
@@ -213,7 +215,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETCURSOR, "TBM_GETCURSOR", msg::GetCursor},
     {TBM_SETCURSOR, "TBM_SETCURSOR", msg::SetCursor},
     {TBM_SETFOCUSPEN, "TBM_SETFOCUSPEN", msg::SetFocusPen},
-    {TBM_VMQUEUEOP, "TBM_VMQUEUEOP", nullptr},
+    {TBM_VMQUEUEOP, "TBM_VMQUEUEOP", msg::VmQueueOp},
     {TBM_INSERTATCURROW, "TBM_INSERTATCURROW", msg::InsertAtCurRow},
     {TBM_REMOVECURROW, "TBM_REMOVECURROW", msg::RemoveCurRow},
     {TBM_GETCELLSELECTED, "TBM_GETCELLSELECTED", msg::GetCellSelected},
@@ -238,7 +240,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_GETCOLFONT, "TBM_GETCOLFONT", msg::GetColFont},
     {TBM_GETCELLFONT, "TBM_GETCELLFONT", msg::GetCellFont},
     {TBM_GETROWFONT, "TBM_GETROWFONT", msg::GetRowFont},
-    {TBM_SETVMDATAKEY, "TBM_SETVMDATAKEY", nullptr},
+    {TBM_SETVMDATAKEY, "TBM_SETVMDATAKEY", msg::SetVmDataKey},
     {TBM_GETVMDATAKEY, "TBM_GETVMDATAKEY", msg::GetVmDataKey},
     {TBM_GETCELLATPOINT, "TBM_GETCELLATPOINT", msg::GetCellAtPoint},
     {TBM_SETOWNERDATA, "TBM_SETOWNERDATA", msg::SetOwnerData},
@@ -257,12 +259,12 @@ constexpr MessageEntry kTable[] = {
     {TBM_SETROWCELLATTRS, "TBM_SETROWCELLATTRS", msg::SetRowCellAttrs},
     {TBM_CLEARNOUPDATE, "TBM_CLEARNOUPDATE", msg::ClearNoUpdate},
     {TBM_SETNOUPDATE, "TBM_SETNOUPDATE", msg::SetNoUpdate},
-    {TBM_DBADDFIELD, "TBM_DBADDFIELD", nullptr},
-    {TBM_DBATTACH, "TBM_DBATTACH", nullptr},
-    {TBM_DBDETACH, "TBM_DBDETACH", nullptr},
-    {TBM_DBFETCHROW, "TBM_DBFETCHROW", nullptr},
-    {TBM_DBFETCHROW2, "TBM_DBFETCHROW2", nullptr},
-    {TBM_DBFETCHROW3, "TBM_DBFETCHROW3", nullptr},
+    {TBM_DBADDFIELD, "TBM_DBADDFIELD", msg::DbAddField},
+    {TBM_DBATTACH, "TBM_DBATTACH", msg::DbAttach},
+    {TBM_DBDETACH, "TBM_DBDETACH", msg::DbDetach},
+    {TBM_DBFETCHROW, "TBM_DBFETCHROW", msg::DbFetchRow},
+    {TBM_DBFETCHROW2, "TBM_DBFETCHROW2", msg::DbFetchRow2},
+    {TBM_DBFETCHROW3, "TBM_DBFETCHROW3", msg::DbFetchRow3},
 };
 
 constexpr UINT kFirst = WM_USER;

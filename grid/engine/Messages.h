@@ -327,6 +327,7 @@ inline constexpr LRESULT TBERR_LIMIT = -24;
 inline constexpr LRESULT TBERR_NORESOURCE = -25;
 inline constexpr LRESULT TBERR_RESLOCK = -26;
 inline constexpr LRESULT TBERR_ROWNOTLOADED = -27;
+inline constexpr LRESULT TBERR_VMFETCH = -28; // virtual-memory mode: the owner delivered no row
 
 // Table style (low 16 bits of the window style) and the two scroll-bar requests above it.
 inline constexpr std::uint32_t TBS_VIRTUALMEM = 0x1;

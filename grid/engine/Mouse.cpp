@@ -1,6 +1,7 @@
 #include "engine/Mouse.h"
 
 #include "engine/ColumnModel.h"
+#include "engine/DataBinding.h"
 #include "engine/DataTypes.h"
 #include "engine/Editor.h"
 #include "engine/GridEngine.h"
@@ -11,6 +12,7 @@
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowLife.h"
 #include "engine/WindowTable.h"
 
@@ -614,7 +616,24 @@ void MouseAutoScroll()
     std::int32_t row = m.anchorRow;
     std::uint16_t column = m.anchorColumn;
     const RowPaneGeometry& rp = g.layout.rowPanes[static_cast<std::size_t>(rowPane)];
-    if ((m.rowDrag || m.blockDrag) && RowCount() > 0) {
+    if ((m.rowDrag || m.blockDrag) && RowCount() > 0 && (Ctx().style & TBS_VIRTUALMEM)) {
+        // The cache scrolls under the drag; the rows stay the cache's own.
+        if (pt.y > a.bottom) {
+            ScrollRowsDown(1);
+            if (!CurrentWindowAlive()) {
+                return;
+            }
+            row = std::max(0, RowCount() - 1);
+        } else if (pt.y < a.top) {
+            ScrollRowsUp(1);
+            if (!CurrentWindowAlive()) {
+                return;
+            }
+            row = 0;
+        } else {
+            row = HitTest(std::clamp(pt.x, a.left, a.right), pt.y).row;
+        }
+    } else if ((m.rowDrag || m.blockDrag) && RowCount() > 0) {
         if (pt.y > a.bottom) {
             if (rp.firstRow + 1 < RowCount() && rp.firstRow < FirstRowToShow(rowPane, RowCount() - 1)) {
                 SetFirstVisibleRow(rowPane, rp.firstRow + 1);
@@ -744,6 +763,7 @@ void ToggleCheckBox(std::int32_t row, std::uint16_t column)
         }
     }
     InvalidateCell(row, column);
+    NoteRowChanged(row);
     g.frame.notify.row = row;
     g.frame.notify.column = column;
     NotifyOwner(TBN_CHANGE);

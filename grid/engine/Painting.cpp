@@ -9,6 +9,7 @@
 #include "engine/RowStorage.h"
 #include "engine/Selection.h"
 #include "engine/ValueFormat.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 #include <algorithm>
@@ -697,7 +698,9 @@ bool PaintLabels(DeviceContext& dc, const RECT& rect)
                 std::string text(RowLabelText(row));
                 if (text.empty() && (Ctx().style & TBS_ROWNUMBERS)) {
                     char number[16];
-                    std::snprintf(number, sizeof number, "%ld", static_cast<long>(row) + 1);
+                    // A cached row shows its owner's key.
+                    const long shown = InVirtualMode() ? CachedRowKey(row) : static_cast<long>(row) + 1;
+                    std::snprintf(number, sizeof number, "%ld", shown);
                     text = number;
                 }
                 if (!DrawButton(dc, RECT{0, y, label - 1, y + h - 1}, text, flags, IsRowSelected(row), row,
@@ -797,11 +800,9 @@ void GridPaint(DeviceContext& dc, const RECT& rect)
     auto& cp = l.columnPanes;
     cp[2].lastColumn = ComputeLastVisibleColumn(2, cp[2].firstColumn);
     cp[3].lastColumn = ComputeLastVisibleColumn(3, cp[3].firstColumn);
-    if (!(Ctx().style & TBS_VIRTUALMEM)) {
-        for (int rp = 0; rp < 2; ++rp) {
-            l.rowPanes[static_cast<std::size_t>(rp)].lastRow =
-                ComputeLastVisibleRow(rp, l.rowPanes[static_cast<std::size_t>(rp)].firstRow);
-        }
+    for (int rp = 0; rp < 2; ++rp) {
+        l.rowPanes[static_cast<std::size_t>(rp)].lastRow =
+            ComputeLastVisibleRow(rp, l.rowPanes[static_cast<std::size_t>(rp)].firstRow);
     }
 
     bool alive = FillPaneOutside(dc, 2, grid) && (!VerticalSplitOn() || FillPaneOutside(dc, 3, grid));

@@ -39,25 +39,4 @@ void MoveEditorToCell()
     tabulon::MoveEditorToCell();
 }
 
-void VmFetchVisibleRows()
-{
-}
-LRESULT VmFetchRowsFrom(std::int32_t)
-{
-    return TBERR_OK;
-}
-LRESULT VmMakeRowLoaded(std::int32_t)
-{
-    return TBERR_OK;
-}
-void VmKeepLastRowInView()
-{
-}
-void VmFollowVisibleRowCount()
-{
-}
-void WriteRowToBinding(std::int32_t)
-{
-}
-
 } // namespace tabulon::pending

@@ -1,6 +1,7 @@
 #include "engine/RowStorage.h"
 
 #include "engine/ColumnModel.h"
+#include "engine/DataBinding.h"
 #include "engine/DataTypes.h"
 #include "engine/Editor.h"
 #include "engine/GridEngine.h"
@@ -311,6 +312,7 @@ LRESULT InsertRowRecord(std::int32_t position, const std::uint8_t* values)
     }
     InvalidateGridArea();
     UpdateAllScrollBars();
+    NoteRowAdded(position);
     g.frame.notify.row = position;
     NotifyOwner(TBN_INSERTEDROW);
     return position;
@@ -327,6 +329,10 @@ LRESULT DeleteRowRecord(std::int32_t row)
     if (!record) {
         return TBERR_BADROW; // the owner removed it meanwhile
     }
+    if (QueueRowRemoval(row)) {
+        return TBERR_OK; // it stays, marked, until the queue is written
+    }
+    BoundRowRemoved(row);
     g.attrs.store.FreeRowEntry(RowAttributeRef(record));
     const LRESULT r = RemoveRowSpace(row);
     if (r < 0) {

@@ -9,6 +9,7 @@
 #include "engine/RowLabels.h"
 #include "engine/RowStorage.h"
 #include "engine/Selection.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 #include <algorithm>
@@ -168,6 +169,39 @@ int ApplyScrollRange(HWND bar, int maximum, bool disableInsteadOfHide)
     }
     bars.Enable(bar, false);
     return 1;
+}
+
+// The vertical bar of a virtual-memory grid stands for the owner's data in percent: the thumb goes to a
+// percentage, the arrows and the page areas scroll the cache.
+void VirtualScrollBarMessage(std::uint16_t request, int thumb)
+{
+    const std::int32_t page = std::max(1, RowPane(0).wholeRows - 1);
+    switch (request) {
+    case SB_LINEUP:
+        ScrollRowsUp(1);
+        break;
+    case SB_LINEDOWN:
+        ScrollRowsDown(1);
+        break;
+    case SB_PAGEUP:
+        ScrollRowsUp(page);
+        break;
+    case SB_PAGEDOWN:
+        ScrollRowsDown(page);
+        break;
+    case SB_THUMBTRACK:
+    case SB_THUMBPOSITION:
+        GoToPercent(thumb);
+        break;
+    case SB_TOP:
+        LoadFirstRows();
+        break;
+    case SB_BOTTOM:
+        LoadLastRows();
+        break;
+    default:
+        break;
+    }
 }
 
 } // namespace
@@ -338,10 +372,12 @@ LRESULT SetFirstVisibleRow(int rowPane, std::int32_t row)
         row = RowCount() - 1;
     }
     if (VirtualMemory() && !g.frame.noUpdate) {
+        // The row is the key of the row to show first.
         if (RowCount() == 0) {
             return TBERR_BADROW;
         }
-        return pending::VmFetchRowsFrom(row);
+        const LRESULT r = GoToKey(row);
+        return r < 0 ? TBERR_VMFETCH : TBERR_OK;
     }
     if (RowCount() == 0 || row < 0 || row >= RowCount()) {
         return TBERR_BADROW;
@@ -576,7 +612,7 @@ LRESULT MakeCellVisible(int pane, std::int32_t row, std::uint16_t column)
     const int rowPane = RowPaneOf(pane);
     if (vm) {
         if (!G().frame.noUpdate) {
-            const LRESULT r = pending::VmMakeRowLoaded(row);
+            const LRESULT r = MakeCachedRowShown(row);
             if (r < 0 || !CurrentWindowAlive()) {
                 return r < 0 ? r : TBERR_OK;
             }
@@ -628,6 +664,10 @@ void ScrollBarMessage(UINT message, WPARAM wParam, LPARAM lParam)
     const int barId = bar != 0 ? GetDlgCtrlID(bar) : -1;
     const std::uint16_t request = LOWORD(wParam);
     const int thumb = HIWORD(wParam);
+    if (vertical && VirtualMemory()) {
+        VirtualScrollBarMessage(request, thumb);
+        return;
+    }
     if (vertical) {
         const int rowPane = barId == 0 || barId == 1 ? barId : RowPaneOf(g.view.currentPane);
         const std::int32_t first = RowPane(rowPane).firstRow;
@@ -718,10 +758,10 @@ void ClampViewToTable()
     for (int columnPane = 2; columnPane <= 3; ++columnPane) {
         ColumnPane(columnPane).firstColumn = std::min(ColumnPane(columnPane).firstColumn, lastColumn);
     }
-    if (!VirtualMemory()) {
-        for (int rowPane = 0; rowPane <= 1; ++rowPane) {
-            RowPane(rowPane).firstRow = std::clamp(RowPane(rowPane).firstRow, 0, std::max(0, rows - 1));
-        }
+    for (int rowPane = 0; rowPane <= 1; ++rowPane) {
+        // A virtual-memory grid shows its cache from slot 0.
+        RowPane(rowPane).firstRow =
+            VirtualMemory() ? 0 : std::clamp(RowPane(rowPane).firstRow, 0, std::max(0, rows - 1));
     }
 }
 
@@ -756,7 +796,7 @@ LRESULT SetDroppedState(bool dropped)
     w.SetWindowHeight(hwnd, height);
     ComputeLayout();
     if (VirtualMemory() && !g.frame.noUpdate) {
-        pending::VmFetchVisibleRows();
+        FitCacheToWindow();
         if (!CurrentWindowAlive()) {
             return TBERR_OK;
         }
@@ -796,7 +836,7 @@ LRESULT SetDroppedState(bool dropped)
     if (!CurrentWindowAlive()) {
         return TBERR_OK;
     }
-    if (first != top.firstRow && RowCount() > 0) {
+    if (first != top.firstRow && RowCount() > 0 && !VirtualMemory()) {
         SetFirstVisibleRow(0, first);
         if (!CurrentWindowAlive()) {
             return TBERR_OK;
@@ -816,6 +856,9 @@ namespace msg {
 
 LRESULT GetFirstVisRow(WPARAM wParam, LPARAM)
 {
+    if (VirtualMemory() && RowCount() > 0) {
+        return CachedRowKey(0);
+    }
     return RowPane(RowPaneOfSelector(wParam)).firstRow;
 }
 

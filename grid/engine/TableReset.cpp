@@ -5,6 +5,7 @@
 #include "engine/Painting.h"
 #include "engine/PendingAreas.h"
 #include "engine/Selection.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 namespace tabulon {
@@ -19,6 +20,8 @@ LRESULT ResetRows()
     if (!CurrentWindowAlive()) {
         return TBERR_OK;
     }
+    AbandonRowCache();
+    g.vm.ready = false;
     g.attrs.store.ClearRows();
     g.rows.block.clear();
     g.rows.block.shrink_to_fit();

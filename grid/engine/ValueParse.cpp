@@ -1,5 +1,6 @@
 #include "engine/ValueParse.h"
 
+#include "engine/DataBinding.h"
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
 #include "engine/Messages.h"
@@ -766,7 +767,7 @@ LRESULT SetRowCellAttrs(WPARAM wParam, LPARAM lParam)
         }
     }
     pending::InvalidateRow(row);
-    pending::WriteRowToBinding(row);
+    WriteRowToBinding(row);
     return TBERR_OK;
 }
 

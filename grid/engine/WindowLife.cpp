@@ -8,6 +8,7 @@
 #include "engine/Selection.h"
 #include "engine/TableDefinition.h"
 #include "engine/Utf8.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 #include <cstdio>
@@ -93,6 +94,12 @@ void ApplyStyle(std::uint32_t style, bool definition)
         DropSelectionForStyle(Ctx().style, style);
     }
     style = NormalizeTableStyle(style);
+    if ((style ^ Ctx().style) & TBS_VIRTUALMEM) {
+        // Rows cached for the owner and ordinary rows do not mix: a fill under way stops, and a grid that
+        // enters the mode waits for its owner's TBM_VMREADY.
+        AbandonRowCache();
+        g.vm.ready = false;
+    }
     Ctx().style = style;
     SetWindowLong(Ctx().window, GWL_STYLE, static_cast<std::int32_t>(style));
     SetScrollBarChildren(definition);
@@ -243,12 +250,12 @@ LRESULT GridOnSize(std::int32_t width, std::int32_t height)
     const bool vm = (Ctx().style & TBS_VIRTUALMEM) != 0;
     if (height > oldHeight) {
         if (vm && !g.frame.noUpdate) {
-            pending::VmFetchVisibleRows();
+            FitCacheToWindow();
         }
         const RECT strip{0, oldHeight, width, height};
         Services(hwnd).InvalidateRect(hwnd, &strip, false);
     } else if (vm) {
-        pending::VmKeepLastRowInView();
+        FitCacheToWindow();
     }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "engine/Layout.h"
 #include "engine/MessageTable.h"
 #include "engine/Messages.h"
+#include "engine/VirtualRows.h"
 
 #include <algorithm>
 #include <array>
@@ -207,9 +208,10 @@ public:
     {
         owner_ = std::make_unique<TestOwner>();
         owner_->readArguments = gen_.Chance(50);
-        std::uint32_t style = static_cast<std::uint32_t>(gen_.Engine()()) & ~TBS_VIRTUALMEM;
+        const std::uint32_t style = static_cast<std::uint32_t>(gen_.Engine()());
         grid_ = MakeGrid(owner_->hwnd(), style, "", 7, kGridClassName, &window_);
         Note("create style " + Hex(style));
+        AnswerRowRequests();
         if (gen_.Chance(20)) {
             owner_->onNotify = [this](const Notification& n) {
                 if (gen_.Chance(1) && IsWindow(n.grid)) {
@@ -266,6 +268,61 @@ private:
     }
 
     LPARAM PointerOrNull() { return gen_.Chance(8) ? 0 : Buffer(); }
+
+    // The grid window answers the row requests of virtual-memory mode as the control layer would: mostly a
+    // row with a key near the one asked with and a value in one of its cells, sometimes none, the same key
+    // again, or a key set through TBM_SETVMDATAKEY; now and then the owner resets the rows or the table,
+    // leaves the mode, declares the data ready again or destroys the grid inside the request.
+    void AnswerRowRequests()
+    {
+        engineProc_ = SetWindowProc(grid_, [this](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m < TBM_VMGETROWDATA || m > TBM_VMGETPERCENT || sendingRequest_ || l == 0) {
+                return CallWindowProc(engineProc_, h, m, w, l);
+            }
+            auto& rq = *reinterpret_cast<RowRequest*>(l);
+            const std::uint32_t pick = gen_.Below(100);
+            Note("answer " + std::to_string(m) + " key " + Hex(rq.key) + " pick " + std::to_string(pick));
+            if (pick < 3) {
+                switch (gen_.Below(6)) {
+                case 0:
+                    Send(h, TBM_RESETROWS);
+                    break;
+                case 1:
+                    Send(h, TBM_RESETTABLE);
+                    break;
+                case 2:
+                    Send(h, TBM_SETSTYLE, 0, static_cast<LPARAM>(gen_.Number()));
+                    break;
+                case 3:
+                    Send(h, TBM_VMREADY, gen_.Below(2), static_cast<LPARAM>(gen_.Number()));
+                    break;
+                case 4:
+                    Send(h, TBM_REMOVEROW, 0);
+                    break;
+                default:
+                    DestroyWindow(h);
+                    break;
+                }
+                return 0; // a cache that may be gone takes no answer
+            }
+            if (pick < 15) {
+                return 0; // no row
+            }
+            rq.result = 0;
+            if (pick < 20) {
+                return 0; // the same key again: the end of the data answered as a row
+            }
+            rq.key = gen_.Chance(5) ? static_cast<std::int32_t>(gen_.Number())
+                                    : static_cast<std::int32_t>(static_cast<std::uint32_t>(rq.key) +
+                                                                (m == TBM_VMGETPREV ? 0xFFFFFFFFu : 1u));
+            if (gen_.Chance(10)) {
+                Send(h, TBM_SETVMDATAKEY, 0, static_cast<LPARAM>(gen_.Number()));
+            }
+            Send(h, TBM_SETTARGET, gen_.Below(8), static_cast<LPARAM>(Send(h, TBM_GETTARGETROW)));
+            Send(h, TBM_SETVALUE, 0, Buffer());
+            return 0;
+        });
+    }
 
     // Arguments that keep row and column counts within what a run can walk through in a few seconds.
     void Bounded(UINT message, WPARAM& wParam, LPARAM& lParam)
@@ -341,7 +398,9 @@ private:
         }
         Note(std::to_string(message) + " " + Hex(static_cast<std::int64_t>(wParam)) + " " + Hex(lParam) +
              (target != grid_ ? " (editor)" : ""));
+        sendingRequest_ = message >= TBM_VMGETROWDATA && message <= TBM_VMGETPERCENT;
         const LRESULT result = Send(target, message, wParam, lParam);
+        sendingRequest_ = false;
         if (message == TBM_SNAPSHOTLAYOUT && result > 0) {
             snapshots_.push_back(static_cast<HBLOCK>(result));
         }
@@ -492,6 +551,8 @@ private:
     FakeDeviceContext dc_;
     std::unique_ptr<TestOwner> owner_;
     HWND grid_ = 0;
+    WindowProc engineProc_;
+    bool sendingRequest_ = false; // the run itself sends a row request: the engine answers it
     LOGFONT font_{};
     ColumnDefinitionLong definition_{};
     TableDefinitionArrays arrays_{};

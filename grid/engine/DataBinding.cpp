@@ -1,0 +1,754 @@
+#include "engine/DataBinding.h"
+
+#include "engine/ColumnModel.h"
+#include "engine/DataTypes.h"
+#include "engine/GridEngine.h"
+#include "engine/Layout.h"
+#include "engine/RowLabels.h"
+#include "engine/RowStorage.h"
+#include "engine/Scrolling.h"
+#include "engine/VirtualRows.h"
+#include "engine/WindowTable.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tabulon {
+
+namespace {
+
+constexpr std::uint16_t kNullBit = 0x1;
+constexpr std::int32_t kMarkerWidth = 10;
+
+BindingState& B()
+{
+    return Inst().binding;
+}
+
+DataSource* Source()
+{
+    return B().source.get();
+}
+
+bool QueueMode()
+{
+    return (B().flags & kQueueMode) != 0;
+}
+
+// Columns whose values go to and from a field; pictures and memos never go field by field.
+bool FieldColumn(const ColumnDescriptor& c)
+{
+    return (c.flags & TBCS_BOUNDCOL) && c.boundField >= 0 && c.dataType != TBT_UNKNOWN &&
+           c.dataType != TBT_DBBITMAP && c.dataType != TBT_DBMEMO;
+}
+
+std::int32_t MarkerColumn()
+{
+    const auto& cols = Inst().cols.columns;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        if (cols[i].name == kQueueMarkerColumn) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+std::uint16_t CellFlags(std::int32_t row, std::uint16_t column)
+{
+    std::uint8_t* record = RowRecord(row);
+    return record
+               ? Inst().attrs.store.CellFlagWord(RowAttributeRef(record), static_cast<std::int16_t>(column))
+               : 0;
+}
+
+void SetNullBit(std::int32_t row, std::uint16_t column, bool null)
+{
+    std::uint8_t* record = RowRecord(row);
+    if (!record) {
+        return;
+    }
+    AttributeStore& store = Inst().attrs.store;
+    const std::uint16_t word = store.CellFlagWord(RowAttributeRef(record), static_cast<std::int16_t>(column));
+    const std::uint16_t now = null ? (word | kNullBit) : (word & ~kNullBit);
+    if (now != word) {
+        store.SetCellFlagWord(RowAttributeRef(record), static_cast<std::int16_t>(column), now);
+    }
+}
+
+// Shows the state of a queued row in the marker column (a letter, or the matching picture); 0 clears it.
+void ShowMarker(std::int32_t row, char state)
+{
+    const std::int32_t column = MarkerColumn();
+    std::uint8_t* record = RowRecord(row);
+    if (column < 0 || !record || !(B().flags & kQueueMarkerShown)) {
+        return;
+    }
+    const ColumnDescriptor& c = Inst().cols.columns[static_cast<std::size_t>(column)];
+    if (c.dataType == TBT_BITMAP && c.dataLen >= 4) {
+        const SharedResources& pictures = Module().shared;
+        const HBITMAP picture = state == 'A'   ? pictures.addPicture
+                                : state == 'D' ? pictures.deletePicture
+                                : state == 'U' ? pictures.updatePicture
+                                               : HBITMAP{0};
+        const auto value = static_cast<std::uint32_t>(picture);
+        std::memcpy(record + c.valueOffset, &value, sizeof value);
+    } else if (c.dataLen >= 1) {
+        record[c.valueOffset] = static_cast<std::uint8_t>(state);
+    }
+    InvalidateRow(row);
+}
+
+std::vector<BindingState::QueueEntry>::iterator FindEntry(std::int32_t row)
+{
+    auto& q = B().queue;
+    auto it = std::lower_bound(q.begin(), q.end(), row,
+                               [](const BindingState::QueueEntry& e, std::int32_t r) { return e.row < r; });
+    return it != q.end() && it->row == row ? it : q.end();
+}
+
+void ShiftEntriesAfter(std::int32_t row, std::int32_t delta)
+{
+    for (auto& e : B().queue) {
+        if (e.row > row) {
+            e.row += delta;
+        }
+    }
+}
+
+// Writes the row's bound cells into the record (a new one when adding): all of them or, on an error, none.
+LRESULT WriteBoundRow(std::int32_t row, std::int32_t record, bool add)
+{
+    DataSource* source = Source();
+    std::uint8_t* values = RowRecord(row);
+    if (!source || !values) {
+        return TBERR_FAIL;
+    }
+    // A cached row's key is its place in the source, not the source's key.
+    const std::int32_t key = InVirtualMode() ? DataSource::kNoKey : CachedRowKey(row);
+    LRESULT r = add ? source->AddNew() : source->BeginUpdate(record, key);
+    if (r < 0) {
+        return r;
+    }
+    const auto& cols = Inst().cols.columns;
+    for (std::size_t i = 0; i < cols.size() && r >= 0; ++i) {
+        const ColumnDescriptor& c = cols[i];
+        if (!FieldColumn(c)) {
+            continue;
+        }
+        r = (CellFlags(row, static_cast<std::uint16_t>(i)) & kNullBit)
+                ? source->SetFieldNull(c.boundField)
+                : source->WriteField(c.boundField, c.dataType, values + c.valueOffset, c.dataLen);
+    }
+    if (r < 0) {
+        source->CancelUpdate();
+        return r;
+    }
+    r = source->EndUpdate();
+    if (r < 0) {
+        return r;
+    }
+    // A new record has its key now; the row keeps it for later updates.
+    if (add && !InVirtualMode()) {
+        SetRowKey(RowAttributeRef(RowRecord(row)), static_cast<std::uint32_t>(source->CurrentKey()));
+    }
+    return TBERR_OK;
+}
+
+// Queue mode: the row's change waits in the queue, and its marker shows it.
+void QueueRowChange(std::int32_t row, char state)
+{
+    auto& q = B().queue;
+    auto it = FindEntry(row);
+    if (it == q.end()) {
+        if (state == 'A') {
+            ShiftEntriesAfter(row - 1, 1);
+        }
+        const auto at =
+            std::lower_bound(q.begin(), q.end(), row,
+                             [](const BindingState::QueueEntry& e, std::int32_t r) { return e.row < r; });
+        q.insert(at, BindingState::QueueEntry{state, row});
+        ShowMarker(row, state);
+        return;
+    }
+    if (state == 'U') {
+        if (it->state == 'D') {
+            it->state = 'U';
+            ShowMarker(row, 'U');
+        }
+        return;
+    }
+    if (state != 'D') {
+        return;
+    }
+    if (it->state == 'A') {
+        // A row added and deleted again never reaches the source.
+        q.erase(it);
+        ShiftEntriesAfter(row, -1);
+        RemoveRowSpace(row);
+        ClampViewToTable();
+        InvalidateGridArea();
+        return;
+    }
+    if (it->state == 'U') {
+        // The row shows the record again as the source holds it, marked for deletion.
+        it->state = 'D';
+        FetchBoundRow(row, RecordOfRow(row));
+        ShowMarker(row, 'D');
+    }
+}
+
+// Appends a row for every record from the first on until the source ends; rows that cannot be read go.
+void LoadAllRecords()
+{
+    DataSource* source = Source();
+    for (std::int32_t record = 1; source && CurrentWindowAlive(); ++record) {
+        const LRESULT p = source->Position(record);
+        if (p == DataSource::kEndOfData || p < 0) {
+            break;
+        }
+        const std::int32_t row = Inst().rows.rowCount;
+        if (InsertRowSpace(row) < 0) {
+            break;
+        }
+        if (FetchBoundRow(row, record) < 0 && CurrentWindowAlive()) {
+            RemoveRowSpace(row);
+        }
+        source = Source(); // the owner may have taken the source away while told of the row
+    }
+}
+
+// The row of a record number (1-based): in queue mode the added rows before it are skipped.
+std::int32_t RowOfRecord(std::int32_t record)
+{
+    std::int32_t row = record - 1;
+    if (QueueMode()) {
+        for (const auto& e : B().queue) {
+            if (e.state == 'A' && e.row <= row) {
+                ++row;
+            }
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+std::uint16_t GridTypeOfField(std::uint16_t fieldType)
+{
+    switch (fieldType) {
+    case 1:
+    case 25:
+        return TBT_INT2;
+    case 2:
+    case 147:
+        return TBT_INT4;
+    case 3:
+        return TBT_REAL8;
+    case 4:
+    case 10:
+        return TBT_ZSTRING;
+    case 5:
+    case 6:
+    case 11:
+    case 21:
+        return TBT_CDATETIME;
+    case 9:
+        return TBT_REAL4;
+    case 22:
+        return TBT_DBMEMO;
+    case 23:
+    case 24:
+        return TBT_DBBITMAP;
+    default:
+        return 0;
+    }
+}
+
+std::int32_t FieldTypeOfGridType(std::uint16_t gridType)
+{
+    switch (gridType) {
+    case 48:
+    case 52:
+    case 129:
+    case 130:
+    case 145:
+    case 146:
+    case 148:
+    case 153:
+        return 25;
+    case 56:
+    case 131:
+    case 147:
+        return 2;
+    case 132:
+        return 9;
+    case 133:
+        return 3;
+    case 135:
+        return 4;
+    case 138:
+        return 11;
+    case 152:
+        return 12;
+    case 151:
+        return -3;
+    default:
+        return 0;
+    }
+}
+
+bool IsBound()
+{
+    return Source() != nullptr && B().attached;
+}
+
+std::int32_t RecordOfRow(std::int32_t row)
+{
+    // A cached row's key is its record number less one.
+    if (InVirtualMode()) {
+        return CachedRowKey(row) + 1;
+    }
+    std::int32_t record = row + 1;
+    if (QueueMode()) {
+        for (const auto& e : B().queue) {
+            if (e.row < row && e.state == 'A') {
+                --record;
+            }
+        }
+    }
+    return record;
+}
+
+LRESULT FetchBoundRow(std::int32_t row, std::int32_t record)
+{
+    DataSource* source = Source();
+    if (!source || !RowRecord(row)) {
+        return TBERR_FAIL;
+    }
+    LRESULT r = source->Position(record);
+    if (r < 0) {
+        return r;
+    }
+    const std::int32_t marker = MarkerColumn();
+    auto& cols = Inst().cols.columns;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const ColumnDescriptor& c = cols[i];
+        std::uint8_t* values = RowRecord(row);
+        if (static_cast<std::int32_t>(i) == marker) {
+            std::memset(values + c.valueOffset, 0, c.dataLen);
+            continue;
+        }
+        if (!FieldColumn(c)) {
+            continue;
+        }
+        std::memset(values + c.valueOffset, 0, c.dataLen);
+        r = source->FetchField(c.boundField, c.dataType, values + c.valueOffset, c.dataLen);
+        if (r == DataSource::kNull) {
+            SetNullBit(row, static_cast<std::uint16_t>(i), true);
+        } else if (r < 0) {
+            return r;
+        } else {
+            SetNullBit(row, static_cast<std::uint16_t>(i), false);
+        }
+    }
+    if (!InVirtualMode()) {
+        SetRowKey(RowAttributeRef(RowRecord(row)), static_cast<std::uint32_t>(source->CurrentKey()));
+    }
+    Inst().frame.notify.row = row;
+    NotifyOwner(TBN_ROWFETCHED);
+    return TBERR_OK;
+}
+
+void NoteRowChanged(std::int32_t row)
+{
+    BindingState& b = B();
+    if (!IsBound()) {
+        return;
+    }
+    if (b.pending != BindingState::Pending::None && b.pendingRow != row) {
+        WritePendingChange();
+    }
+    if (b.pending == BindingState::Pending::None) {
+        b.pending = BindingState::Pending::Changed;
+        b.pendingRow = row;
+    }
+}
+
+void NoteRowAdded(std::int32_t row)
+{
+    BindingState& b = B();
+    if (!IsBound()) {
+        return;
+    }
+    if (b.pending != BindingState::Pending::None) {
+        if (b.pendingRow >= row) {
+            ++b.pendingRow;
+        }
+        WritePendingChange();
+    }
+    if (QueueMode()) {
+        ShiftEntriesAfter(row - 1, 1);
+    }
+    b.pending = BindingState::Pending::Added;
+    b.pendingRow = row;
+}
+
+LRESULT WritePendingChange()
+{
+    BindingState& b = B();
+    if (b.pending == BindingState::Pending::None || !IsBound()) {
+        return TBERR_OK;
+    }
+    const std::int32_t row = b.pendingRow;
+    const bool added = b.pending == BindingState::Pending::Added;
+    if (row < 0 || row >= Inst().rows.rowCount) {
+        b.pending = BindingState::Pending::None;
+        return TBERR_OK;
+    }
+    if (QueueMode()) {
+        // The row's place was made when it was noted; its entry takes it now.
+        if (added) {
+            ShiftEntriesAfter(row, -1);
+        }
+        QueueRowChange(row, added ? 'A' : 'U');
+        b.pending = BindingState::Pending::None;
+        return TBERR_OK;
+    }
+    const LRESULT r = WriteBoundRow(row, RecordOfRow(row), added);
+    if (r >= 0) {
+        b.pending = BindingState::Pending::None;
+    }
+    return r;
+}
+
+void WriteRowToBinding(std::int32_t row)
+{
+    if (!IsBound()) {
+        return;
+    }
+    if (QueueMode()) {
+        QueueRowChange(row, 'U');
+        return;
+    }
+    NoteRowChanged(row);
+    WritePendingChange();
+}
+
+bool QueueRowRemoval(std::int32_t row)
+{
+    if (!IsBound() || !QueueMode()) {
+        return false;
+    }
+    BindingState& b = B();
+    if (b.pending != BindingState::Pending::None && b.pendingRow == row) {
+        WritePendingChange();
+    }
+    QueueRowChange(row, 'D');
+    return true;
+}
+
+void BoundRowRemoved(std::int32_t row)
+{
+    BindingState& b = B();
+    if (b.pending != BindingState::Pending::None) {
+        if (b.pendingRow == row) {
+            b.pending = BindingState::Pending::None;
+        } else if (b.pendingRow > row) {
+            --b.pendingRow;
+        }
+    }
+    auto it = FindEntry(row);
+    if (it != b.queue.end()) {
+        b.queue.erase(it);
+    }
+    ShiftEntriesAfter(row, -1);
+}
+
+LRESULT SetGridDataSource(HWND grid, std::shared_ptr<DataSource> source)
+{
+    return RunInGrid(grid, [&source]() -> LRESULT {
+        BindingState& b = B();
+        b.source = std::move(source);
+        if (!b.source) {
+            b.attached = false;
+            b.flags = 0;
+            b.pending = BindingState::Pending::None;
+            b.queue.clear();
+            for (ColumnDescriptor& c : Inst().cols.columns) {
+                c.boundField = -1;
+            }
+        }
+        return TBERR_OK;
+    });
+}
+
+LRESULT WritePendingRow(HWND grid)
+{
+    return RunInGrid(grid, [] { return WritePendingChange(); });
+}
+
+namespace msg {
+
+LRESULT DbAddField(WPARAM, LPARAM lParam)
+{
+    const auto* field = reinterpret_cast<const FieldDescription*>(lParam);
+    if (!field || !field->name) {
+        return TBERR_NULLARG;
+    }
+    const std::uint16_t type = GridTypeOfField(field->type);
+    if (type == 0) {
+        return TBERR_FAIL;
+    }
+    // A text field of no length, or longer than a row can hold, has no column.
+    if (type == TBT_ZSTRING && (field->size == 0 || field->size > 0x7FFF)) {
+        return TBERR_LIMIT;
+    }
+    const LRESULT at = InsertColumnAt(ColumnCount());
+    if (at < 0) {
+        return at;
+    }
+    const auto column = static_cast<std::uint16_t>(at);
+    LRESULT r = SetColumnDataType(column, type);
+    if (r >= 0 && type == TBT_ZSTRING) {
+        r = SetColumnDataLen(column, field->size, false);
+    }
+    if (r < 0) {
+        RemoveColumnAt(column);
+        return r;
+    }
+    ColumnDescriptor& c = Inst().cols.columns[column];
+    c.name = field->name;
+    c.heading = field->name;
+    if (type == TBT_DBMEMO) {
+        c.defVal = "<Memo>";
+    } else if (type == TBT_DBBITMAP) {
+        c.defVal = "<Bitmap>";
+    }
+    SetColumnFlags(column, TBCS_BOUNDCOL);
+    SetColumnWidth(column, 40, false);
+    ComputeLayout();
+    InvalidateGridArea();
+    Inst().frame.notify.column = column;
+    NotifyOwner(TBN_COLADDED);
+    return TBERR_OK;
+}
+
+LRESULT DbAttach(WPARAM, LPARAM lParam)
+{
+    BindingState& b = B();
+    DataSource* source = Source();
+    const auto flags = static_cast<std::uint32_t>(lParam);
+    // The queue keeps rows by their place in the grid, which a row cache does not have.
+    if (!source || ((flags & kQueueMode) && InVirtualMode())) {
+        return TBERR_FAIL;
+    }
+    b.flags = flags;
+    b.attached = true;
+    b.pending = BindingState::Pending::None;
+    b.queue.clear();
+    for (ColumnDescriptor& c : Inst().cols.columns) {
+        c.boundField = -1;
+        if (c.flags & TBCS_BOUNDCOL) {
+            const LRESULT field = source->BindField(c.name);
+            c.boundField = field >= 0 ? static_cast<std::int32_t>(field) : -1;
+        }
+    }
+    if ((flags & kQueueMode) && (flags & kQueueMarkerShown)) {
+        const bool bitmaps = (flags & kQueueBitmapMarkers) != 0;
+        const std::uint16_t type = bitmaps ? TBT_BITMAP : TBT_CHAR;
+        const std::int32_t existing = MarkerColumn();
+        if (existing >= 0 && Inst().cols.columns[static_cast<std::size_t>(existing)].dataType != type) {
+            RemoveColumnAt(static_cast<std::uint16_t>(existing));
+        }
+        if (MarkerColumn() < 0) {
+            const LRESULT at = InsertColumnAt(ColumnCount());
+            if (at < 0) {
+                return at;
+            }
+            const auto column = static_cast<std::uint16_t>(at);
+            SetColumnDataType(column, type);
+            if (bitmaps) {
+                SetColumnDataLen(column, 4, false);
+            }
+            Inst().cols.columns[column].name = kQueueMarkerColumn;
+            SetColumnFlags(column, TBCS_PROTECT | TBCS_LOCKED);
+            SetColumnWidth(column, kMarkerWidth, false);
+            ComputeLayout();
+            InvalidateGridArea();
+        }
+    }
+    return TBERR_OK;
+}
+
+LRESULT DbDetach(WPARAM wParam, LPARAM)
+{
+    BindingState& b = B();
+    if (!Source()) {
+        return TBERR_FAIL;
+    }
+    if (wParam == kDetachWriteBack) {
+        LRESULT r = WritePendingChange();
+        if (r >= 0 && !b.queue.empty()) {
+            r = VmQueueOp(0, 0);
+        }
+        if (r < 0 || !CurrentWindowAlive()) {
+            return r;
+        }
+    }
+    b.queue.clear();
+    b.pending = BindingState::Pending::None;
+    if (InVirtualMode()) {
+        LoadFirstRows();
+        return TBERR_OK;
+    }
+    SendMessage(Ctx().window, TBM_RESETROWS, 0, 0);
+    if (!CurrentWindowAlive()) {
+        return TBERR_OK;
+    }
+    LoadAllRecords();
+    if (CurrentWindowAlive()) {
+        ClampViewToTable();
+        ComputeLayout();
+        UpdateAllScrollBars();
+        InvalidateGridArea();
+    }
+    return TBERR_OK;
+}
+
+// The record of TBM_DBFETCHROW and its variants, and its row; -5 for a record number below 1.
+LRESULT RecordRow(LPARAM lParam, std::int32_t& record, std::int32_t& row)
+{
+    record = static_cast<std::int32_t>(lParam);
+    if (!Source() || !B().attached) {
+        return TBERR_FAIL;
+    }
+    if (record <= 0 || lParam > INT32_MAX) {
+        return TBERR_BADROW;
+    }
+    row = RowOfRecord(record);
+    return TBERR_OK;
+}
+
+LRESULT DbFetchRow(WPARAM, LPARAM lParam)
+{
+    std::int32_t record = 0;
+    std::int32_t row = 0;
+    const LRESULT r = RecordRow(lParam, record, row);
+    if (r < 0) {
+        return r;
+    }
+    if (row >= Inst().rows.rowCount) {
+        return InVirtualMode() ? TBERR_ROWNOTLOADED : TBERR_BADROW;
+    }
+    const LRESULT f = FetchBoundRow(row, record);
+    if (f >= 0 && CurrentWindowAlive()) {
+        tabulon::InvalidateRow(row);
+    }
+    return f;
+}
+
+LRESULT DbFetchRow2(WPARAM, LPARAM lParam)
+{
+    std::int32_t record = 0;
+    std::int32_t row = 0;
+    LRESULT r = RecordRow(lParam, record, row);
+    if (r < 0) {
+        return r;
+    }
+    if (row > Inst().rows.rowCount || InVirtualMode()) {
+        return TBERR_BADROW;
+    }
+    r = InsertRowSpace(row);
+    if (r < 0) {
+        return r;
+    }
+    if (Inst().view.currentRow >= row && Inst().rows.rowCount > 1) {
+        ++Inst().view.currentRow;
+    }
+    ShiftEntriesAfter(row - 1, 1);
+    if (B().pending != BindingState::Pending::None && B().pendingRow >= row) {
+        ++B().pendingRow;
+    }
+    const LRESULT f = FetchBoundRow(row, record);
+    if (!CurrentWindowAlive()) {
+        return f;
+    }
+    if (f < 0) {
+        RemoveRowSpace(row);
+        BoundRowRemoved(row);
+    }
+    ClampViewToTable();
+    UpdateAllScrollBars();
+    InvalidateGridArea();
+    return f;
+}
+
+LRESULT DbFetchRow3(WPARAM, LPARAM lParam)
+{
+    std::int32_t record = 0;
+    std::int32_t row = 0;
+    const LRESULT r = RecordRow(lParam, record, row);
+    if (r < 0) {
+        return r;
+    }
+    if (row >= Inst().rows.rowCount || InVirtualMode()) {
+        return TBERR_BADROW;
+    }
+    Inst().attrs.store.FreeRowEntry(RowAttributeRef(RowRecord(row)));
+    RemoveRowSpace(row);
+    BoundRowRemoved(row);
+    if (Inst().view.currentRow > row) {
+        --Inst().view.currentRow;
+    }
+    ClampViewToTable();
+    UpdateAllScrollBars();
+    InvalidateGridArea();
+    return TBERR_OK;
+}
+
+LRESULT VmQueueOp(WPARAM, LPARAM)
+{
+    BindingState& b = B();
+    DataSource* source = Source();
+    if (!source || !b.attached || !QueueMode()) {
+        return TBERR_FAIL;
+    }
+    const HWND hwnd = Ctx().window;
+    WindowServices& w = Services(hwnd);
+    const HCURSOR wait = Platform().resources->LoadCursor("IDC_WAIT");
+    w.SetCursor(wait);
+    LRESULT result = TBERR_OK;
+    // From the last entry to the first, so that the record numbers of the entries before stay right. A write
+    // that fails stops the run: what was written is off the queue, the rest stays for the next run.
+    while (!b.queue.empty()) {
+        const BindingState::QueueEntry e = b.queue.back();
+        if (e.state == 'D') {
+            result = source->DeleteRecord(RecordOfRow(e.row),
+                                          InVirtualMode() ? DataSource::kNoKey : CachedRowKey(e.row));
+        } else {
+            result = WriteBoundRow(e.row, RecordOfRow(e.row), e.state == 'A');
+        }
+        if (result < 0) {
+            break;
+        }
+        b.queue.pop_back();
+        if (e.state == 'D') {
+            Inst().attrs.store.FreeRowEntry(RowAttributeRef(RowRecord(e.row)));
+            RemoveRowSpace(e.row);
+            if (b.pending != BindingState::Pending::None && b.pendingRow > e.row) {
+                --b.pendingRow;
+            }
+        } else {
+            ShowMarker(e.row, 0);
+        }
+    }
+    w.SetCursor(Platform().resources->StandardArrow());
+    ClampViewToTable();
+    UpdateAllScrollBars();
+    InvalidateGridArea();
+    return result;
+}
+
+} // namespace msg
+
+} // namespace tabulon
