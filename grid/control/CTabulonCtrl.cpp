@@ -8,6 +8,7 @@
 #include "control/Dispatch.h"
 #include "control/GridModule.h"
 #include "control/GridWindow.h"
+#include "control/ModelBinding.h"
 #include "control/Registration.h"
 #include "control/pages/PropertyPagesDialog.h"
 #include "engine/GridEngine.h"
@@ -199,6 +200,7 @@ private:
 CTabulonCtrl::CTabulonCtrl(QWidget* parent, const PropertyBag* state) : QWidget(parent)
 {
     AddModuleObject();
+    binding_ = std::make_unique<ModelBinding>(*this);
     if (state) {
         PropertyBag copy = *state;
         exchange(copy, false);
@@ -211,6 +213,10 @@ CTabulonCtrl::CTabulonCtrl(QWidget* parent, const PropertyBag* state) : QWidget(
 
 CTabulonCtrl::~CTabulonCtrl()
 {
+    // What is pending for a bound model is written (or reported) before the grid goes.
+    if (binding_) {
+        binding_->bind(nullptr);
+    }
     // The grid goes first: its destruction still reports to this control.
     delete grid_.window();
     if (owner_ != 0) {
@@ -461,7 +467,9 @@ void CTabulonCtrl::OnOcmCommand(std::uint16_t code)
         break;
     case TBN_CHANGE:
         rowColumn(&CTabulonCtrl::Change);
-        // A bound column's change is written back to the data source here (data binding).
+        break;
+    case TBN_REFRESH:
+        binding_->onRefresh();
         break;
     case TBN_UPDATECELL:
         rowColumnStatus(&CTabulonCtrl::UpdateCell);
@@ -514,7 +522,8 @@ void CTabulonCtrl::OnOcmCommand(std::uint16_t code)
         clickEvent(&CTabulonCtrl::RtDblClick);
         break;
     case TBN_ROWCHANGE:
-        // A bound grid moves the data source's cursor to the new row first (data binding).
+        // The row left behind is written to a bound model first.
+        binding_->beforeRowChange();
         emit RowChange(row());
         break;
     case TBN_COLCHANGE:
@@ -534,14 +543,25 @@ void CTabulonCtrl::OnOcmCommand(std::uint16_t code)
     case TBN_INSERTEDROW:
         emit InsertedRow(row());
         break;
-    case TBN_BEFOREDELETEROW:
-        emit BeforeDeleteRow(row(), &status);
+    case TBN_BEFOREDELETEROW: {
+        const qint32 r = row();
+        emit BeforeDeleteRow(r, &status);
+        // A row the container lets go is deleted in a bound model first; a refusal there keeps it.
+        if (status == 0 && IsWindow(g.hwnd()) && !binding_->beforeDeleteRow(r)) {
+            status = 1;
+        }
         reply();
         break;
-    case TBN_BEFOREINSERTROW:
-        emit BeforeInsertRow(row(), &status);
+    }
+    case TBN_BEFOREINSERTROW: {
+        const qint32 r = row();
+        emit BeforeInsertRow(r, &status);
+        if (status == 0 && IsWindow(g.hwnd()) && !binding_->beforeInsertRow(r)) {
+            status = 1;
+        }
         reply();
         break;
+    }
     case TBN_EDITKEYDOWN:
         keyProtocol([this](qint16* key) { emit EditKeyDown(key, shiftState()); });
         break;
@@ -1064,11 +1084,35 @@ void CTabulonCtrl::VMReady(qint32 NumRows)
     }
 }
 
-// Builds the columns from the bound data source's column list; without a bound source there is none.
+// Builds the columns from the bound model's columns; without a bound model there are none to build.
 void CTabulonCtrl::DBAutoConfig()
 {
-    if (!isBound()) {
-        return;
+    if (isBound()) {
+        binding_->autoConfig();
+    }
+}
+
+bool CTabulonCtrl::isBound() const
+{
+    return binding_ && binding_->isBound();
+}
+
+void CTabulonCtrl::setDataSource(QObject* source)
+{
+    binding_->bind(qobject_cast<QAbstractItemModel*>(source));
+    setModified();
+}
+
+void CTabulonCtrl::reportDataSourceFailure(std::int32_t scode, const QString& text)
+{
+    QString description = text;
+    bool cancelDisplay = false;
+    emit Error(static_cast<qint16>(scode & 0xFFFF), &description, scode, QStringLiteral("Tabulon"), QString(),
+               0, &cancelDisplay);
+    if (!cancelDisplay) {
+        if (MessageBox* box = Platform().messageBox) {
+            box->Show(owner_, description.toUtf8().toStdString(), "Tabulon", MB_OK | MB_ICONERROR);
+        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 
 namespace tabulon {
 
@@ -30,6 +31,7 @@ class CCells;
 class CColumns;
 class CCurCell;
 class CRows;
+class ModelBinding;
 
 // Automation error codes the control raises (facility control).
 inline constexpr std::int32_t kErrorSetNotSupported = static_cast<std::int32_t>(0x800A017Fu);
@@ -163,8 +165,9 @@ public:
     void setLeftPaneWidth(float value);
     float topPaneHeight() const;
     void setTopPaneHeight(float value);
+    // The bound model is not read back; writing binds an item model (anything else, or none, unbinds).
     QObject* dataSource() const { return nullptr; }
-    void setDataSource(QObject*) { setModified(); }
+    void setDataSource(QObject* source);
     qint32 backColor() const { return props_.backColor; }
     void setBackColor(qint32 value);
     qint32 foreColor() const { return props_.foreColor; }
@@ -173,6 +176,9 @@ public:
     FontDescription stockFont() const { return props_.font; }
     void setStockFont(const FontDescription& value);
     qint32 hWnd() const { return static_cast<qint32>(grid_.hwnd()); }
+
+    // True while an item model is bound as the data source.
+    bool isBound() const;
 
     Q_INVOKABLE void Reset();
     Q_INVOKABLE void VMReady(qint32 NumRows);
@@ -288,11 +294,12 @@ private:
     float defaultRowHeight() const;
     void setDefaultRowHeight(float value) const;
 
-    // Data binding of a later stage: the control is not bound to a data source yet.
-    bool isBound() const { return false; }
+    // A data-source failure: the Error event, then a message box unless a handler cancels its display.
+    void reportDataSourceFailure(std::int32_t scode, const QString& text);
 
-    friend class CCurCell; // keeps the editing keys and the current-cell font in props_
-    friend class CRows;    // the default row height
+    friend class CCurCell;     // keeps the editing keys and the current-cell font in props_
+    friend class ModelBinding; // reports its failures through the Error event
+    friend class CRows;        // the default row height
 
     ControlProperties props_;
     CTabulon grid_;
@@ -300,6 +307,7 @@ private:
     CColumns* columnSet_ = nullptr;
     CCurCell* curCell_ = nullptr;
     CRows* rowSet_ = nullptr;
+    std::unique_ptr<ModelBinding> binding_;
     HWND owner_ = 0;
     WindowProc engineProc_;
     bool userMode_ = true;

@@ -487,6 +487,21 @@ LRESULT WritePendingRow(HWND grid)
     return RunInGrid(grid, [] { return WritePendingChange(); });
 }
 
+LRESULT DeleteBoundRecord(HWND grid, std::int32_t row)
+{
+    return RunInGrid(grid, [row]() -> LRESULT {
+        BindingState& b = B();
+        if (!IsBound() || row < 0 || row >= Inst().rows.rowCount) {
+            return TBERR_BADROW;
+        }
+        if (b.pending == BindingState::Pending::Added && b.pendingRow == row) {
+            return TBERR_OK;
+        }
+        return Source()->DeleteRecord(RecordOfRow(row),
+                                      InVirtualMode() ? DataSource::kNoKey : CachedRowKey(row));
+    });
+}
+
 namespace msg {
 
 LRESULT DbAddField(WPARAM, LPARAM lParam)

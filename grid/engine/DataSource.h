@@ -54,4 +54,8 @@ LRESULT SetGridDataSource(HWND grid, std::shared_ptr<DataSource> source);
 // none or it was written, else the source's error (the change stays pending).
 LRESULT WritePendingRow(HWND grid);
 
+// Deletes the record of a bound row from the source (the row itself stays for the caller to remove); a row
+// added but not yet written has no record and answers 0. 0 or the source's error.
+LRESULT DeleteBoundRecord(HWND grid, std::int32_t row);
+
 } // namespace tabulon

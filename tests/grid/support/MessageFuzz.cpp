@@ -3,6 +3,7 @@
 #include "GridTestKit.h"
 
 #include "engine/ColumnDefinition.h"
+#include "engine/DataBinding.h"
 #include "engine/DataTypes.h"
 #include "engine/Layout.h"
 #include "engine/MessageTable.h"
@@ -191,6 +192,69 @@ std::string Hex(std::int64_t v)
     return text;
 }
 
+// A data source of a few hundred records whose every field is a number and which binds any name; it
+// refuses now and then what the engine asks of it.
+class RandomSource final : public DataSource {
+public:
+    explicit RandomSource(Generator& gen) : gen_(gen), records_(gen.Below(300)) {}
+    std::int32_t Count() override { return static_cast<std::int32_t>(records_.size()); }
+    LRESULT Position(std::int32_t record) override
+    {
+        if (record < 1 || record > Count()) {
+            return kEndOfData;
+        }
+        current_ = record - 1;
+        return Refuse() ? -50 : 0;
+    }
+    std::int32_t CurrentKey() override { return current_ * 7; }
+    LRESULT BindField(std::string_view name) override { return name.empty() ? -1 : name.size() % 3; }
+    LRESULT FetchField(std::int32_t, std::uint16_t, std::uint8_t* value, std::uint16_t length) override
+    {
+        if (gen_.Chance(10)) {
+            return kNull;
+        }
+        std::memset(value, static_cast<int>(gen_.Below(256)), length);
+        if (length > 0) {
+            value[length - 1] = 0;
+        }
+        return Refuse() ? -51 : 0;
+    }
+    LRESULT BeginUpdate(std::int32_t record, std::int32_t) override
+    {
+        return record < 1 || Refuse() ? -52 : 0;
+    }
+    LRESULT AddNew() override { return Refuse() ? -53 : 0; }
+    LRESULT WriteField(std::int32_t, std::uint16_t, const std::uint8_t*, std::uint16_t) override
+    {
+        return Refuse() ? -54 : 0;
+    }
+    LRESULT SetFieldNull(std::int32_t) override { return 0; }
+    LRESULT EndUpdate() override
+    {
+        if (Refuse()) {
+            return -55;
+        }
+        records_.push_back(0);
+        current_ = Count() - 1;
+        return 0;
+    }
+    void CancelUpdate() override {}
+    LRESULT DeleteRecord(std::int32_t record, std::int32_t) override
+    {
+        if (record < 1 || record > Count() || Refuse()) {
+            return -56;
+        }
+        records_.erase(records_.begin() + (record - 1));
+        return 0;
+    }
+
+private:
+    bool Refuse() { return gen_.Chance(3); }
+    Generator& gen_;
+    std::vector<int> records_;
+    std::int32_t current_ = 0;
+};
+
 class Session {
 public:
     Session(Generator& gen, std::deque<std::string>& trail)
@@ -212,8 +276,16 @@ public:
         grid_ = MakeGrid(owner_->hwnd(), style, "", 7, kGridClassName, &window_);
         Note("create style " + Hex(style));
         AnswerRowRequests();
+        if (gen_.Chance(30)) {
+            Note("data source");
+            SetGridDataSource(grid_, std::make_shared<RandomSource>(gen_));
+        }
         if (gen_.Chance(20)) {
             owner_->onNotify = [this](const Notification& n) {
+                if (gen_.Chance(3) && IsWindow(n.grid)) {
+                    Note("owner writes the pending row");
+                    WritePendingRow(n.grid);
+                }
                 if (gen_.Chance(1) && IsWindow(n.grid)) {
                     Note("owner destroys the grid");
                     DestroyWindow(n.grid);
@@ -366,6 +438,8 @@ private:
                 if (!snapshots_.empty() && gen_.Chance(70)) {
                     lParam = static_cast<LPARAM>(snapshots_[gen_.Below(snapshots_.size())]);
                 }
+            } else if (message == TBM_DBADDFIELD) {
+                lParam = FieldRecord();
             } else if (message == TBM_GETCELLATPOINT) {
                 lParam = CellAtPoint();
             } else if (message == TBM_DRAW) {
@@ -459,6 +533,19 @@ private:
         };
         *r = RECT{coordinate(), coordinate(), coordinate(), coordinate()};
         return reinterpret_cast<LPARAM>(r);
+    }
+
+    // A field of TBM_DBADDFIELD: a text name (or none), a field type of the mapping or any, any size.
+    LPARAM FieldRecord()
+    {
+        if (gen_.Chance(5)) {
+            return 0;
+        }
+        texts_[0] = gen_.Text();
+        field_.name = gen_.Chance(10) ? nullptr : texts_[0].c_str();
+        field_.type = static_cast<std::uint16_t>(gen_.Chance(70) ? gen_.Below(30) : gen_.Number());
+        field_.size = static_cast<std::uint16_t>(gen_.Chance(70) ? gen_.Below(300) : gen_.Number());
+        return reinterpret_cast<LPARAM>(&field_);
     }
 
     LPARAM LongDefinition()
@@ -559,6 +646,7 @@ private:
     std::vector<ColumnDefinitionLong> columns_;
     std::vector<HBLOCK> snapshots_;
     std::array<std::string, 5> texts_;
+    FieldDescription field_;
     CellAtPointRecord point_{};
     std::uint16_t pane_ = 0;
     std::int32_t row_ = 0;
