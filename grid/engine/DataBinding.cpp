@@ -737,6 +737,10 @@ LRESULT VmQueueOp(WPARAM, LPARAM)
     // that fails stops the run: what was written is off the queue, the rest stays for the next run.
     while (!b.queue.empty()) {
         const BindingState::QueueEntry e = b.queue.back();
+        if (!RowRecord(e.row)) {
+            b.queue.pop_back(); // its row went meanwhile: nothing of it is left to write
+            continue;
+        }
         if (e.state == 'D') {
             result = source->DeleteRecord(RecordOfRow(e.row),
                                           InVirtualMode() ? DataSource::kNoKey : CachedRowKey(e.row));

@@ -22,6 +22,9 @@ LRESULT ResetRows()
     }
     AbandonRowCache();
     g.vm.ready = false;
+    // Rows that are gone have nothing left to write.
+    g.binding.queue.clear();
+    g.binding.pending = BindingState::Pending::None;
     g.attrs.store.ClearRows();
     g.rows.block.clear();
     g.rows.block.shrink_to_fit();
