@@ -182,7 +182,7 @@ constexpr MessageEntry kTable[] = {
     {TBM_SETSORTKEY, "TBM_SETSORTKEY", msg::SetSortKey},
     {TBM_GETSORTKEY, "TBM_GETSORTKEY", msg::GetSortKey},
     {TBM_SORT, "TBM_SORT", msg::Sort},
-    {TBM_SETCURROWCELLATTR, "TBM_SETCURROWCELLATTR", nullptr},
+    {TBM_SETCURROWCELLATTR, "TBM_SETCURROWCELLATTR", msg::SetCurRowCellAttr},
     {TBM_GETEDITHWND, "TBM_GETEDITHWND", msg::GetEditHwnd},
     {TBM_GETTABLECOLORS, "TBM_GETTABLECOLORS", msg::GetTableColors},
     {TBM_GETROWCOLORS, "TBM_GETROWCOLORS", msg::GetRowColors},

@@ -555,6 +555,25 @@ LRESULT VmReady(WPARAM wParam, LPARAM)
     return TBERR_OK;
 }
 
+// The cell flag word of a column in the current row's entry (its cache slot in virtual-memory mode).
+LRESULT SetCurRowCellAttr(WPARAM wParam, LPARAM lParam)
+{
+    GridInstance& g = G();
+    std::uint8_t* record = RowRecord(g.view.currentRow);
+    if (!record) {
+        return TBERR_LOCK;
+    }
+    if (wParam >= g.cols.columns.size()) {
+        return TBERR_BADCOL;
+    }
+    const LRESULT r = g.attrs.store.SetCellFlagWord(
+        RowAttributeRef(record), static_cast<std::int16_t>(wParam), static_cast<std::uint16_t>(lParam));
+    if (r == TBERR_OK) {
+        tabulon::InvalidateCell(g.view.currentRow, static_cast<std::uint16_t>(wParam));
+    }
+    return r;
+}
+
 LRESULT SetVmDataKey(WPARAM, LPARAM lParam)
 {
     ViewState& v = G().view;

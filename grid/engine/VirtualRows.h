@@ -49,6 +49,7 @@ bool InVirtualMode();
 namespace msg {
 LRESULT VmReady(WPARAM, LPARAM);
 LRESULT SetVmDataKey(WPARAM, LPARAM);
+LRESULT SetCurRowCellAttr(WPARAM, LPARAM);
 } // namespace msg
 
 } // namespace tabulon

@@ -223,6 +223,7 @@ private slots:
     void editIsWrittenToTheRecordItCameFrom();
     void failingWriteStaysPendingAndDetachChooses_data();
     void failingWriteStaysPendingAndDetachChooses();
+    void rowCellFlagsAreWrittenBack();
     void fetchByRecordNumber_data();
     void fetchByRecordNumber();
     void addFieldMapsTheFieldType_data();
@@ -305,6 +306,25 @@ void TestDataBinding::failingWriteStaysPendingAndDetachChooses()
     t.source->failKey = -1;
     QCOMPARE(WritePendingRow(t.grid), LRESULT{0});
     QCOMPARE(t.source->records[2].nr, nrAfter);
+}
+
+void TestDataBinding::rowCellFlagsAreWrittenBack()
+{
+    // Setting a row's cell flags writes the row at once; in queue mode it is queued as changed.
+    BoundGrid t;
+    const std::uint16_t words[3] = {0, 1, 0}; // Name NULL
+    Send(t.grid, TBM_SETTARGET, 0, 2);
+    QCOMPARE(Send(t.grid, TBM_SETROWCELLATTRS, 0, Ptr(words)), LRESULT{0});
+    QCOMPARE(t.source->log, (std::vector<std::string>{"update 102"}));
+    QVERIFY(!t.source->records[2].name.has_value());
+    BoundGrid queued(5, kQueueMode | kQueueMarkerShown);
+    const std::uint16_t four[4] = {0, 1, 0, 0};
+    Send(queued.grid, TBM_SETTARGET, 0, 1);
+    Send(queued.grid, TBM_SETROWCELLATTRS, 0, Ptr(four));
+    QVERIFY(queued.source->log.empty());
+    QCOMPARE(queued.Marker(1), 'U');
+    QCOMPARE(Send(queued.grid, TBM_VMQUEUEOP), LRESULT{0});
+    QVERIFY(!queued.source->records[1].name.has_value());
 }
 
 void TestDataBinding::fetchByRecordNumber_data()

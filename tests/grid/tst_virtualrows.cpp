@@ -165,6 +165,12 @@ void TestVirtualRows::readyFillsTheShownRows()
     for (std::size_t i = 1; i < t.requests.size(); ++i) {
         QCOMPARE(t.requests[i].second, t.source.Key(static_cast<std::int32_t>(i) - 1));
     }
+    // The current row's cell flags live in its slot's entry.
+    Send(t.grid, TBM_SETCURCELL, 0, 2);
+    QCOMPARE(Send(t.grid, TBM_SETCURROWCELLATTR, 0, 1), LRESULT{0});
+    Send(t.grid, TBM_SETTARGET, 0, 2);
+    QCOMPARE(Send(t.grid, TBM_GETNULLFLAG), LRESULT{1});
+    QCOMPARE(Send(t.grid, TBM_SETCURROWCELLATTR, 5, 1), LRESULT{-4});
     // A grid that is not in the mode, or has no owner, refuses.
     HWND plain = MakeGrid(t.owner.hwnd());
     QCOMPARE(Send(plain, TBM_VMREADY, 0, 10), LRESULT{-1});
