@@ -266,32 +266,27 @@ void ModelBinding::onDataChanged(const QModelIndex& topLeft, const QModelIndex& 
     }
 }
 
-void ModelBinding::onRowsInserted(const QModelIndex& parent, int first, int last)
+void ModelBinding::followRows(UINT message, const QModelIndex& parent, int first, int last)
 {
-    if (busy_ || loading_ || !source_ || parent.isValid()) {
-        return;
-    }
+    // A row cache reads what it shows from the model anyway.
     const CTabulon& g = control_.grid();
-    if (g.styleBit(TBS_VIRTUALMEM)) {
+    if (busy_ || loading_ || !source_ || parent.isValid() || g.styleBit(TBS_VIRTUALMEM)) {
         return;
     }
     for (int r = first; r <= last; ++r) {
-        g.send(TBM_DBFETCHROW2, 0, r + 1);
+        // New rows come one after another; removed rows go one by one from the first.
+        g.send(message, 0, (message == TBM_DBFETCHROW3 ? first : r) + 1);
     }
+}
+
+void ModelBinding::onRowsInserted(const QModelIndex& parent, int first, int last)
+{
+    followRows(TBM_DBFETCHROW2, parent, first, last);
 }
 
 void ModelBinding::onRowsRemoved(const QModelIndex& parent, int first, int last)
 {
-    if (busy_ || loading_ || !source_ || parent.isValid()) {
-        return;
-    }
-    const CTabulon& g = control_.grid();
-    if (g.styleBit(TBS_VIRTUALMEM)) {
-        return;
-    }
-    for (int r = first; r <= last; ++r) {
-        g.send(TBM_DBFETCHROW3, 0, first + 1);
-    }
+    followRows(TBM_DBFETCHROW3, parent, first, last);
 }
 
 void ModelBinding::onReset()

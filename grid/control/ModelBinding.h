@@ -57,6 +57,7 @@ private:
     void load();
     void report(const QString& text);
     void onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void followRows(UINT message, const QModelIndex& parent, int first, int last);
     void onRowsInserted(const QModelIndex& parent, int first, int last);
     void onRowsRemoved(const QModelIndex& parent, int first, int last);
     void onReset();

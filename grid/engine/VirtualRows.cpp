@@ -386,6 +386,16 @@ LRESULT Restarted(Fetch r)
     return r == Fetch::NoRow ? TBERR_VMFETCH : TBERR_OK;
 }
 
+LRESULT ScrollRows(std::int32_t n, bool down)
+{
+    return CacheOperation([n, down](Fill& f, LRESULT& result) {
+        std::int32_t scrolled = 0;
+        const Fetch r = Scroll(n, down, f, scrolled);
+        result = scrolled;
+        return r;
+    });
+}
+
 } // namespace
 
 bool InVirtualMode()
@@ -461,22 +471,12 @@ LRESULT GoToKey(std::int32_t key)
 
 LRESULT ScrollRowsDown(std::int32_t n)
 {
-    return CacheOperation([n](Fill& f, LRESULT& result) {
-        std::int32_t scrolled = 0;
-        const Fetch r = Scroll(n, true, f, scrolled);
-        result = scrolled;
-        return r;
-    });
+    return ScrollRows(n, true);
 }
 
 LRESULT ScrollRowsUp(std::int32_t n)
 {
-    return CacheOperation([n](Fill& f, LRESULT& result) {
-        std::int32_t scrolled = 0;
-        const Fetch r = Scroll(n, false, f, scrolled);
-        result = scrolled;
-        return r;
-    });
+    return ScrollRows(n, false);
 }
 
 void FitCacheToWindow()
