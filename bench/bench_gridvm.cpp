@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -50,6 +51,14 @@ std::map<std::string, double> g_figures;
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The processor time of this thread: on a loaded machine the wall time of a step includes waiting.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
 double ResidentMb()
@@ -164,8 +173,9 @@ public:
         QObject::connect(&ctrl, &CTabulonCtrl::VMGetPrev, [this](qint32* a) { *a = deliver(prev_, key()); });
         QObject::connect(&ctrl, &CTabulonCtrl::VMGetRowData,
                          [this](qint32* a) { *a = deliver(from_, key()); });
-        QObject::connect(&ctrl, &CTabulonCtrl::VMGetPercent,
-                         [this](qint32* a) { *a = deliver(from_, first_ + (last_ - first_) * key() / 100); });
+        QObject::connect(&ctrl, &CTabulonCtrl::VMGetPercent, [this](qint32* a) {
+            *a = deliver(from_, first_ + (last_ - first_ + 1) * key() / 100);
+        });
     }
     int largestCache = 0;
 
@@ -213,19 +223,30 @@ void Scroll(const std::string& name, CTabulonCtrl& ctrl, benchmark::State& state
     const double before = ResidentMb();
     double worst = 0;
     double sum = 0;
+    double worstCpu = 0;
+    double sumCpu = 0;
     int screens = 0;
     auto step = [&](auto action) {
         const auto start = Clock::now();
+        const double cpu = ThreadCpuMs();
         action();
         Paint(ctrl, image);
         const double ms = Ms(Clock::now() - start);
+        const double cpuMs = ThreadCpuMs() - cpu;
         worst = std::max(worst, ms);
         sum += ms;
+        if (cpuMs > worstCpu) {
+            worstCpu = cpuMs;
+            g_figures[name + " worst step"] = screens;
+        }
+        sumCpu += cpuMs;
         ++screens;
         return ms;
     };
     for (auto _ : state) {
         g.send(WM_VSCROLL, SB_TOP, 0);
+        // The first paint loads the fonts; a grid on the screen has painted before it scrolls.
+        Paint(ctrl, image);
         for (int i = 0; i < kScreens; ++i) {
             step([&] { g.send(WM_VSCROLL, SB_PAGEDOWN, 0); });
         }
@@ -242,6 +263,8 @@ void Scroll(const std::string& name, CTabulonCtrl& ctrl, benchmark::State& state
     }
     g_figures[name + " mean"] = sum / screens;
     g_figures[name + " worst"] = worst;
+    g_figures[name + " mean cpu"] = sumCpu / screens;
+    g_figures[name + " worst cpu"] = worstCpu;
     g_figures[name + " cache"] = *largestCache;
     g_figures[name + " memory"] = ResidentMb() - before;
 }
@@ -304,6 +327,30 @@ void BM_BindAllRows(benchmark::State& state)
         ctrl->setDataSource(nullptr);
     }
     g_figures["bind all"] = total / static_cast<double>(state.iterations());
+}
+
+// The keyset model read cell by cell on its own, without a grid: what binding costs beyond the model.
+void BM_ModelRead(benchmark::State& state)
+{
+    Db();
+    QStringList names;
+    for (int c = 1; c <= kWideColumns; ++c) {
+        names << QStringLiteral("c%1").arg(c);
+    }
+    double total = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        test::KeysetTableModel model(Db().db, QStringLiteral("breit"), QStringLiteral("id"), names);
+        qint64 sum = 0;
+        for (int r = 0; r < model.rowCount(); ++r) {
+            for (int c = 0; c < kWideColumns; ++c) {
+                sum += model.index(r, c).data(Qt::EditRole).toString().size();
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        total += Ms(Clock::now() - start);
+    }
+    g_figures["model read"] = total / static_cast<double>(state.iterations());
 }
 
 void BM_RawQueryRead(benchmark::State& state)
@@ -372,6 +419,7 @@ void BM_PageAtTheEnd(benchmark::State& state)
 BENCHMARK(BM_VirtualRowsEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VirtualRowsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BindAllRows)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawQueryRead)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageAtTheEnd)->Iterations(20)->Unit(benchmark::kMillisecond);
 
@@ -391,12 +439,13 @@ int main(int argc, char** argv)
     auto f = [](const char* key) { return g_figures[key]; };
     std::printf("\nvirtual-memory grid %d x %d over %d rows, %d screens down then 50 %% and the end\n",
                 kWidth, kHeight, kBigRows, kScreens);
-    std::printf("%-8s %10s %10s %10s %10s %12s %12s %10s\n", "rows by", "mean ms", "worst ms", "50 % ms",
-                "end ms", "cache rows", "rows shown", "memory MB");
+    std::printf("%-8s %9s %9s %9s %9s %9s %9s %11s %11s %10s\n", "rows by", "mean ms", "worst ms", "mean cpu",
+                "worst cpu", "50 % ms", "end ms", "cache rows", "rows shown", "memory MB");
     for (const char* n : {"events", "bound"}) {
         const std::string s(n);
-        std::printf("%-8s %10.3f %10.3f %10.3f %10.3f %12.0f %12.0f %10.1f\n", n, g_figures[s + " mean"],
-                    g_figures[s + " worst"], g_figures[s + " half"], g_figures[s + " end"],
+        std::printf("%-8s %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %11.0f %11.0f %10.1f\n", n,
+                    g_figures[s + " mean"], g_figures[s + " worst"], g_figures[s + " mean cpu"],
+                    g_figures[s + " worst cpu"], g_figures[s + " half"], g_figures[s + " end"],
                     g_figures[s + " cache"], g_figures[s + " rows shown"], g_figures[s + " memory"]);
     }
     std::printf(
@@ -406,6 +455,10 @@ int main(int argc, char** argv)
         "\nbinding %d x %d with all rows loaded: %.1f ms; raw QSqlQuery read of the same rows: %.1f ms; "
         "ratio %.2f\n",
         kWideRows, kWideColumns, f("bind all"), f("raw read"), f("bind all") / f("raw read"));
+    std::printf("the keyset model alone read cell by cell: %.1f ms\n", f("model read"));
+    std::printf(
+        "worst screen (processor time): events at step %.0f, bound at step %.0f (0 = the first page down)\n",
+        f("events worst step"), f("bound worst step"));
     std::printf("one page of 35 rows at the end of %d rows: OFFSET %.3f ms, by key %.3f ms\n", kBigRows,
                 f("page offset"), f("page keyset"));
     return 0;

@@ -131,7 +131,8 @@ void ModelBinding::load()
     if (!source_ || !g.hasWindow()) {
         return;
     }
-    // Without a column bound to a field there is nothing to read, and no row size to read it in.
+    // Without a column bound to a field there is nothing to read, and no row size to read it in: the grid
+    // stays empty until its columns match (DBAutoConfig builds them).
     std::uint32_t boundLength = 0;
     const auto columns = static_cast<std::uint16_t>(g.send(TBM_GETCOLCOUNT));
     for (std::uint16_t c = 0; c < columns; ++c) {
@@ -143,9 +144,6 @@ void ModelBinding::load()
     }
     if (boundLength == 0) {
         g.send(TBM_RESETROWS);
-        if (source_->model() && source_->model()->columnCount() > 0) {
-            report(QStringLiteral("Keine Spalte des Rasters passt zu einem Feld der Datenquelle."));
-        }
         return;
     }
     if (g.styleBit(TBS_VIRTUALMEM)) {

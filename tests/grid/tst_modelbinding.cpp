@@ -99,7 +99,7 @@ private slots:
     void resetWhileLoading_data();
     void resetWhileLoading();
     void autoConfigBuildsTheColumns();
-    void nothingBoundIsReported();
+    void nothingBoundLoadsNothing();
 
 private:
     // Columns Nr (4-byte integer), Name (text of 6 bytes), Frei (the grid's own), the first two Bound.
@@ -370,13 +370,17 @@ void TestModelBinding::autoConfigBuildsTheColumns()
     QCOMPARE(cell(2, 1).toDouble(), 5.0);
 }
 
-void TestModelBinding::nothingBoundIsReported()
+void TestModelBinding::nothingBoundLoadsNothing()
 {
     Articles model;
     ctrl_->grid().send(TBM_SETCOLCOUNT, 2); // columns named after no field, not Bound
+    ctrl_->grid().send(TBM_SETROWCOUNT, 0, 3);
     ctrl_->setDataSource(&model);
     QCOMPARE(rows(), 0);
-    QCOMPARE(errors.size(), 1);
+    QVERIFY(errors.isEmpty());
+    // Columns made from the model then load its rows.
+    ctrl_->DBAutoConfig();
+    QCOMPARE(rows(), 4);
 }
 
 QTEST_MAIN(TestModelBinding)

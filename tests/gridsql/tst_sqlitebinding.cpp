@@ -262,9 +262,10 @@ void TestSqliteBinding::millionRowsScrollByKey()
     g.send(WM_VSCROLL, SB_BOTTOM, 0);
     QCOMPARE(cell(0, rows() - 1).toInt(), 1000000);
     QCOMPARE(cell(1, rows() - 1).toString(), QStringLiteral("Artikel"));
-    // No statement read more rows than a page beyond the nearest noted key (the pass that notes the keys
-    // excepted, which reads keys only).
-    QVERIFY(model_->largestRead() <= KeysetTableModel::kAnchorStep + KeysetTableModel::kPageRows);
+    // No statement read more rows than a page beyond the nearest noted key, or a long forward page (the pass
+    // that notes the keys excepted, which reads keys only): nothing was read by OFFSET.
+    QVERIFY(model_->largestRead() <= std::max(KeysetTableModel::kAnchorStep + KeysetTableModel::kPageRows,
+                                              KeysetTableModel::kLongestPage));
     // An edit at the end is in the file once the cache moves on.
     editNr(rows() - 1, "7");
     g.send(WM_VSCROLL, SB_TOP, 0);

@@ -123,29 +123,31 @@ void KeysetTableModel::buildAnchors() const
     anchorsStale_ = false;
 }
 
-bool KeysetTableModel::readPage(int first, std::optional<qint64> after, Step step, int skip) const
+bool KeysetTableModel::readPage(int first, qint64 key, Step step, int skip) const
 {
-    QString columns = Quoted(key_);
-    for (const Column& c : columns_) {
-        columns += QStringLiteral(", ") + Quoted(c.name);
+    // Each kind of step has its statement, prepared once.
+    QSqlQuery& q = prepared_[static_cast<int>(step)];
+    if (q.lastQuery().isEmpty()) {
+        QString columns = Quoted(key_);
+        for (const Column& c : columns_) {
+            columns += QStringLiteral(", ") + Quoted(c.name);
+        }
+        const QString op = step == Step::Before ? QStringLiteral("<")
+                           : step == Step::From ? QStringLiteral(">=")
+                                                : QStringLiteral(">");
+        q = QSqlQuery(db_);
+        q.setForwardOnly(true);
+        if (!q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 %4 ? ORDER BY %3 %5 LIMIT ?")
+                           .arg(columns, Quoted(table_), Quoted(key_), op,
+                                step == Step::Before ? QStringLiteral("DESC") : QStringLiteral("ASC")))) {
+            return fail(q.lastError());
+        }
     }
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(columns, Quoted(table_));
     const bool backwards = step == Step::Before;
-    if (after) {
-        sql += QStringLiteral(" WHERE %1 %2 ?")
-                   .arg(Quoted(key_), backwards            ? QStringLiteral("<")
-                                      : step == Step::From ? QStringLiteral(">=")
-                                                           : QStringLiteral(">"));
-    }
-    sql += QStringLiteral(" ORDER BY %1 %2 LIMIT ?")
-               .arg(Quoted(key_), backwards ? QStringLiteral("DESC") : QStringLiteral("ASC"));
-    QSqlQuery q(db_);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    if (after) {
-        q.addBindValue(*after);
-    }
-    q.addBindValue(skip + kPageRows);
+    // Reading on and on forwards (a whole table loaded, screens paged down) takes longer pages as it goes.
+    run_ = step == Step::After ? std::min(run_ * 2, kLongestPage) : kPageRows;
+    q.bindValue(0, key);
+    q.bindValue(1, skip + run_);
     ++statements_;
     if (!q.exec()) {
         return fail(q.lastError());
@@ -166,6 +168,7 @@ bool KeysetTableModel::readPage(int first, std::optional<qint64> after, Step ste
         rows.push_back(std::move(r));
     }
     largestRead_ = std::max(largestRead_, read);
+    q.finish();
     if (backwards) {
         std::reverse(rows.begin(), rows.end());
         first = first - static_cast<int>(rows.size()) + 1;

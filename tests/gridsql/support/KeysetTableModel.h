@@ -9,6 +9,7 @@
 #include <QAbstractTableModel>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QStringList>
 
 #include <map>
@@ -21,6 +22,7 @@ class KeysetTableModel : public QAbstractTableModel {
 public:
     static constexpr int kPageRows = 64;
     static constexpr int kAnchorStep = 1024;
+    static constexpr int kLongestPage = 512; // the page a long forward read grows to
 
     // The table's key column (an integer primary key) and the columns shown, in order. Names are checked
     // against the table's own columns, so no text from outside reaches a statement.
@@ -64,7 +66,7 @@ private:
     // Reads a page of rows after, before or from the key (skipping the first rows read) into the page; the
     // page then starts (or, backwards, ends) at row first.
     enum class Step { After, Before, From };
-    bool readPage(int first, std::optional<qint64> key, Step step, int skip) const;
+    bool readPage(int first, qint64 key, Step step, int skip) const;
     bool fail(const QSqlError& error) const;
 
     QSqlDatabase db_;
@@ -80,6 +82,8 @@ private:
     mutable QSqlError error_;
     mutable int statements_ = 0;
     mutable int largestRead_ = 0;
+    mutable std::map<int, QSqlQuery> prepared_;
+    mutable int run_ = kPageRows;
     // The edit of one row, or a new row at the end, waiting for submit().
     std::optional<int> editRow_;
     std::map<int, QVariant> edits_;
