@@ -204,8 +204,11 @@ void ModelBinding::autoConfig()
         g.send(TBM_SETHEADING, last, name.constData());
         g.send(TBM_SETDATATYPE, last, s.dataType);
         const std::uint16_t fixed = FixedSize(s.dataType);
-        // A text column holds the longest text and its end mark, but never more than the grid's text size.
-        const int length = fixed != 0 ? fixed : std::clamp(s.maxLength + 1, 2, kTextLengthLimit);
+        // A text column holds the longest text (its characters as UTF-8 take up to four bytes each) and its
+        // end mark, but never more than the grid's text size.
+        const int length =
+            fixed != 0 ? fixed
+                       : std::clamp(4 * std::min(s.maxLength, kTextLengthLimit) + 1, 2, kTextLengthLimit);
         g.send(TBM_SETDATALEN, last, length);
         g.send(TBM_SETCOLFLAGS, last, s.readOnly ? (TBCS_BOUNDCOL | TBCS_PROTECT) : TBCS_BOUNDCOL);
         g.send(TBM_SETCOLWIDTH, last, (s.dataType == TBT_ZSTRING || s.dataType == TBT_CDATETIME) ? 80 : 40);
