@@ -1,14 +1,16 @@
 // The property pages: each page shows the edited controls' values and writes back only what the user
 // changed, in every edited control; differing values stay; refused and malformed values are shown on the
-// page; the Sorting and Colors pages follow their own rules.
+// page; the Sorting, Colors and Fonts pages follow their own rules.
 #include "support/FakePlatform.h"
 
 #include "control/CColumns.h"
+#include "control/CCurCell.h"
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
 #include "control/GridModule.h"
 #include "control/pages/ColorsPage.h"
 #include "control/pages/ColumnsPage.h"
+#include "control/pages/FontsPage.h"
 #include "control/pages/PropertyPagesDialog.h"
 #include "control/pages/SortingPage.h"
 
@@ -48,6 +50,40 @@ void Edit(QWidget* field, const QVariant& value)
     }
 }
 
+QString Describe(const FontDescription& f)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5 %6")
+        .arg(f.name)
+        .arg(f.size)
+        .arg(f.weight)
+        .arg(f.italic)
+        .arg(f.underline)
+        .arg(f.strikethrough);
+}
+
+FontDescription FontOf(QObject* control, CTBPropPage& page, const QString& path)
+{
+    return Read(control, page, path, QStringLiteral("Font")).value<FontDescription>();
+}
+
+// A family the page offers other than the given one.
+QString OtherFamily(const CFontPropPage& page, const QString& than)
+{
+    for (int i = 0; i < page.familyBox()->count(); ++i) {
+        const QString name = page.familyBox()->itemText(i);
+        if (name.compare(than, Qt::CaseInsensitive) != 0 && name != QStringLiteral("( None )")) {
+            return name;
+        }
+    }
+    return {};
+}
+
+void TypeInto(QComboBox* box, const QString& text)
+{
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), text);
+}
+
 } // namespace
 
 class TestPropertyPages : public QObject {
@@ -64,6 +100,9 @@ private slots:
     void sortingLevelsFollowTheKeys();
     void colorsOfControlAndCurrentCell();
     void columnsPageEditsTheColumns();
+    void fontsPageWritesTheChangedAttributes_data();
+    void fontsPageWritesTheChangedAttributes();
+    void fontsOfSeveralControlsAndAMalformedSize();
 
 private:
     std::unique_ptr<FakePlatform> platform_;
@@ -89,7 +128,7 @@ void TestPropertyPages::untouchedApplyChangesNothing()
     const PropertyBag before = ctrl.saveState();
     ctrl.setModified(false);
     PropertyPagesDialog dialog({&ctrl});
-    QCOMPARE(dialog.pages().size(), std::size_t{8});
+    QCOMPARE(dialog.pages().size(), std::size_t{9});
     QVERIFY(dialog.applyAll());
     QVERIFY(!ctrl.isModified());
     QCOMPARE(ctrl.saveState(), before);
@@ -329,6 +368,120 @@ void TestPropertyPages::columnsPageEditsTheColumns()
     reloaded.setModified(false);
     QVERIFY(again.applyAll());
     QVERIFY(!reloaded.isModified());
+}
+
+void TestPropertyPages::fontsPageWritesTheChangedAttributes_data()
+{
+    QTest::addColumn<int>("object");    // 0 the control, 1 its current cell
+    QTest::addColumn<bool>("cellFont"); // whether the current cell has a font of its own at first
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("value"); // "other": a family other than the first font's
+    QTest::newRow("control: face") << 0 << false << "family"
+                                   << "other";
+    QTest::newRow("control: size") << 0 << false << "size"
+                                   << "14";
+    QTest::newRow("control: bold italic") << 0 << false << "style"
+                                          << "33";
+    QTest::newRow("control: underline") << 0 << false << "underline"
+                                        << "";
+    QTest::newRow("current cell: a font of its own") << 1 << false << "family"
+                                                     << "other";
+    QTest::newRow("current cell: its font removed") << 1 << true << "family"
+                                                    << "( None )";
+}
+
+void TestPropertyPages::fontsPageWritesTheChangedAttributes()
+{
+    QFETCH(int, object);
+    QFETCH(bool, cellFont);
+    QFETCH(QString, what);
+    QFETCH(QString, value);
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* fonts = static_cast<CFontPropPage*>(dialog.page(QStringLiteral("Fonts")));
+    QVERIFY(fonts);
+    const QString first = OtherFamily(*fonts, QString());
+    const QString other = OtherFamily(*fonts, first);
+    QVERIFY(!other.isEmpty());
+    const FontDescription font{first, 100000, 400, 0, false, false, false};
+    ctrl.setStockFont(font);
+    if (cellFont) {
+        ctrl.CurCell().SetFont(font);
+    }
+    fonts->load();
+    const QString path = object == 1 ? QStringLiteral("CurCell") : QString();
+    if (object == 1) {
+        fonts->objectBox()->setCurrentIndex(1);
+        emit fonts->objectBox()->activated(1);
+        QCOMPARE(fonts->familyBox()->itemText(0), QStringLiteral("( None )"));
+        QCOMPARE(fonts->styleBox()->isEnabled(), cellFont);
+    }
+    FontDescription expected =
+        object == 0 || cellFont ? font : FontDescription{{}, 0, 400, 0, false, false, false};
+    if (what == QLatin1String("family")) {
+        const QString family = value == QLatin1String("other") ? other : value;
+        fonts->familyBox()->setCurrentIndex(fonts->familyBox()->findText(family));
+        expected = value == QLatin1String("other") ? expected : FontDescription{};
+        expected.name = value == QLatin1String("other") ? other : QString();
+    } else if (what == QLatin1String("size")) {
+        TypeInto(fonts->sizeBox(), value);
+        expected.size = value.toInt() * 10000;
+    } else if (what == QLatin1String("style")) {
+        fonts->styleBox()->setCurrentIndex(fonts->styleBox()->findData(value.toInt()));
+        expected.weight = 700;
+        expected.italic = true;
+    } else {
+        fonts->underlineBox()->click();
+        expected.underline = true;
+    }
+    QVERIFY(fonts->isModified());
+    QVERIFY(dialog.applyAll());
+    QVERIFY(fonts->errors().isEmpty());
+    QVERIFY2(FontOf(&ctrl, *fonts, path) == expected, qPrintable(Describe(FontOf(&ctrl, *fonts, path))));
+    // The other object's font is untouched; the saved text holds the font and gives it back.
+    QVERIFY(FontOf(&ctrl, *fonts, object == 1 ? QString() : QStringLiteral("CurCell")) ==
+            (object == 1 || cellFont ? font : FontDescription{}));
+    const auto bag = PropertyBag::fromText(ctrl.saveState().toText());
+    QVERIFY(bag);
+    CTabulonCtrl reloaded(nullptr, &*bag);
+    QVERIFY2(FontOf(&reloaded, *fonts, path) == expected,
+             qPrintable(Describe(FontOf(&reloaded, *fonts, path))));
+}
+
+// Two controls whose sizes differ: the size box is empty, a new family keeps each size; an untouched apply
+// changes nothing; a size that is no number is refused on the page and nothing of the font is written.
+void TestPropertyPages::fontsOfSeveralControlsAndAMalformedSize()
+{
+    CTabulonCtrl first;
+    CTabulonCtrl second;
+    PropertyPagesDialog dialog({&first, &second});
+    auto* fonts = static_cast<CFontPropPage*>(dialog.page(QStringLiteral("Fonts")));
+    const QString family = OtherFamily(*fonts, QString());
+    const QString other = OtherFamily(*fonts, family);
+    first.setStockFont({family, 100000, 400, 0, false, false, false});
+    second.setStockFont({family, 120000, 700, 0, false, true, false});
+    fonts->load();
+    QCOMPARE(fonts->familyBox()->currentText(), family);
+    QCOMPARE(fonts->sizeBox()->currentText(), QString());
+    QCOMPARE(fonts->styleBox()->currentIndex(), -1);
+    QCOMPARE(fonts->underlineBox()->checkState(), Qt::PartiallyChecked);
+    const PropertyBag before = second.saveState();
+    QVERIFY(dialog.applyAll());
+    QCOMPARE(second.saveState(), before);
+
+    fonts->familyBox()->setCurrentIndex(fonts->familyBox()->findText(other));
+    QVERIFY(dialog.applyAll());
+    QVERIFY(first.stockFont() == (FontDescription{other, 100000, 400, 0, false, false, false}));
+    QVERIFY(second.stockFont() == (FontDescription{other, 120000, 700, 0, false, true, false}));
+
+    TypeInto(fonts->sizeBox(), QStringLiteral("zwanzig"));
+    fonts->underlineBox()->click();
+    QVERIFY(!dialog.applyAll());
+    QCOMPARE(fonts->errors().size(), 1);
+    QVERIFY(fonts->errors().first().contains(QStringLiteral("zwanzig")));
+    QCOMPARE(first.stockFont().size, 100000);
+    QVERIFY(!first.stockFont().underline);
 }
 
 QTEST_MAIN(TestPropertyPages)

@@ -3,6 +3,7 @@
 #include "control/pages/ColorsPage.h"
 #include "control/pages/ColumnsPage.h"
 #include "control/pages/CurrentCellPage.h"
+#include "control/pages/FontsPage.h"
 #include "control/pages/GeneralPage.h"
 #include "control/pages/HeadingsLabelsPage.h"
 #include "control/pages/RowsPage.h"
@@ -27,8 +28,9 @@ PropertyPagesDialog::PropertyPagesDialog(const QList<CTabulonCtrl*>& controls, Q
         new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this);
     layout->addWidget(tabs_);
     layout->addWidget(buttons_);
-    pages_ = {new CTabulonPropPage, new CColInfoPropPage, new CRowInfoPPG,  new CRowInfoPropPage,
-              new CInterfacePPG,    new CSelectionPPG,    new CSortInfoPPG, new CColorPropPage};
+    pages_ = {new CTabulonPropPage, new CColInfoPropPage, new CRowInfoPPG,
+              new CRowInfoPropPage, new CInterfacePPG,    new CSelectionPPG,
+              new CSortInfoPPG,     new CColorPropPage,   new CFontPropPage};
     for (CTBPropPage* page : pages_) {
         tabs_->addTab(page, page->caption());
         page->setObjects(controls);
