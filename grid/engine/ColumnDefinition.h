@@ -55,7 +55,7 @@ struct TableDefinitionArrays {
 
 // A column definition taken out of any of the records, its texts copied. A new column's editor flags
 // stay at their default unless a long definition names them.
-struct ColumnSpec {
+struct ColumnSetup {
     std::uint16_t flags = 0;
     std::uint16_t dataType = 0;
     std::uint16_t dataLen = 0;

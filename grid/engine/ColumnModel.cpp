@@ -256,24 +256,24 @@ LRESULT TakeColumns(std::vector<ColumnDescriptor> columns)
 
 // Copies a definition's type, length, width, user values, editor flags and texts into a descriptor. What
 // lies outside the limits (a length or text too long, a negative width) is not taken; callers that must
-// refuse such a definition check it first (CheckColumnSpec).
-void AssignSpec(ColumnDescriptor& c, const ColumnSpec& spec)
+// refuse such a definition check it first (CheckColumnSetup).
+void AssignSetup(ColumnDescriptor& c, const ColumnSetup& setup)
 {
-    c.dataType = spec.dataType;
+    c.dataType = setup.dataType;
     // A fixed-size type keeps its own size: a value shorter than its type would be read past its end.
-    const std::uint16_t fixed = TypeValueSize(spec.dataType);
-    c.dataLen = fixed != 0 ? fixed : spec.dataLen <= kMaxDataLen ? spec.dataLen : 0;
-    if (spec.width >= 0) {
-        c.width = std::min(WidthToPixels(spec.width), kMaxExtent);
+    const std::uint16_t fixed = TypeValueSize(setup.dataType);
+    c.dataLen = fixed != 0 ? fixed : setup.dataLen <= kMaxDataLen ? setup.dataLen : 0;
+    if (setup.width >= 0) {
+        c.width = std::min(WidthToPixels(setup.width), kMaxExtent);
     }
-    c.extra1 = spec.extra1;
-    c.extra2 = spec.extra2;
-    c.editFlags = spec.editFlags;
-    const std::pair<Text, const std::string*> texts[] = {{Text::Format, &spec.format},
-                                                         {Text::Heading, &spec.heading},
-                                                         {Text::Name, &spec.name},
-                                                         {Text::List, &spec.list},
-                                                         {Text::DefVal, &spec.defVal}};
+    c.extra1 = setup.extra1;
+    c.extra2 = setup.extra2;
+    c.editFlags = setup.editFlags;
+    const std::pair<Text, const std::string*> texts[] = {{Text::Format, &setup.format},
+                                                         {Text::Heading, &setup.heading},
+                                                         {Text::Name, &setup.name},
+                                                         {Text::List, &setup.list},
+                                                         {Text::DefVal, &setup.defVal}};
     for (const auto& [which, text] : texts) {
         TextOf(c, which) = text->size() <= LimitOf(which) ? *text : std::string();
     }
@@ -746,90 +746,90 @@ LRESULT SetColumnFlags(std::uint16_t column, std::uint16_t flags)
     return TBERR_OK;
 }
 
-LRESULT CheckColumnSpec(const ColumnSpec& spec)
+LRESULT CheckColumnSetup(const ColumnSetup& setup)
 {
-    if (spec.width < 0) {
+    if (setup.width < 0) {
         return TBERR_BADWIDTH;
     }
-    if (TypeValueSize(spec.dataType) == 0 && spec.dataLen > kMaxDataLen) {
+    if (TypeValueSize(setup.dataType) == 0 && setup.dataLen > kMaxDataLen) {
         return TBERR_LIMIT;
     }
-    const bool textsFit = spec.format.size() <= kFormatLimit && spec.heading.size() <= kHeadingLimit &&
-                          spec.name.size() <= kNameLimit;
+    const bool textsFit = setup.format.size() <= kFormatLimit && setup.heading.size() <= kHeadingLimit &&
+                          setup.name.size() <= kNameLimit;
     return textsFit ? TBERR_OK : TBERR_LIMIT;
 }
 
-LRESULT CheckRecordFits(std::span<const ColumnSpec> specs)
+LRESULT CheckRecordFits(std::span<const ColumnSetup> setups)
 {
-    if (specs.size() > kMaxColumns) {
+    if (setups.size() > kMaxColumns) {
         return TBERR_LIMIT;
     }
-    std::vector<ColumnDescriptor> columns(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        columns[i].dataType = specs[i].dataType;
-        const std::uint16_t fixed = TypeValueSize(specs[i].dataType);
-        columns[i].dataLen = fixed != 0 ? fixed : specs[i].dataLen;
+    std::vector<ColumnDescriptor> columns(setups.size());
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        columns[i].dataType = setups[i].dataType;
+        const std::uint16_t fixed = TypeValueSize(setups[i].dataType);
+        columns[i].dataLen = fixed != 0 ? fixed : setups[i].dataLen;
     }
     std::uint16_t size = 0;
     return ComputeValueOffsets(columns, size) ? TBERR_OK : TBERR_LIMIT;
 }
 
-LRESULT ApplyColumnSpec(std::uint16_t column, const ColumnSpec& spec)
+LRESULT ApplyColumnSetup(std::uint16_t column, const ColumnSetup& setup)
 {
     GridInstance& g = Inst();
     if (column >= ColumnCount()) {
         return TBERR_BADCOL;
     }
     std::vector<ColumnDescriptor> defined = g.cols.columns;
-    AssignSpec(defined[column], spec);
+    AssignSetup(defined[column], setup);
     if (const LRESULT r = TakeColumns(std::move(defined)); r < 0) {
         return r;
     }
     RecomputeHeadingLines();
     ComputeLayout();
-    const LRESULT r = SetColumnFlags(column, spec.flags);
+    const LRESULT r = SetColumnFlags(column, setup.flags);
     tabulon::InvalidateColumnAndRight(column);
     return r;
 }
 
-LRESULT DefineColumns(std::span<const ColumnSpec> specs)
+LRESULT DefineColumns(std::span<const ColumnSetup> setups)
 {
-    if (specs.size() > kMaxColumns) {
+    if (setups.size() > kMaxColumns) {
         return TBERR_LIMIT;
     }
-    std::vector<ColumnDescriptor> defined(specs.size());
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        AssignSpec(defined[i], specs[i]);
+    std::vector<ColumnDescriptor> defined(setups.size());
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        AssignSetup(defined[i], setups[i]);
     }
     // The table has neither rows nor columns here, so no row record and no column attribute moves.
     if (const LRESULT r = TakeColumns(std::move(defined)); r < 0) {
         return r;
     }
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        SetColumnFlags(static_cast<std::uint16_t>(i), specs[i].flags);
+    for (std::size_t i = 0; i < setups.size(); ++i) {
+        SetColumnFlags(static_cast<std::uint16_t>(i), setups[i].flags);
     }
     RecomputeHeadingLines();
     ComputeLayout();
     return TBERR_OK;
 }
 
-ColumnSpec SpecOf(std::uint16_t column)
+ColumnSetup SetupOf(std::uint16_t column)
 {
     const ColumnDescriptor& c = Cols()[column];
-    ColumnSpec spec;
-    spec.flags = c.flags;
-    spec.dataType = c.dataType;
-    spec.dataLen = c.dataLen;
-    spec.width = static_cast<std::int16_t>(std::min(PixelsToWidth(c.width), std::int32_t{INT16_MAX}));
-    spec.extra1 = c.extra1;
-    spec.extra2 = c.extra2;
-    spec.editFlags = c.editFlags;
-    spec.format = c.format;
-    spec.heading = c.heading;
-    spec.name = c.name;
-    spec.list = c.list;
-    spec.defVal = c.defVal;
-    return spec;
+    ColumnSetup setup;
+    setup.flags = c.flags;
+    setup.dataType = c.dataType;
+    setup.dataLen = c.dataLen;
+    setup.width = static_cast<std::int16_t>(std::min(PixelsToWidth(c.width), std::int32_t{INT16_MAX}));
+    setup.extra1 = c.extra1;
+    setup.extra2 = c.extra2;
+    setup.editFlags = c.editFlags;
+    setup.format = c.format;
+    setup.heading = c.heading;
+    setup.name = c.name;
+    setup.list = c.list;
+    setup.defVal = c.defVal;
+    return setup;
 }
 
 namespace msg {
@@ -1084,9 +1084,9 @@ LRESULT AddCol(WPARAM wParam, LPARAM lParam)
         return TBERR_OK;
     }
     // Texts without their NUL inside the record's size are cut at its end.
-    ColumnSpec spec;
-    ReadShortDefinition(reinterpret_cast<const std::uint8_t*>(lParam), false, spec);
-    ApplyColumnSpec(column, spec);
+    ColumnSetup setup;
+    ReadShortDefinition(reinterpret_cast<const std::uint8_t*>(lParam), false, setup);
+    ApplyColumnSetup(column, setup);
     RememberColumnRef(column, wParam, false);
     Inst().frame.notify.column = column;
     NotifyOwner(TBN_COLADDED);
@@ -1112,7 +1112,7 @@ LRESULT InsertCol(WPARAM wParam, LPARAM lParam)
     }
     const auto column = static_cast<std::uint16_t>(r);
     // The new column sorts the rows when it is a key of a sorted grid.
-    ApplyColumnSpec(column, SpecFromLong(*reinterpret_cast<const ColumnDefinitionLong*>(lParam)));
+    ApplyColumnSetup(column, SetupFromLong(*reinterpret_cast<const ColumnDefinitionLong*>(lParam)));
     RememberColumnRef(column, wParam, false);
     Inst().frame.notify.column = column;
     NotifyOwner(TBN_COLADDED);

@@ -39,15 +39,15 @@ LRESULT SetColumnFlags(std::uint16_t column, std::uint16_t flags);
 
 // Column definitions. A definition is checked against the column limits: 0, -8 for a negative width, -24
 // for a length or text beyond its limit; columns of these definitions must fit one row record (-24).
-LRESULT CheckColumnSpec(const ColumnSpec& spec);
-LRESULT CheckRecordFits(std::span<const ColumnSpec> specs);
+LRESULT CheckColumnSetup(const ColumnSetup& setup);
+LRESULT CheckRecordFits(std::span<const ColumnSetup> setups);
 // Defines an existing column (type, length, width, user values, editor flags, texts, then its flags, which
 // may sort the rows); the rows keep their other values. 0, or -24 when the row record would outgrow its
 // size (nothing changes then).
-LRESULT ApplyColumnSpec(std::uint16_t column, const ColumnSpec& spec);
+LRESULT ApplyColumnSetup(std::uint16_t column, const ColumnSetup& setup);
 // Gives a table without rows or columns columns of these definitions, laid out once: 0 or -24.
-LRESULT DefineColumns(std::span<const ColumnSpec> specs);
-ColumnSpec SpecOf(std::uint16_t column);
+LRESULT DefineColumns(std::span<const ColumnSetup> setups);
+ColumnSetup SetupOf(std::uint16_t column);
 
 bool IsTableSorted();
 bool IsSortKeyColumn(std::uint16_t column);

@@ -92,7 +92,7 @@ struct TableLayout {
     bool setOptions = false;
     std::uint16_t rowLabelFlags = TBCS_CENTER;
     std::uint16_t rowResize = 0;
-    std::vector<ColumnSpec> columns;
+    std::vector<ColumnSetup> columns;
 };
 
 std::int16_t PixelsToUnits(std::int32_t pixels)
@@ -112,7 +112,7 @@ template <class To, class From> void CopyFields(To& to, const From& from)
 }
 
 // A short definition within available bytes (see ReadShortDefinition).
-LRESULT ReadShortWithin(const std::uint8_t* record, std::size_t available, bool strict, ColumnSpec& spec)
+LRESULT ReadShortWithin(const std::uint8_t* record, std::size_t available, bool strict, ColumnSetup& setup)
 {
     if (!record || available < sizeof(ColumnDefinition)) {
         return TBERR_LIMIT;
@@ -122,14 +122,14 @@ LRESULT ReadShortWithin(const std::uint8_t* record, std::size_t available, bool 
     if (strict && (def.size < kColumnDefinitionFixedSize || static_cast<std::size_t>(def.size) > available)) {
         return TBERR_LIMIT;
     }
-    spec = ColumnSpec{};
-    CopyFields(spec, def);
+    setup = ColumnSetup{};
+    CopyFields(setup, def);
     if (def.size <= kColumnDefinitionFixedSize) {
         return TBERR_OK;
     }
     const std::size_t textBytes = std::min<std::size_t>(def.size, available) - kColumnDefinitionFixedSize;
     Bytes texts(record + kColumnDefinitionFixedSize, textBytes);
-    for (std::string* text : {&spec.format, &spec.heading, &spec.name}) {
+    for (std::string* text : {&setup.format, &setup.heading, &setup.name}) {
         if (strict) {
             *text = texts.Text();
             if (!texts.ok()) {
@@ -147,10 +147,10 @@ LRESULT ReadShortWithin(const std::uint8_t* record, std::size_t available, bool 
 }
 
 // Checks the definitions one by one and all of them together.
-LRESULT CheckColumns(std::span<const ColumnSpec> columns)
+LRESULT CheckColumns(std::span<const ColumnSetup> columns)
 {
-    for (const ColumnSpec& spec : columns) {
-        if (const LRESULT r = CheckColumnSpec(spec); r < 0) {
+    for (const ColumnSetup& setup : columns) {
+        if (const LRESULT r = CheckColumnSetup(setup); r < 0) {
             return r;
         }
     }
@@ -158,10 +158,10 @@ LRESULT CheckColumns(std::span<const ColumnSpec> columns)
 }
 
 // Before version 13 a stored width is in pixels.
-void WidthFromPixels(ColumnSpec& spec, std::int16_t version)
+void WidthFromPixels(ColumnSetup& setup, std::int16_t version)
 {
     if (version < 13) {
-        spec.width = PixelsToUnits(spec.width);
+        setup.width = PixelsToUnits(setup.width);
     }
 }
 
@@ -212,14 +212,14 @@ LRESULT ParseTableDefinition(const std::uint8_t* data, std::size_t size, TableLa
         return TBERR_LIMIT;
     }
     table.columns.resize(static_cast<std::size_t>(count));
-    for (ColumnSpec& spec : table.columns) {
-        if (const LRESULT r = ReadShortWithin(rest.here(), rest.left(), true, spec); r < 0) {
+    for (ColumnSetup& setup : table.columns) {
+        if (const LRESULT r = ReadShortWithin(rest.here(), rest.left(), true, setup); r < 0) {
             return r;
         }
         std::int16_t recordSize = 0;
         std::memcpy(&recordSize, rest.here(), sizeof recordSize);
         rest.Skip(static_cast<std::size_t>(recordSize));
-        WidthFromPixels(spec, version);
+        WidthFromPixels(setup, version);
     }
     return CheckColumns(table.columns);
 }
@@ -230,7 +230,7 @@ struct StoredTable {
     TableDefinitionArrays arrays;
     bool rowSettings = false;
     std::uint16_t borderStyle = 0;
-    std::vector<ColumnSpec> columns;
+    std::vector<ColumnSetup> columns;
 };
 
 constexpr LRESULT kConfigNoColumns = 4;
@@ -270,32 +270,32 @@ LRESULT ParseTableConfig(const std::uint8_t* data, std::size_t size, StoredTable
         return TBERR_LIMIT;
     }
     table.columns.resize(static_cast<std::size_t>(count));
-    for (ColumnSpec& spec : table.columns) {
+    for (ColumnSetup& setup : table.columns) {
         if (version < 25) {
             b.Get<std::int16_t>(); // the record size, not needed to read on
         }
-        spec.flags = b.Get<std::uint16_t>();
-        spec.dataType = b.Get<std::uint16_t>();
-        spec.dataLen = b.Get<std::uint16_t>();
-        spec.width = b.Get<std::int16_t>();
-        spec.extra1 = b.Get<std::int32_t>();
-        spec.extra2 = b.Get<std::int32_t>();
+        setup.flags = b.Get<std::uint16_t>();
+        setup.dataType = b.Get<std::uint16_t>();
+        setup.dataLen = b.Get<std::uint16_t>();
+        setup.width = b.Get<std::int16_t>();
+        setup.extra1 = b.Get<std::int32_t>();
+        setup.extra2 = b.Get<std::int32_t>();
         if (version >= 25) {
-            spec.editFlags = b.Get<std::uint32_t>();
+            setup.editFlags = b.Get<std::uint32_t>();
         }
-        spec.format = b.Text();
-        spec.heading = b.Text();
-        spec.name = b.Text();
+        setup.format = b.Text();
+        setup.heading = b.Text();
+        setup.name = b.Text();
         if (version >= 25) {
-            spec.list = b.Text();
+            setup.list = b.Text();
         }
         if (version == 31) {
-            spec.defVal = b.Text();
+            setup.defVal = b.Text();
         }
         if (!b.ok()) {
             return TBERR_LIMIT;
         }
-        WidthFromPixels(spec, version);
+        WidthFromPixels(setup, version);
     }
     if (!b.ok()) {
         return TBERR_LIMIT;
@@ -331,29 +331,29 @@ LRESULT DefineTable(const TableLayout& t)
     return r;
 }
 
-std::size_t ShortSize(const ColumnSpec& spec)
+std::size_t ShortSize(const ColumnSetup& setup)
 {
-    return kColumnDefinitionFixedSize + spec.format.size() + spec.heading.size() + spec.name.size() + 3;
+    return kColumnDefinitionFixedSize + setup.format.size() + setup.heading.size() + setup.name.size() + 3;
 }
 
 // The fixed part of a short definition; the size and the unused field are left as they are.
-void WriteShortFixed(std::uint8_t* out, const ColumnSpec& spec)
+void WriteShortFixed(std::uint8_t* out, const ColumnSetup& setup)
 {
     ColumnDefinition def;
     std::memcpy(&def, out, sizeof def);
-    CopyFields(def, spec);
+    CopyFields(def, setup);
     std::memcpy(out, &def, sizeof def);
 }
 
 // A whole short definition with its size and texts; the bytes written.
-std::size_t WriteShort(std::uint8_t* out, const ColumnSpec& spec)
+std::size_t WriteShort(std::uint8_t* out, const ColumnSetup& setup)
 {
-    const std::size_t size = ShortSize(spec);
+    const std::size_t size = ShortSize(setup);
     const auto size16 = static_cast<std::int16_t>(size);
     std::memcpy(out, &size16, sizeof size16);
-    WriteShortFixed(out, spec);
+    WriteShortFixed(out, setup);
     std::uint8_t* text = out + kColumnDefinitionFixedSize;
-    for (const std::string* t : {&spec.format, &spec.heading, &spec.name}) {
+    for (const std::string* t : {&setup.format, &setup.heading, &setup.name}) {
         std::memcpy(text, t->c_str(), t->size() + 1);
         text += t->size() + 1;
     }
@@ -361,15 +361,15 @@ std::size_t WriteShort(std::uint8_t* out, const ColumnSpec& spec)
 }
 
 // A long definition's fields, and each text to its pointer where one is set (at most a text buffer's size).
-void WriteLong(ColumnDefinitionLong& def, const ColumnSpec& spec)
+void WriteLong(ColumnDefinitionLong& def, const ColumnSetup& setup)
 {
-    CopyFields(def, spec);
-    def.editFlags = spec.editFlags;
-    const std::pair<char*, const std::string*> texts[] = {{def.format, &spec.format},
-                                                          {def.heading, &spec.heading},
-                                                          {def.name, &spec.name},
-                                                          {def.list, &spec.list},
-                                                          {def.defVal, &spec.defVal}};
+    CopyFields(def, setup);
+    def.editFlags = setup.editFlags;
+    const std::pair<char*, const std::string*> texts[] = {{def.format, &setup.format},
+                                                          {def.heading, &setup.heading},
+                                                          {def.name, &setup.name},
+                                                          {def.list, &setup.list},
+                                                          {def.defVal, &setup.defVal}};
     for (const auto& [to, text] : texts) {
         if (to) {
             CopyTextOut(*text, std::span<char>(to, kTextBufferSize));
@@ -400,32 +400,32 @@ LRESULT ColumnToDefine(WPARAM wParam, LPARAM lParam, std::uint16_t& column)
     return Inst().rows.rowCount > 0 ? TBERR_FAIL : TBERR_OK;
 }
 
-LRESULT DefineOneColumn(std::uint16_t column, const ColumnSpec& spec)
+LRESULT DefineOneColumn(std::uint16_t column, const ColumnSetup& setup)
 {
-    if (const LRESULT r = CheckColumnSpec(spec); r < 0) {
+    if (const LRESULT r = CheckColumnSetup(setup); r < 0) {
         return r;
     }
-    return ApplyColumnSpec(column, spec);
+    return ApplyColumnSetup(column, setup);
 }
 
 } // namespace
 
-LRESULT ReadShortDefinition(const std::uint8_t* record, bool strict, ColumnSpec& spec)
+LRESULT ReadShortDefinition(const std::uint8_t* record, bool strict, ColumnSetup& setup)
 {
-    return ReadShortWithin(record, kSizeUnknown, strict, spec);
+    return ReadShortWithin(record, kSizeUnknown, strict, setup);
 }
 
-ColumnSpec SpecFromLong(const ColumnDefinitionLong& def)
+ColumnSetup SetupFromLong(const ColumnDefinitionLong& def)
 {
-    ColumnSpec spec;
-    CopyFields(spec, def);
-    spec.editFlags = def.editFlags;
-    spec.format = std::string(TextIn(def.format));
-    spec.heading = std::string(TextIn(def.heading));
-    spec.name = std::string(TextIn(def.name));
-    spec.list = std::string(TextIn(def.list));
-    spec.defVal = std::string(TextIn(def.defVal));
-    return spec;
+    ColumnSetup setup;
+    CopyFields(setup, def);
+    setup.editFlags = def.editFlags;
+    setup.format = std::string(TextIn(def.format));
+    setup.heading = std::string(TextIn(def.heading));
+    setup.name = std::string(TextIn(def.name));
+    setup.list = std::string(TextIn(def.list));
+    setup.defVal = std::string(TextIn(def.defVal));
+    return setup;
 }
 
 LRESULT ApplyTableConfig(const std::uint8_t* config, std::size_t size, HWND grid)
@@ -448,15 +448,15 @@ LRESULT ApplyTableConfig(const std::uint8_t* config, std::size_t size, HWND grid
     }
     std::vector<ColumnDefinitionLong> columns(table.columns.size());
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        ColumnSpec& spec = table.columns[i];
+        ColumnSetup& setup = table.columns[i];
         ColumnDefinitionLong& def = columns[i];
-        CopyFields(def, spec);
-        def.editFlags = spec.editFlags;
-        def.format = spec.format.data();
-        def.heading = spec.heading.data();
-        def.name = spec.name.data();
-        def.list = spec.list.data();
-        def.defVal = spec.defVal.data();
+        CopyFields(def, setup);
+        def.editFlags = setup.editFlags;
+        def.format = setup.format.data();
+        def.heading = setup.heading.data();
+        def.name = setup.name.data();
+        def.list = setup.list.data();
+        def.defVal = setup.defVal.data();
     }
     a.version = kVersionWritten;
     a.columns = columns.data();
@@ -493,7 +493,7 @@ LRESULT GetTableDefSize(WPARAM, LPARAM)
 {
     std::size_t size = kHeaderWritten;
     for (std::uint16_t c = 0; c < ColumnCount(); ++c) {
-        size += ShortSize(SpecOf(c));
+        size += ShortSize(SetupOf(c));
     }
     return static_cast<LRESULT>(size);
 }
@@ -513,7 +513,7 @@ LRESULT GetTableDef(WPARAM wParam, LPARAM lParam)
     std::memcpy(out, header, sizeof header);
     std::size_t at = kHeaderWritten;
     for (std::uint16_t c = 0; c < ColumnCount(); ++c) {
-        at += WriteShort(out + at, SpecOf(c));
+        at += WriteShort(out + at, SetupOf(c));
     }
     return TBERR_OK;
 }
@@ -536,7 +536,7 @@ LRESULT SetTableDef(WPARAM wParam, LPARAM lParam)
 LRESULT GetColDefSize(WPARAM wParam, LPARAM)
 {
     std::uint16_t column = 0;
-    return PlainColumn(wParam, column) ? static_cast<LRESULT>(ShortSize(SpecOf(column))) : TBERR_BADCOL;
+    return PlainColumn(wParam, column) ? static_cast<LRESULT>(ShortSize(SetupOf(column))) : TBERR_BADCOL;
 }
 
 LRESULT GetColDefShort(WPARAM wParam, LPARAM lParam)
@@ -551,12 +551,12 @@ LRESULT GetColDefShort(WPARAM wParam, LPARAM lParam)
     if (capacity < kColumnDefinitionFixedSize) {
         return TBERR_LIMIT;
     }
-    const ColumnSpec spec = SpecOf(column);
-    if (static_cast<std::size_t>(capacity) < ShortSize(spec)) {
-        WriteShortFixed(out, spec);
+    const ColumnSetup setup = SetupOf(column);
+    if (static_cast<std::size_t>(capacity) < ShortSize(setup)) {
+        WriteShortFixed(out, setup);
         return TBERR_SMALLBUF;
     }
-    WriteShort(out, spec);
+    WriteShort(out, setup);
     return TBERR_OK;
 }
 
@@ -566,12 +566,12 @@ LRESULT SetColDefShort(WPARAM wParam, LPARAM lParam)
     if (const LRESULT r = ColumnToDefine(wParam, lParam, column); r < 0) {
         return r;
     }
-    ColumnSpec spec;
-    if (const LRESULT r = ReadShortDefinition(reinterpret_cast<const std::uint8_t*>(lParam), true, spec);
+    ColumnSetup setup;
+    if (const LRESULT r = ReadShortDefinition(reinterpret_cast<const std::uint8_t*>(lParam), true, setup);
         r < 0) {
         return r;
     }
-    return DefineOneColumn(column, spec);
+    return DefineOneColumn(column, setup);
 }
 
 LRESULT GetColDef(WPARAM wParam, LPARAM lParam)
@@ -584,7 +584,7 @@ LRESULT GetColDef(WPARAM wParam, LPARAM lParam)
     if (!LongVersionKnown(def.version)) {
         return TBERR_FAIL;
     }
-    WriteLong(def, SpecOf(column));
+    WriteLong(def, SetupOf(column));
     return TBERR_OK;
 }
 
@@ -594,7 +594,7 @@ LRESULT SetColDef(WPARAM wParam, LPARAM lParam)
     if (const LRESULT r = ColumnToDefine(wParam, lParam, column); r < 0) {
         return r;
     }
-    return DefineOneColumn(column, SpecFromLong(*reinterpret_cast<const ColumnDefinitionLong*>(lParam)));
+    return DefineOneColumn(column, SetupFromLong(*reinterpret_cast<const ColumnDefinitionLong*>(lParam)));
 }
 
 LRESULT GetTableDefArrays(WPARAM, LPARAM lParam)
@@ -613,7 +613,7 @@ LRESULT GetTableDefArrays(WPARAM, LPARAM lParam)
     if (a.columns) {
         for (std::uint16_t c = 0; c < ColumnCount(); ++c) {
             a.columns[c].version = kVersionWritten;
-            WriteLong(a.columns[c], SpecOf(c));
+            WriteLong(a.columns[c], SetupOf(c));
         }
     }
     return TBERR_OK;
@@ -645,13 +645,13 @@ LRESULT SetTableDefArrays(WPARAM, LPARAM lParam)
     table.rowLabelFlags = a.rowLabelFlags;
     table.rowResize = a.rowResize;
     // Without definitions the columns are the default ones: 2-byte integers 40 width units wide.
-    ColumnSpec standard;
+    ColumnSetup standard;
     standard.dataType = TBT_INT2;
     standard.width = 40;
     table.columns.assign(static_cast<std::size_t>(a.columnCount), standard);
     if (a.columns) {
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
-            table.columns[i] = SpecFromLong(a.columns[i]);
+            table.columns[i] = SetupFromLong(a.columns[i]);
         }
     }
     if (const LRESULT r = CheckColumns(table.columns); r < 0) {

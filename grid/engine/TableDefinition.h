@@ -19,9 +19,9 @@ namespace tabulon {
 
 // Reads a short column definition. Strict: 0, or -24 when the size field is below 20 or a text has no NUL
 // inside the size. Lenient (a column added with a record): the texts are cut at the end of the size.
-LRESULT ReadShortDefinition(const std::uint8_t* record, bool strict, ColumnSpec& spec);
+LRESULT ReadShortDefinition(const std::uint8_t* record, bool strict, ColumnSetup& setup);
 // A long column definition's fields and texts (null text pointers give empty texts).
-ColumnSpec SpecFromLong(const ColumnDefinitionLong& def);
+ColumnSetup SetupFromLong(const ColumnDefinitionLong& def);
 
 // Applies a stored table configuration of size bytes to a grid window: 0 defined, 4 reset with no columns
 // defined, 5 a version or header size that is not known (nothing done), -24 a malformed configuration

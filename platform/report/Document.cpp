@@ -35,7 +35,7 @@ const QPaintDevice* MeasuringDevice()
     return &device;
 }
 
-QFont MakeFont(const FontSpec& style)
+QFont MakeFont(const FontSettings& style)
 {
     QFont font(style.family);
     font.setPointSizeF(style.size);

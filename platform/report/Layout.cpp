@@ -25,9 +25,9 @@ double Number(const QJsonObject& object, const char* key, double fallback)
     return value.toDouble();
 }
 
-FontSpec ReadFont(const QJsonValue& value, const FontSpec& base)
+FontSettings ReadFont(const QJsonValue& value, const FontSettings& base)
 {
-    FontSpec font = base;
+    FontSettings font = base;
     if (value.isUndefined())
         return font;
     if (!value.isObject())
@@ -83,7 +83,7 @@ Align ReadAlign(const QString& align)
     throw Invalid{QStringLiteral("unbekannte Ausrichtung \"%1\"").arg(align)};
 }
 
-Item ReadItem(const QJsonObject& object, const FontSpec& baseFont)
+Item ReadItem(const QJsonObject& object, const FontSettings& baseFont)
 {
     Item item;
     item.type = ReadItemType(object.value(QLatin1String("type")).toString());
@@ -182,8 +182,8 @@ std::optional<Layout> ParseLayout(const QByteArray& json, QString& error)
         layout.name = root.value(QLatin1String("name")).toString();
         ReadPage(root.value(QLatin1String("page")).toObject(), layout);
         where = QStringLiteral("Schrift");
-        const FontSpec baseFont =
-            ReadFont(root.value(QLatin1String("font")), FontSpec{QStringLiteral("DejaVu Sans")});
+        const FontSettings baseFont =
+            ReadFont(root.value(QLatin1String("font")), FontSettings{QStringLiteral("DejaVu Sans")});
         layout.detailTable = root.value(QLatin1String("detail")).toString();
         for (const QJsonValue& table : root.value(QLatin1String("tables")).toArray())
             layout.singleRowTables << table.toString();

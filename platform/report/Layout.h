@@ -42,7 +42,7 @@ enum class BandKind { ReportHeader, PageHeader, Detail, Summary, PageFooter };
 enum class ItemType { Text, Field, Sum, Count, Line };
 enum class Align { Left, Center, Right };
 
-struct FontSpec {
+struct FontSettings {
     QString family;
     double size = 9; // points
     bool bold = false;
@@ -56,7 +56,7 @@ struct Item {
     double width = 0;
     double height = 0;
     Align align = Align::Left;
-    FontSpec font;
+    FontSettings font;
     QString text;  // Text
     QString field; // Field and Sum: "Column" of the detail table or "Table.Column"
     QString format;
