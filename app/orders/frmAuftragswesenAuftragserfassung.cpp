@@ -650,17 +650,25 @@ void frmAuftragswesenAuftragserfassung::RefuseLookup(int row, int column)
                    QStringLiteral("Es wurde kein passender Artikel gefunden."));
 }
 
-void frmAuftragswesenAuftragserfassung::LoadExtrasOf(qint32 produktID)
+// Reads a picker's list; nothing is chosen until the operator presses an entry. A failed read is said
+// and leaves the list empty.
+void frmAuftragswesenAuftragserfassung::FillPicker(forms::DataControl* control, const QString& statement,
+                                                   const QVariantList& values, const QString& title,
+                                                   const QString& failure)
 {
     try {
-        DataControlExtras->SetRecordSource(orders::ExtrasListeStatement(), {produktID});
-        DataControlExtras->Refresh();
-        DataControlExtras->Move(-1); // no extra is chosen until the operator presses one
+        control->SetRecordSource(statement, values);
+        control->Refresh();
+        control->Move(-1);
     } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Extras"),
-                       QStringLiteral("Die Extras konnten nicht gelesen werden.\n\n") + error.text(),
-                       forms::Icon::Critical);
+        forms::Message(title, failure + QStringLiteral("\n\n") + error.text(), forms::Icon::Critical);
     }
+}
+
+void frmAuftragswesenAuftragserfassung::LoadExtrasOf(qint32 produktID)
+{
+    FillPicker(DataControlExtras, orders::ExtrasListeStatement(), {produktID}, QStringLiteral("Extras"),
+               QStringLiteral("Die Extras konnten nicht gelesen werden."));
     FormatGridExtras();
 }
 
@@ -870,15 +878,8 @@ void frmAuftragswesenAuftragserfassung::TabStripArtikel_Click()
     const int tab = ui->TabStripArtikel->currentIndex();
     const qint32 kategorie =
         ui->TabStripArtikel->count() > 0 && tab >= 0 ? ui->TabStripArtikel->tabData(tab).toInt() : -1;
-    try {
-        DataControlProdukte->SetRecordSource(orders::ProdukteListeStatement(), {kategorie, PreisGruppe()});
-        DataControlProdukte->Refresh();
-        DataControlProdukte->Move(-1); // no product is chosen until the operator presses one
-    } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Produkte"),
-                       QStringLiteral("Die Produkte konnten nicht gelesen werden.\n\n") + error.text(),
-                       forms::Icon::Critical);
-    }
+    FillPicker(DataControlProdukte, orders::ProdukteListeStatement(), {kategorie, PreisGruppe()},
+               QStringLiteral("Produkte"), QStringLiteral("Die Produkte konnten nicht gelesen werden."));
     FormatGridProdukte();
 }
 

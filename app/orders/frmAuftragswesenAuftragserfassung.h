@@ -152,6 +152,8 @@ private:
     // Lines.
     bool FillLine(int row, const orders::Artikel& artikel, bool produkt);
     void LoadExtrasOf(qint32 produktID);
+    void FillPicker(forms::DataControl* control, const QString& statement, const QVariantList& values,
+                    const QString& title, const QString& failure);
     void BestellungGrid_BeforeDeleteRow(int row, qint32* status);
     void BlankLine(int row) const;
     void RefuseLookup(int row, int column);
