@@ -161,6 +161,13 @@ void TestPropertyPages::pageWritesWhatTheUserChanged_data()
     QTest::newRow("Rows: resizing") << "Rows"
                                     << "RowSet"
                                     << "AllowResize" << none << QVariant(false) << QVariant(false);
+    // The alignment list's second and third items are the grid's centre and bottom flags.
+    QTest::newRow("Rows: centred") << "Rows"
+                                   << "RowSet"
+                                   << "VertAlign" << none << QVariant(1) << QVariant(4);
+    QTest::newRow("Rows: at the bottom") << "Rows"
+                                         << "RowSet"
+                                         << "VertAlign" << none << QVariant(2) << QVariant(8);
     QTest::newRow("Headings: custom") << "Headings\\Labels"
                                       << "RowSet"
                                       << "HeadingType" << none << QVariant(3) << QVariant(3);

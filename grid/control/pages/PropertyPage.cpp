@@ -226,8 +226,12 @@ void CTBPropPage::bindNumber(QLineEdit* edit, bool floating, const QString& path
 QVariant CTBPropPage::widgetValue(QWidget* widget, Kind kind)
 {
     switch (kind) {
-    case Kind::Combo:
-        return static_cast<QComboBox*>(widget)->currentIndex();
+    case Kind::Combo: {
+        // A list whose items carry data stands for those values; otherwise the item's place is the value.
+        const auto* box = static_cast<QComboBox*>(widget);
+        const QVariant data = box->currentData();
+        return data.isValid() ? data : QVariant(box->currentIndex());
+    }
     case Kind::Check: {
         const auto state = static_cast<QCheckBox*>(widget)->checkState();
         return state == Qt::PartiallyChecked ? QVariant() : QVariant(state == Qt::Checked);
@@ -244,6 +248,10 @@ void CTBPropPage::showValue(QWidget* widget, Kind kind, const QVariant& value)
     switch (kind) {
     case Kind::Combo: {
         auto* box = static_cast<QComboBox*>(widget);
+        if (box->count() > 0 && box->itemData(0).isValid()) {
+            box->setCurrentIndex(value.isValid() ? box->findData(value.toInt()) : -1);
+            return;
+        }
         const int i = value.isValid() ? value.toInt() : -1;
         box->setCurrentIndex(i >= 0 && i < box->count() ? i : -1);
         return;

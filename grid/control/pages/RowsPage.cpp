@@ -25,6 +25,10 @@ CRowInfoPPG::CRowInfoPPG(QWidget* parent) : CTBPropPage(tr("Rows"), parent)
     auto* count = new QLineEdit;
     auto* height = new QLineEdit;
     auto* align = MakeCombo({tr("Top"), tr("Center"), tr("Bottom")});
+    // The grid keeps the alignment as its drawing flags: 0 top, 4 centre, 8 bottom.
+    for (int i = 0; i < align->count(); ++i) {
+        align->setItemData(i, 4 * i);
+    }
     form->addRow(tr("Initial Row &Count"), count);
     form->addRow(tr("Row &Height"), height);
     form->addRow(tr("&Vertical Alignment"), align);
