@@ -1570,6 +1570,30 @@ PropertyBag CTabulonCtrl::saveState()
     return bag;
 }
 
+QString CTabulonCtrl::definition()
+{
+    const bool wasModified = modified_;
+    const QString text = saveState().toText();
+    modified_ = wasModified;
+    return text;
+}
+
+bool CTabulonCtrl::loadDefinition(const QString& text, QString* error)
+{
+    QString reason;
+    std::optional<PropertyBag> bag = PropertyBag::fromText(text, &reason);
+    if (!bag) {
+        qWarning("Tabulon: grid definition not loaded: %s", qPrintable(reason));
+        if (error) {
+            *error = reason;
+        }
+        return false;
+    }
+    DoPropExchange(*bag, false);
+    setModified();
+    return true;
+}
+
 void CTabulonCtrl::OnResetState()
 {
     PropertyBag empty;

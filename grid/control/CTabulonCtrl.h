@@ -75,6 +75,9 @@ class CTabulonCtrl : public QWidget {
     Q_PROPERTY(bool Enabled READ isEnabled WRITE setControlEnabled)
     Q_PROPERTY(tabulon::FontDescription Font READ stockFont WRITE setStockFont)
     Q_PROPERTY(qint32 hWnd READ hWnd DESIGNABLE false)
+    // The whole saved state in its text form (columns, rows and every other setting, as a grid definition
+    // file holds it): the one property through which a form file keeps what the property pages set.
+    Q_PROPERTY(QString Definition READ definition WRITE setDefinition)
 
 public:
     // A control with the defaults of a new control, or with the state of a bag (loaded as a container
@@ -107,6 +110,11 @@ public:
     void DoPropExchange(PropertyBag& bag, bool saving);
     PropertyBag saveState();
     void OnResetState();
+    // The saved state as text; reading it leaves the modified flag as it was. A text that is no state
+    // changes nothing and is refused (false, with the reason in error).
+    QString definition();
+    void setDefinition(const QString& text) { loadDefinition(text); }
+    bool loadDefinition(const QString& text, QString* error = nullptr);
     // Refreshes the stored values from the engine window.
     void SnapshotProperties();
     const ControlProperties& storedProperties() const { return props_; }

@@ -15,12 +15,14 @@ namespace tabulon {
 
 namespace {
 
-// The values of the properties Designer shows, by name.
+// The values of the control's own properties that Designer shows, by name. The pages change none of the
+// widget properties it inherits (some of which, such as icons, never compare equal and would each become a
+// step of their own in Designer's undo).
 std::map<QString, QVariant> DesignableValues(const QObject* object)
 {
     std::map<QString, QVariant> values;
     const QMetaObject* meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
+    for (int i = CTabulonCtrl::staticMetaObject.propertyOffset(); i < meta->propertyCount(); ++i) {
         const QMetaProperty p = meta->property(i);
         if (p.isDesignable() && p.isWritable()) {
             values[QLatin1String(p.name())] = p.read(object);
