@@ -1097,6 +1097,11 @@ bool CTabulonCtrl::isBound() const
     return binding_ && binding_->isBound();
 }
 
+std::vector<SourceColumn> CTabulonCtrl::sourceColumns() const
+{
+    return isBound() ? binding_->sourceColumns() : std::vector<SourceColumn>();
+}
+
 void CTabulonCtrl::setDataSource(QObject* source)
 {
     binding_->bind(qobject_cast<QAbstractItemModel*>(source));

@@ -32,6 +32,7 @@ class CColumns;
 class CCurCell;
 class CRows;
 class ModelBinding;
+struct SourceColumn;
 
 // Automation error codes the control raises (facility control).
 inline constexpr std::int32_t kErrorSetNotSupported = static_cast<std::int32_t>(0x800A017Fu);
@@ -187,6 +188,8 @@ public:
 
     // True while an item model is bound as the data source.
     bool isBound() const;
+    // The bound model's columns; none when no model is bound.
+    std::vector<SourceColumn> sourceColumns() const;
 
     Q_INVOKABLE void Reset();
     Q_INVOKABLE void VMReady(qint32 NumRows);

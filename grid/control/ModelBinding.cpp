@@ -20,26 +20,18 @@ constexpr int kLoadAttempts = 3;
 constexpr int kNameLimit = 1000;
 constexpr int kTextLengthLimit = 1000;
 
-// The fixed size of a data type's value; 0 for a type whose length the column chooses.
-std::uint16_t FixedSize(std::uint16_t type)
-{
-    switch (type) {
-    case TBT_INT2:
-        return 2;
-    case TBT_INT4:
-    case TBT_REAL4:
-    case TBT_STDCHECKBOX:
-        return 4;
-    case TBT_REAL8:
-        return 8;
-    case TBT_CDATETIME:
-        return 36;
-    default:
-        return 0;
-    }
-}
-
 } // namespace
+
+int SourceColumnLength(const SourceColumn& column)
+{
+    const std::uint32_t fixed = TypeValueSize(column.dataType);
+    if (fixed != 0) {
+        return static_cast<int>(fixed);
+    }
+    // A text column holds the longest text (its characters as UTF-8 take up to four bytes each) and its end
+    // mark, but never more than the grid's text size.
+    return std::clamp(4 * std::min(column.maxLength, kTextLengthLimit) + 1, 2, kTextLengthLimit);
+}
 
 ModelBinding::ModelBinding(CTabulonCtrl& control) : control_(control)
 {
@@ -203,13 +195,7 @@ void ModelBinding::autoConfig()
         g.send(TBM_SETCOLNAME, last, name.constData());
         g.send(TBM_SETHEADING, last, name.constData());
         g.send(TBM_SETDATATYPE, last, s.dataType);
-        const std::uint16_t fixed = FixedSize(s.dataType);
-        // A text column holds the longest text (its characters as UTF-8 take up to four bytes each) and its
-        // end mark, but never more than the grid's text size.
-        const int length =
-            fixed != 0 ? fixed
-                       : std::clamp(4 * std::min(s.maxLength, kTextLengthLimit) + 1, 2, kTextLengthLimit);
-        g.send(TBM_SETDATALEN, last, length);
+        g.send(TBM_SETDATALEN, last, SourceColumnLength(s));
         g.send(TBM_SETCOLFLAGS, last, s.readOnly ? (TBCS_BOUNDCOL | TBCS_PROTECT) : TBCS_BOUNDCOL);
         g.send(TBM_SETCOLWIDTH, last, (s.dataType == TBT_ZSTRING || s.dataType == TBT_CDATETIME) ? 80 : 40);
     }

@@ -27,6 +27,10 @@ struct SourceColumn {
     bool readOnly = false;
 };
 
+// The data length in bytes a grid column gives a source column: the type's fixed size, or for text the
+// longest text with its end mark, within the grid's text size.
+int SourceColumnLength(const SourceColumn& column);
+
 class ModelBinding : public QObject {
     Q_OBJECT
 public:

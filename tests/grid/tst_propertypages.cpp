@@ -1,6 +1,7 @@
 // The property pages: each page shows the edited controls' values and writes back only what the user
 // changed, in every edited control; differing values stay; refused and malformed values are shown on the
-// page; the Sorting, Colors and Fonts pages follow their own rules.
+// page; the Sorting, Colors and Fonts pages follow their own rules; the Columns page fills its rows from a
+// bound model, keeps a list too long for its cell, and ends a cell edit on Enter and Esc.
 #include "support/FakePlatform.h"
 
 #include "control/CColumns.h"
@@ -8,6 +9,10 @@
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
 #include "control/GridModule.h"
+#include "control/GridWindow.h"
+#include "control/ModelSource.h"
+#include "control/PageDataTypes.h"
+#include "control/QtHosts.h"
 #include "control/pages/ColorsPage.h"
 #include "control/pages/ColumnsPage.h"
 #include "control/pages/FontsPage.h"
@@ -16,10 +21,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStandardItemModel>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -84,6 +92,55 @@ void TypeInto(QComboBox* box, const QString& text)
     QTest::keyClicks(box->lineEdit(), text);
 }
 
+// A model of one row whose columns are the given fields: name, QMetaType id, longest text (-1: not told),
+// and whether the column can be written.
+struct Field {
+    QString name;
+    int type;
+    int size;
+    bool editable;
+};
+
+class Fields : public QStandardItemModel {
+public:
+    explicit Fields(const QList<Field>& fields) : QStandardItemModel(1, static_cast<int>(fields.size()))
+    {
+        for (int c = 0; c < columnCount(); ++c) {
+            const Field& f = fields[c];
+            setHeaderData(c, Qt::Horizontal, f.name);
+            setHeaderData(c, Qt::Horizontal, f.type, kFieldTypeRole);
+            if (f.size >= 0) {
+                setHeaderData(c, Qt::Horizontal, f.size, kFieldSizeRole);
+            }
+            auto* item = new QStandardItem;
+            item->setData(QVariant(QMetaType(f.type)), Qt::EditRole);
+            if (!f.editable) {
+                item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+            }
+            setItem(0, c, item);
+        }
+    }
+};
+
+const QList<Field> kArticleFields{{QStringLiteral("Nr"), QMetaType::Int, -1, true},
+                                  {QStringLiteral("Bezeichnung"), QMetaType::QString, 40, true},
+                                  {QStringLiteral("Beschreibung"), QMetaType::QString, 4000, true},
+                                  {QStringLiteral("Preis"), QMetaType::Double, -1, true},
+                                  {QStringLiteral("Angelegt"), QMetaType::QDateTime, -1, false},
+                                  {QStringLiteral("Aktiv"), QMetaType::Bool, -1, true}};
+
+// A list of the given number of items whose lines, joined with CR LF, take exactly the given bytes.
+QString ListOfLines(int items, int bytes)
+{
+    QStringList lines;
+    for (int i = 1; i < items; ++i) {
+        lines << QStringLiteral("Stk");
+    }
+    const int rest = bytes - 3 * (items - 1) - 2 * (items - 1);
+    lines << QString(rest, QLatin1Char('x'));
+    return lines.join(QLatin1Char('\t'));
+}
+
 } // namespace
 
 class TestPropertyPages : public QObject {
@@ -103,8 +160,24 @@ private slots:
     void fontsPageWritesTheChangedAttributes_data();
     void fontsPageWritesTheChangedAttributes();
     void fontsOfSeveralControlsAndAMalformedSize();
+    void autoConfigFillsTheRowsFromTheModel_data();
+    void autoConfigFillsTheRowsFromTheModel();
+    void autoConfigNeedsAModelAndAYes_data();
+    void autoConfigNeedsAModelAndAYes();
+    void symbolicNameAppliesTheField_data();
+    void symbolicNameAppliesTheField();
+    void lengthIsEditableOnlyForText_data();
+    void lengthIsEditableOnlyForText();
+    void listTooLongForItsCellIsKept_data();
+    void listTooLongForItsCellIsKept();
+    void enterAndEscEndTheCellEdit_data();
+    void enterAndEscEndTheCellEdit();
+    void attributeGridFollowsClicksAndFocus();
 
 private:
+    // The engine with the Qt cell editors and scroll bars, for a dialog that is shown and typed into.
+    void useQtEditors();
+
     std::unique_ptr<FakePlatform> platform_;
 };
 
@@ -117,7 +190,17 @@ void TestPropertyPages::init()
 void TestPropertyPages::cleanup()
 {
     StopGridEngine();
+    SetPlatformServices({});
     platform_.reset();
+}
+
+void TestPropertyPages::useQtEditors()
+{
+    StopGridEngine();
+    PlatformServices services = platform_->Services();
+    services.editors = &QtEditorHost();
+    services.scrollBars = &QtScrollBarHost();
+    QVERIFY(StartGridEngine(services));
 }
 
 void TestPropertyPages::untouchedApplyChangesNothing()
@@ -489,6 +572,394 @@ void TestPropertyPages::fontsOfSeveralControlsAndAMalformedSize()
     QVERIFY(fonts->errors().first().contains(QStringLiteral("zwanzig")));
     QCOMPARE(first.stockFont().size, 100000);
     QVERIFY(!first.stockFont().underline);
+}
+
+void TestPropertyPages::autoConfigFillsTheRowsFromTheModel_data()
+{
+    QTest::addColumn<int>("field"); // of kArticleFields
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("widthFactor");
+    QTest::addColumn<QString>("editable");
+    QTest::newRow("long integer") << 0 << "long integer" << 4 << 1 << "Default";
+    // Up to four bytes a character in UTF-8.
+    QTest::newRow("text of 40 characters") << 1 << "string" << 160 << 2 << "Default";
+    // The control's longest text: 999 bytes and the end mark.
+    QTest::newRow("text of 4000 characters") << 2 << "string" << 999 << 2 << "Default";
+    QTest::newRow("double") << 3 << "double float" << 8 << 1 << "Default";
+    QTest::newRow("read-only date and time") << 4 << "date & time" << 36 << 2 << "Protected";
+    QTest::newRow("yes/no") << 5 << "std checkbox" << 4 << 1 << "Default";
+}
+
+// Auto Config to DB: every field of the bound model becomes a bound row named after it; applying makes the
+// control's columns of them.
+void TestPropertyPages::autoConfigFillsTheRowsFromTheModel()
+{
+    QFETCH(int, field);
+    QFETCH(QString, type);
+    QFETCH(int, length);
+    QFETCH(int, widthFactor);
+    QFETCH(QString, editable);
+    Fields model(kArticleFields);
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 2);
+    ctrl.setDataSource(&model);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    QVERIFY(page->autoConfigButton()->isEnabled());
+    QCOMPARE(page->rowCount(), 2);
+    platform_->messageBox.answer = IDYES;
+    page->autoConfigButton()->click();
+    QCOMPARE(platform_->messageBox.shown.size(), std::size_t{1});
+    QCOMPARE(platform_->messageBox.shown[0].caption, std::string("Quillon Tabulon Control"));
+    QCOMPARE(platform_->messageBox.shown[0].flags, std::uint32_t{MB_YESNO | MB_ICONWARNING});
+    QVERIFY(page->isModified());
+    QCOMPARE(page->rowCount(), static_cast<int>(kArticleFields.size()));
+    const QString name = kArticleFields[field].name;
+    QCOMPARE(page->cellText(field, 8), name);
+    QCOMPARE(page->cellText(field, 3), name);
+    QCOMPARE(page->cellText(field, 0), type);
+    QCOMPARE(page->cellText(field, 1), QString::number(length));
+    QCOMPARE(page->cellText(field, 7), QStringLiteral("1"));
+    QCOMPARE(page->cellText(field, 9), editable);
+    const int defaultWidth = static_cast<std::int16_t>(ctrl.ColumnSet().Item(-5).Width());
+    QCOMPARE(page->cellText(field, 2), QString::number(widthFactor * defaultWidth));
+    // Nothing reaches the control before the apply.
+    QCOMPARE(ctrl.ColumnSet().Count(), 2);
+    QVERIFY(dialog.applyAll());
+    QVERIFY(page->errors().isEmpty());
+    QCOMPARE(ctrl.ColumnSet().Count(), static_cast<int>(kArticleFields.size()));
+    QObject* column = page->resolve(&ctrl, QStringLiteral("ColumnSet.Item(%1)").arg(field));
+    QCOMPARE(page->getPropertyOf(column, QStringLiteral("Name")).toString(), name);
+    QCOMPARE(page->getPropertyOf(column, QStringLiteral("DataType")).toInt(), int(DataTypeFromName(type)));
+    QCOMPARE(page->getPropertyOf(column, QStringLiteral("DataLen")).toInt(), length);
+    QVERIFY(page->getPropertyOf(column, QStringLiteral("Bound")).toBool());
+    QCOMPARE(page->getPropertyOf(column, QStringLiteral("DataEdit")).toInt(),
+             editable == "Protected" ? 2 : 0);
+    // The page shows the control's new columns as it built them.
+    QCOMPARE(page->cellText(field, 1), QString::number(length));
+    QCOMPARE(page->cellText(field, 8), name);
+}
+
+void TestPropertyPages::autoConfigNeedsAModelAndAYes_data()
+{
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<int>("fields");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("no model") << false << 0 << int(IDYES) << false;
+    QTest::newRow("a model without columns") << true << 0 << int(IDYES) << false;
+    QTest::newRow("answered No") << true << 3 << int(IDNO) << true;
+}
+
+// Without fields there is nothing to offer; a No leaves the rows as they are.
+void TestPropertyPages::autoConfigNeedsAModelAndAYes()
+{
+    QFETCH(bool, bound);
+    QFETCH(int, fields);
+    QFETCH(int, answer);
+    QFETCH(bool, enabled);
+    Fields model(kArticleFields.mid(0, fields));
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 2);
+    if (bound) {
+        ctrl.setDataSource(&model);
+    }
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    QCOMPARE(page->autoConfigButton()->isEnabled(), enabled);
+    char list[1000] = {};
+    page->attributeGrid()->send(TBM_GETLIST, 8, reinterpret_cast<LPARAM>(list));
+    QCOMPARE(QString::fromUtf8(list), enabled ? QStringLiteral("Nr\tBezeichnung\tBeschreibung") : QString());
+    platform_->messageBox.answer = answer;
+    page->OnAutoConfig();
+    QCOMPARE(platform_->messageBox.shown.size(), std::size_t{enabled ? 1u : 0u});
+    QCOMPARE(page->rowCount(), 2);
+    QVERIFY(!page->isModified());
+}
+
+void TestPropertyPages::symbolicNameAppliesTheField_data()
+{
+    QTest::addColumn<bool>("bound");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<QString>("editable");
+    // Row 0 starts as a short integer headed "Alt".
+    QTest::newRow("a field in other letters") << true << "preis"
+                                              << "double float" << 8 << "preis"
+                                              << "Default";
+    QTest::newRow("a long text field") << true << "Beschreibung"
+                                       << "string" << 999 << "Beschreibung"
+                                       << "Default";
+    QTest::newRow("a field that cannot be written") << true << "Angelegt"
+                                                    << "date & time" << 36 << "Angelegt"
+                                                    << "Protected";
+    QTest::newRow("not bound") << false << "Preis"
+                               << "short integer" << 2 << "Alt"
+                               << "Default";
+    QTest::newRow("no such field") << true << "Rabatt"
+                                   << "short integer" << 2 << "Alt"
+                                   << "Default";
+}
+
+// A bound row whose symbolic name names a field takes the field's heading, type, length and protection.
+void TestPropertyPages::symbolicNameAppliesTheField()
+{
+    QFETCH(bool, bound);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(int, length);
+    QFETCH(QString, heading);
+    QFETCH(QString, editable);
+    Fields model(kArticleFields);
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 2);
+    ctrl.RowSet().SetHeadingType(1);
+    ctrl.ColumnSet().Item(0).SetHeading(QStringLiteral("Alt"));
+    ctrl.setDataSource(&model);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    QCOMPARE(page->cellText(0, 0), QStringLiteral("short integer"));
+    page->editCell(0, 7, bound ? QStringLiteral("1") : QStringLiteral("0"));
+    page->editCell(0, 8, name);
+    QCOMPARE(page->cellText(0, 0), type);
+    QCOMPARE(page->cellText(0, 1), QString::number(length));
+    QCOMPARE(page->cellText(0, 3), heading);
+    QCOMPARE(page->cellText(0, 9), editable);
+    QVERIFY(dialog.applyAll());
+    QVERIFY(page->errors().isEmpty());
+    QObject* column = page->resolve(&ctrl, QStringLiteral("ColumnSet.Item(0)"));
+    QCOMPARE(page->getPropertyOf(column, QStringLiteral("DataType")).toInt(), int(DataTypeFromName(type)));
+    QCOMPARE(page->getPropertyOf(column, QStringLiteral("DataLen")).toInt(), length);
+    QCOMPARE(page->getPropertyOf(column, QStringLiteral("Heading")).toString(), heading);
+}
+
+void TestPropertyPages::lengthIsEditableOnlyForText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<bool>("editable");
+    QTest::newRow("short integer") << "short integer" << false;
+    QTest::newRow("date & time") << "date & time" << false;
+    QTest::newRow("string") << "string" << true;
+}
+
+// The Len cell opens for editing only in a text column's row; the other types have their own length.
+void TestPropertyPages::lengthIsEditableOnlyForText()
+{
+    QFETCH(QString, type);
+    QFETCH(bool, editable);
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 1);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    page->editCell(0, 0, type);
+    GridWindow* grid = page->attributeGrid();
+    grid->send(TBM_SETCURCELL, 1, 0);
+    grid->send(TBM_EDITCOMMAND, 1);
+    QCOMPARE(grid->send(TBM_EDITCOMMAND, 0) != 0, editable);
+}
+
+void TestPropertyPages::listTooLongForItsCellIsKept_data()
+{
+    QTest::addColumn<int>("bytes");   // column 1's list with one item a line (50 items)
+    QTest::addColumn<int>("removed"); // the row removed on the page, or -1
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QStringList>("lists"); // the control's lists after the apply; "L" is column 1's
+    QTest::newRow("999 bytes: shown whole") << 999 << -1 << true << QStringList{"", "L", "Stk\tkg"};
+    QTest::newRow("1000 bytes: kept") << 1000 << -1 << false << QStringList{"", "L", "Stk\tkg"};
+    QTest::newRow("kept list goes up with its column") << 1000 << 0 << false << QStringList{"L", "Stk\tkg"};
+    QTest::newRow("the next column's list takes its place")
+        << 1000 << 1 << false << QStringList{"", "Stk\tkg"};
+}
+
+// A list whose lines no longer fit the page's cell once TAB becomes CR LF is not shown cut: the page says
+// so, refuses to edit it and keeps it whole in its column, also when rows around it are removed.
+void TestPropertyPages::listTooLongForItsCellIsKept()
+{
+    QFETCH(int, bytes);
+    QFETCH(int, removed);
+    QFETCH(bool, shown);
+    QFETCH(QStringList, lists);
+    const QString list = ListOfLines(50, bytes);
+    QCOMPARE(QString(list).replace(QLatin1Char('\t'), QStringLiteral("\r\n")).toUtf8().size(), bytes);
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 3);
+    ctrl.ColumnSet().Item(1).SetList(list);
+    ctrl.ColumnSet().Item(2).SetList(QStringLiteral("Stk\tkg"));
+    QCOMPARE(ctrl.ColumnSet().Item(1).List(), list);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    GridWindow* grid = page->attributeGrid();
+    QCOMPARE(page->cellText(1, 5),
+             shown ? QString(list).replace(QLatin1Char('\t'), QStringLiteral("\r\n")) : QString());
+    QCOMPARE(page->errors().size(), shown ? 0 : 1);
+    if (!shown) {
+        QVERIFY(page->errors().first().startsWith(QStringLiteral("col 1: the list takes 1000 bytes")));
+    }
+    grid->send(TBM_SETCURCELL, 5, 1);
+    grid->send(TBM_EDITCOMMAND, 1);
+    QCOMPARE(grid->send(TBM_EDITCOMMAND, 0) != 0, shown);
+    grid->send(TBM_EDITCOMMAND, 3);
+    if (removed >= 0) {
+        page->removeRow(removed);
+    }
+    QVERIFY(dialog.applyAll());
+    QCOMPARE(ctrl.ColumnSet().Count(), static_cast<int>(lists.size()));
+    for (int c = 0; c < lists.size(); ++c) {
+        QCOMPARE(ctrl.ColumnSet().Item(c).List(), lists[c] == QLatin1String("L") ? list : lists[c]);
+    }
+}
+
+void TestPropertyPages::enterAndEscEndTheCellEdit_data()
+{
+    QTest::addColumn<int>("column"); // of the attribute grid
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("Enter stores a default value") << 6 << int(Qt::Key_Return) << "Stk"
+                                                  << "Stk";
+    QTest::newRow("keypad Enter") << 6 << int(Qt::Key_Enter) << "kg"
+                                  << "kg";
+    QTest::newRow("Esc drops it") << 6 << int(Qt::Key_Escape) << "Stk"
+                                  << "";
+    QTest::newRow("Enter in the list's editor") << 5 << int(Qt::Key_Return) << "Stk"
+                                                << "Stk";
+    // The Editable column takes only its list's entries: a key chooses the entry it begins.
+    QTest::newRow("Enter in a cell with a drop-down list") << 9 << int(Qt::Key_Return) << "P"
+                                                           << "Protected";
+    QTest::newRow("Esc in a cell with a drop-down list") << 9 << int(Qt::Key_Escape) << "P"
+                                                         << "Default";
+    // No key: OK is clicked while the edit is open.
+    QTest::newRow("OK while editing stores first") << 6 << 0 << "Stk"
+                                                   << "Stk";
+}
+
+// In the shown dialog Enter and Esc end or abort the attribute grid's cell edit and leave the dialog open.
+void TestPropertyPages::enterAndEscEndTheCellEdit()
+{
+    QFETCH(int, column);
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    useQtEditors();
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 2);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    GridWindow* grid = page->attributeGrid();
+    grid->setFocus();
+    grid->send(TBM_SETCURCELL, static_cast<WPARAM>(column), 0);
+    QCOMPARE(grid->send(TBM_EDITCOMMAND, 1), LRESULT{0});
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor);
+    QCOMPARE(editor->parentWidget(), grid);
+    QTest::keyClicks(editor, typed);
+    if (key == 0) {
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                          Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(ctrl.ColumnSet().Item(0).DefVal(), expected);
+        return;
+    }
+    QTest::keyClick(editor, Qt::Key(key));
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(grid->send(TBM_EDITCOMMAND, 0), LRESULT{0});
+    QCOMPARE(page->cellText(0, column), expected);
+    QCOMPARE(page->isModified(), key != Qt::Key_Escape);
+}
+
+// A click on a heading locks that column of the attribute grid or frees it; the list's editor shows three
+// lines with the caret at the start; the focus coming back after the heading type changed reloads an
+// unchanged page.
+void TestPropertyPages::attributeGridFollowsClicksAndFocus()
+{
+    useQtEditors();
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 2);
+    ctrl.ColumnSet().Item(0).SetList(QStringLiteral("Stk\tkg\tl"));
+    ctrl.ColumnSet().Item(0).SetHeading(QStringLiteral("Menge"));
+    ctrl.RowSet().SetHeadingType(2);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    GridWindow* grid = page->attributeGrid();
+    const auto click = [grid](WPARAM column, std::int32_t row) {
+        RECT r{};
+        grid->send(TBM_SETTARGET, column, row);
+        // A locked column is in a pane of its own.
+        for (WPARAM pane = 0; pane < 3; ++pane) {
+            grid->send(TBM_SETRECTKIND, pane);
+            if (grid->send(TBM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&r)) == TBERR_OK) {
+                break;
+            }
+        }
+        grid->send(TBM_SETRECTKIND, 0);
+        const auto at = static_cast<LPARAM>(MAKELONG(static_cast<std::uint16_t>((r.left + r.right) / 2),
+                                                     static_cast<std::uint16_t>((r.top + r.bottom) / 2)));
+        grid->send(WM_LBUTTONDOWN, MK_LBUTTON, at);
+        grid->send(WM_LBUTTONUP, 0, at);
+    };
+    const auto locked = [grid](WPARAM column) {
+        return (grid->send(TBM_GETCOLFLAGS, column) & TBCS_LOCKED) != 0;
+    };
+    click(6, -4);
+    QVERIFY(locked(6));
+    QVERIFY(!locked(5));
+    click(6, 1); // a cell, not the heading
+    QVERIFY(locked(6));
+    click(6, -4);
+    QVERIFY(!locked(6));
+
+    // The list's editor is three rows high; another column's keeps the row's height.
+    for (const WPARAM column : {WPARAM{5}, WPARAM{6}}) {
+        RECT cell{};
+        grid->send(TBM_SETCURCELL, column, 0);
+        grid->send(TBM_SETTARGET, column, 0);
+        grid->send(TBM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&cell));
+        QCOMPARE(grid->send(TBM_EDITCOMMAND, 1), LRESULT{0});
+        const auto editor = static_cast<HWND>(grid->send(TBM_GETEDITHWND));
+        QVERIFY(editor != 0);
+        const RECT area = Services(editor).GetClientRect(editor);
+        const int rowHeight = cell.bottom - cell.top;
+        if (column == 5) {
+            QCOMPARE(area.bottom - area.top, 3 * rowHeight + 2);
+            QCOMPARE(QtEditorHost().GetSel(editor).x, 0);
+            QCOMPARE(QtEditorHost().GetSel(editor).y, 0);
+        } else {
+            QVERIFY(area.bottom - area.top < 2 * rowHeight);
+        }
+        grid->send(TBM_EDITCOMMAND, 3);
+    }
+
+    // The heading type changed elsewhere: the Heading column shows once the grid has the focus again.
+    QVERIFY(grid->send(TBM_GETCOLFLAGS, 3) & TBCS_HIDDEN);
+    ctrl.RowSet().SetHeadingType(1);
+    grid->send(WM_SETFOCUS, 0, 0);
+    QTRY_VERIFY(!(grid->send(TBM_GETCOLFLAGS, 3) & TBCS_HIDDEN));
+    QCOMPARE(page->cellText(0, 3), QStringLiteral("Menge"));
+    // With a change of the user's on the page nothing is reloaded.
+    page->editCell(1, 6, QStringLiteral("0"));
+    ctrl.RowSet().SetHeadingType(2);
+    grid->send(WM_SETFOCUS, 0, 0);
+    QTest::qWait(20);
+    QVERIFY(!(grid->send(TBM_GETCOLFLAGS, 3) & TBCS_HIDDEN));
+    QCOMPARE(page->cellText(1, 6), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestPropertyPages)

@@ -3,7 +3,9 @@
 #include "control/CTabulonCtrl.h"
 #include "control/GridWindow.h"
 #include "control/PageDataTypes.h"
+#include "control/Registration.h"
 #include "engine/Messages.h"
+#include "engine/Platform.h"
 #include "engine/WindowTable.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <numeric>
 #include <vector>
 
 namespace tabulon {
@@ -79,6 +82,11 @@ enum Column {
     kDataAlign = 15
 };
 
+// A text cell holds this many bytes besides its end mark.
+constexpr int kCellBytes = 999;
+constexpr std::int16_t kTextType = 135;
+constexpr std::int16_t kDateTimeType = 138;
+
 const QStringList kAlign{QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right")};
 const QStringList kEdit{QStringLiteral("Default"), QStringLiteral("Editable"), QStringLiteral("Protected")};
 const QStringList kResize{QStringLiteral("Default"), QStringLiteral("Adjustable"), QStringLiteral("Fixed")};
@@ -105,8 +113,8 @@ CColInfoPropPage::CColInfoPropPage(QWidget* parent) : CTBPropPage(tr("Columns"),
     auto* resizing = new QCheckBox(tr("&Column Resizing"));
     auto* listItems = new QLineEdit;
     autoConfig_ = new QPushButton(tr("Auto Config to DB"));
-    // Filling the columns from a bound data source comes with data binding.
     autoConfig_->setEnabled(false);
+    connect(autoConfig_, &QPushButton::clicked, this, [this] { OnAutoConfig(); });
     options->addRow(hideArrow);
     options->addRow(resizing);
     options->addRow(tr("&Num List Items"), listItems);
@@ -225,6 +233,78 @@ void CColInfoPropPage::cellChanged(int row, int column)
     if (column == kType) {
         setCellText(row, kLen, QString::number(DataTypeSize(DataTypeFromName(cellText(row, kType)))));
     }
+    if ((column == kName || column == kBound) && !fields_.empty()) {
+        ApplyFieldToRow(row);
+    }
+    markModified();
+}
+
+void CColInfoPropPage::setFieldCells(int row, const SourceColumn& field)
+{
+    setCellText(row, kType, DataTypeName(field.dataType));
+    // The control's length of a text leaves out the end mark.
+    const int length = SourceColumnLength(field) - (field.dataType == kTextType ? 1 : 0);
+    setCellText(row, kLen, QString::number(length));
+    if (field.readOnly) {
+        setCellText(row, kEditable, QStringLiteral("Protected"));
+    }
+}
+
+void CColInfoPropPage::LoadDataSourceFields()
+{
+    CTabulonCtrl* control = objects().isEmpty() ? nullptr : objects().first().data();
+    fields_ = control ? control->sourceColumns() : std::vector<SourceColumn>();
+    QStringList names;
+    for (const SourceColumn& f : fields_) {
+        names << f.name;
+    }
+    const QByteArray list = names.join(QLatin1Char('\t')).toUtf8();
+    grid_->send(TBM_SETLIST, kName, fields_.empty() ? 0 : reinterpret_cast<LPARAM>(list.constData()));
+    autoConfig_->setEnabled(!fields_.empty());
+}
+
+void CColInfoPropPage::ApplyFieldToRow(int row)
+{
+    if (cellText(row, kBound) != QLatin1String("1")) {
+        return;
+    }
+    const QString name = cellText(row, kName);
+    for (const SourceColumn& f : fields_) {
+        if (f.name.compare(name, Qt::CaseInsensitive) == 0) {
+            setCellText(row, kHeading, name);
+            setFieldCells(row, f);
+        }
+    }
+}
+
+void CColInfoPropPage::OnAutoConfig()
+{
+    MessageBox* box = Platform().messageBox;
+    if (fields_.empty() || !box ||
+        box->Show(0,
+                  "Automatically configuring the Tabulon will delete any existing columns.  Are you sure you "
+                  "want to continue?",
+                  kUserTypeName, MB_YESNO | MB_ICONWARNING) != IDYES) {
+        return;
+    }
+    grid_->send(WM_SETREDRAW, 0);
+    grid_->send(TBM_RESETROWS);
+    origin_.clear();
+    for (const SourceColumn& f : fields_) {
+        grid_->send(TBM_SETTARGET, 0, -2);
+        const auto row = static_cast<int>(grid_->send(TBM_INSERTROW));
+        if (row < 0) {
+            break;
+        }
+        setCellText(row, kName, f.name);
+        setCellText(row, kHeading, f.name);
+        setFieldCells(row, f);
+        setCellText(row, kBound, QStringLiteral("1"));
+        if (f.dataType == kTextType || f.dataType == kDateTimeType) {
+            setCellText(row, kWidth, QString::number(2 * cellText(row, kWidth).toInt()));
+        }
+    }
+    grid_->send(WM_SETREDRAW, 1);
     markModified();
 }
 
@@ -265,14 +345,41 @@ LRESULT CColInfoPropPage::ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     case TBN_CHANGE:
         cellChanged(row, column);
         break;
-    case TBN_BEFOREBEGINEDIT:
-        // The length is the type's own except for text.
-        if (column == kLen && DataTypeFromName(cellText(row, kType)) != 135) {
-            grid_->send(TBM_SETREPLY, 1);
+    case TBN_BEFOREBEGINEDIT: {
+        // The length is the type's own except for text; a list kept whole is not edited in its cut form.
+        if ((column == kLen && DataTypeFromName(cellText(row, kType)) != kTextType) ||
+            (column == kList && keptListOf(row))) {
+            grid_->send(TBM_SETREPLY, 0, 1);
+        }
+        break;
+    }
+    case TBN_BEGINEDIT:
+        beginEdit(row, column);
+        break;
+    case TBN_LCLICK:
+        if (static_cast<std::int16_t>(grid_->send(TBM_GETNOTIFYDATA)) == 1) {
+            headingClicked(column);
+        }
+        break;
+    case TBN_EDITSETFOCUS:
+        followHeadingType();
+        break;
+    case TBN_EDITKILLFOCUS:
+        // Focus going elsewhere (to Apply, say) stores what was typed first.
+        if (grid_->send(TBM_EDITCOMMAND, 0) != 0) {
+            grid_->send(TBM_EDITCOMMAND, 2);
         }
         break;
     case TBN_INSERTEDROW:
     case TBN_DELETEDROW:
+        if (row >= 0 && row <= static_cast<int>(origin_.size())) {
+            const auto at = origin_.begin() + row;
+            if (HIWORD(wParam) == TBN_INSERTEDROW) {
+                origin_.insert(at, -1);
+            } else if (at != origin_.end()) {
+                origin_.erase(at);
+            }
+        }
         relabel();
         markModified();
         break;
@@ -282,12 +389,82 @@ LRESULT CColInfoPropPage::ownerProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     return 0;
 }
 
+const QString* CColInfoPropPage::keptListOf(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(origin_.size())) {
+        return nullptr;
+    }
+    const int from = origin_[static_cast<std::size_t>(row)];
+    const QString* kept = from >= 0 ? &keptLists_[static_cast<std::size_t>(from)] : nullptr;
+    return kept && !kept->isNull() ? kept : nullptr;
+}
+
+void CColInfoPropPage::beginEdit(int row, int column)
+{
+    const auto editor = static_cast<HWND>(grid_->send(TBM_GETEDITHWND));
+    if (column != kList || editor == 0 || !IsWindow(editor)) {
+        return;
+    }
+    // A list shows three of its lines while it is edited.
+    RECT cell{};
+    grid_->send(TBM_SETTARGET, static_cast<WPARAM>(column), row);
+    if (grid_->send(TBM_GETCELLRECT, 0, reinterpret_cast<LPARAM>(&cell)) < 0) {
+        return;
+    }
+    WindowServices& window = Services(editor);
+    const RECT now = window.GetClientRect(editor);
+    const int height = (cell.bottom - cell.top) * 3 + 2;
+    window.MoveWindow(editor,
+                      RECT{cell.left, cell.top, cell.left + (now.right - now.left), cell.top + height});
+    if (EditorHost* host = Platform().editors) {
+        host->SetSel(editor, 0, 0);
+    }
+}
+
+void CColInfoPropPage::headingClicked(int column)
+{
+    if (column < 0 || column >= kAttributes) {
+        return; // the row labels
+    }
+    // A clicked heading locks its column in place while the others scroll, or frees it again.
+    const auto flags = static_cast<std::uint32_t>(grid_->send(TBM_GETCOLFLAGS, static_cast<WPARAM>(column)));
+    grid_->send(TBM_SETCOLFLAGS, static_cast<WPARAM>(column), static_cast<LPARAM>(flags ^ TBCS_LOCKED));
+}
+
+void CColInfoPropPage::followHeadingType()
+{
+    CTabulonCtrl* control = objects().isEmpty() ? nullptr : objects().first().data();
+    if (!control || reloadQueued_) {
+        return;
+    }
+    const int type =
+        getPropertyOf(resolve(control, QStringLiteral("RowSet")), QStringLiteral("HeadingType")).toInt();
+    // Reloading would drop what the user changed and did not apply yet.
+    if (type == headingType_ || isModified()) {
+        return;
+    }
+    // Not inside the grid's focus change: the reload resets the grid's rows.
+    reloadQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            reloadQueued_ = false;
+            if (!isModified()) {
+                load();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void CColInfoPropPage::afterLoad()
 {
     CTabulonCtrl* control = objects().isEmpty() ? nullptr : objects().first().data();
     grid_->send(WM_SETREDRAW, 0);
     grid_->send(TBM_RESETROWS);
     loaded_.clear();
+    origin_.clear();
+    keptLists_.clear();
+    LoadDataSourceFields();
     if (!control) {
         grid_->send(WM_SETREDRAW, 1);
         return;
@@ -321,6 +498,17 @@ void CColInfoPropPage::afterLoad()
                 break;
             case kList:
                 text = v.toString().replace(QLatin1Char('\t'), QStringLiteral("\r\n"));
+                if (text.toUtf8().size() > kCellBytes) {
+                    // One item a line, the list no longer fits its cell: it stays whole in the control.
+                    keptLists_.resize(static_cast<std::size_t>(i) + 1);
+                    keptLists_[static_cast<std::size_t>(i)] = v.toString();
+                    report(tr("col %1: the list takes %2 bytes with one item a line, more than the %3 a cell "
+                              "holds; it is kept as it is and cannot be edited here.")
+                               .arg(i)
+                               .arg(text.toUtf8().size())
+                               .arg(kCellBytes));
+                    text.clear();
+                }
                 break;
             case kEditable:
                 text = ChoiceText(kEdit, v.toInt());
@@ -346,6 +534,10 @@ void CColInfoPropPage::afterLoad()
         }
         loaded_.push_back(std::move(cells));
     }
+    // Row i shows control column i (the row count set above may have told of its rows one by one).
+    origin_.resize(loaded_.size());
+    std::iota(origin_.begin(), origin_.end(), 0);
+    keptLists_.resize(loaded_.size());
     relabel();
     grid_->send(WM_SETREDRAW, 1);
 }
@@ -364,8 +556,20 @@ bool CColInfoPropPage::applyOwn()
                 continue;
             }
             const QString text = cellText(i, c);
-            if (i < static_cast<int>(loaded_.size()) &&
-                loaded_[static_cast<std::size_t>(i)][static_cast<std::size_t>(c)] == text) {
+            const auto row = static_cast<std::size_t>(i);
+            bool unchanged = row < loaded_.size() && loaded_[row][static_cast<std::size_t>(c)] == text;
+            if (c == kList) {
+                if (const QString* kept = keptListOf(i)) {
+                    // The row keeps its whole list, wherever it moved.
+                    if (origin_[row] != i) {
+                        ok = setProperty(path, QStringLiteral("List"), *kept) && ok;
+                    }
+                    continue;
+                }
+                // The column held a list the page did not show: another row's list replaces it.
+                unchanged = unchanged && !(row < keptLists_.size() && !keptLists_[row].isNull());
+            }
+            if (unchanged) {
                 continue;
             }
             QVariant value;

@@ -275,8 +275,16 @@ void CTBPropPage::showValue(QWidget* widget, Kind kind, const QVariant& value)
     }
 }
 
+void CTBPropPage::clearMessages()
+{
+    errors_.clear();
+    status_->clear();
+    status_->hide();
+}
+
 void CTBPropPage::load()
 {
+    clearMessages();
     loading_ = true;
     for (Field& f : fields_) {
         showValue(f.widget, f.kind, sharedValue(f.path, f.name, f.index));
@@ -289,9 +297,7 @@ void CTBPropPage::load()
 
 bool CTBPropPage::apply()
 {
-    errors_.clear();
-    status_->clear();
-    status_->hide();
+    clearMessages();
     bool ok = true;
     for (Field& f : fields_) {
         const QVariant now = widgetValue(f.widget, f.kind);

@@ -44,14 +44,14 @@ public:
     void setObjects(const QList<CTabulonCtrl*>& controls);
     const QList<QPointer<CTabulonCtrl>>& objects() const { return controls_; }
 
-    // Reads every field from the edited controls and clears the modified state.
+    // Reads every field from the edited controls and clears the modified state and the page's messages.
     void load();
     // Writes the fields the user changed: false when a value was not taken (the page says which).
     bool apply();
     bool isModified() const;
     // The widget bound to a property (null when the page has none).
     QWidget* field(const QString& path, const QString& name, const QVariantList& index = {}) const;
-    // The refusals of the last apply, as the page shows them.
+    // The refusals of the last apply, or what the last load could not show, as the page shows them.
     const QStringList& errors() const { return errors_; }
 
     // Late-bound access to one object: the property read, or an invalid value when the object has no such
@@ -86,6 +86,7 @@ protected:
     static QVariant widgetValue(QWidget* widget, Kind kind);
     static void showValue(QWidget* widget, Kind kind, const QVariant& value);
     void report(const QString& text);
+    void clearMessages();
     void markModified();
     // Values of one property in all edited controls: the shared value, or an invalid one when they differ.
     QVariant sharedValue(const QString& path, const QString& name, const QVariantList& index) const;

@@ -46,6 +46,14 @@ PropertyPagesDialog::PropertyPagesDialog(const QList<CTabulonCtrl*>& controls, Q
     followModified();
 }
 
+PropertyPagesDialog::~PropertyPagesDialog()
+{
+    // A cell edit still open ends as the pages go, and tells of a change no one is left to follow.
+    for (CTBPropPage* p : pages_) {
+        disconnect(p, nullptr, this, nullptr);
+    }
+}
+
 CTBPropPage* PropertyPagesDialog::page(const QString& caption) const
 {
     for (CTBPropPage* p : pages_) {

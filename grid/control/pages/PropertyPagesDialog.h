@@ -21,6 +21,7 @@ class PropertyPagesDialog : public QDialog {
 
 public:
     explicit PropertyPagesDialog(const QList<CTabulonCtrl*>& controls, QWidget* parent = nullptr);
+    ~PropertyPagesDialog() override;
 
     const std::vector<CTBPropPage*>& pages() const { return pages_; }
     // The page with this caption, or null.
