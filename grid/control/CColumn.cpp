@@ -22,6 +22,14 @@ std::string ToEngine(const QString& text)
     return text.toStdString();
 }
 
+// A text longer than the engine keeps for the column is refused, never cut or dropped unsaid.
+void RefuseTooLong(LRESULT answer)
+{
+    if (answer == TBERR_LIMIT) {
+        RaiseDispatchError(kInvalidPropertyValue);
+    }
+}
+
 } // namespace
 
 ColumnAccess Column::access() const
@@ -102,7 +110,7 @@ QString Column::Format() const
 }
 void Column::SetFormat(const QString& text) const
 {
-    access().setFormat(ToEngine(text));
+    RefuseTooLong(access().setFormat(ToEngine(text)));
 }
 QString Column::Heading() const
 {
@@ -110,7 +118,7 @@ QString Column::Heading() const
 }
 void Column::SetHeading(const QString& text) const
 {
-    access().setHeading(ToEngine(text));
+    RefuseTooLong(access().setHeading(ToEngine(text)));
 }
 QString Column::List() const
 {
@@ -134,7 +142,7 @@ QString Column::Name() const
 }
 void Column::SetName(const QString& text) const
 {
-    access().setName(ToEngine(text));
+    RefuseTooLong(access().setName(ToEngine(text)));
 }
 
 qint16 Column::DataEdit() const

@@ -60,10 +60,11 @@ public:
     std::string name() const { return grid_.text(TBM_GETCOLNAME, column_); }
     std::string format() const { return grid_.text(TBM_GETFORMAT, column_); }
     std::string defVal() const { return grid_.text(TBM_GETDEFVAL, column_); }
-    void setHeading(const std::string& t) const { grid_.send(TBM_SETHEADING, column_, t.c_str()); }
+    // The engine's answer: TBERR_LIMIT for a text longer than it keeps.
+    LRESULT setHeading(const std::string& t) const { return grid_.send(TBM_SETHEADING, column_, t.c_str()); }
     void setList(const std::string& t) const { grid_.send(TBM_SETLIST, column_, t.c_str()); }
-    void setName(const std::string& t) const { grid_.send(TBM_SETCOLNAME, column_, t.c_str()); }
-    void setFormat(const std::string& t) const { grid_.send(TBM_SETFORMAT, column_, t.c_str()); }
+    LRESULT setName(const std::string& t) const { return grid_.send(TBM_SETCOLNAME, column_, t.c_str()); }
+    LRESULT setFormat(const std::string& t) const { return grid_.send(TBM_SETFORMAT, column_, t.c_str()); }
     void setDefVal(const std::string& t) const { grid_.send(TBM_SETDEFVAL, column_, t.c_str()); }
 
 private:

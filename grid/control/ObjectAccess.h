@@ -60,6 +60,8 @@ std::optional<QVariantList> ValueList(const QVariant& value);
 
 // The automation error of a value that has no form of the cell's type.
 inline constexpr std::int32_t kTypeMismatch = static_cast<std::int32_t>(0x80020005u);
+// The automation error of a value the property cannot keep (a text longer than the engine holds).
+inline constexpr std::int32_t kInvalidPropertyValue = static_cast<std::int32_t>(0x800A017Cu);
 // Whether a late-bound caller hears of the status: a value the cell's type cannot take (a cell the grid does
 // not have stores nothing and raises nothing).
 inline bool Refused(CellStatus status)

@@ -168,6 +168,8 @@ private slots:
     void symbolicNameAppliesTheField();
     void lengthIsEditableOnlyForText_data();
     void lengthIsEditableOnlyForText();
+    void textsBeyondTheControlsLimitAreRefused_data();
+    void textsBeyondTheControlsLimitAreRefused();
     void listTooLongForItsCellIsKept_data();
     void listTooLongForItsCellIsKept();
     void enterAndEscEndTheCellEdit_data();
@@ -763,6 +765,51 @@ void TestPropertyPages::lengthIsEditableOnlyForText()
     grid->send(TBM_SETCURCELL, 1, 0);
     grid->send(TBM_EDITCOMMAND, 1);
     QCOMPARE(grid->send(TBM_EDITCOMMAND, 0) != 0, editable);
+}
+
+void TestPropertyPages::textsBeyondTheControlsLimitAreRefused_data()
+{
+    QTest::addColumn<int>("column"); // of the attribute grid
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("heading of 199 bytes") << 3 << "Heading" << 199 << true;
+    QTest::newRow("heading of 200 bytes") << 3 << "Heading" << 200 << false;
+    QTest::newRow("heading filling the page's cell") << 3 << "Heading" << 999 << false;
+    QTest::newRow("format of 119 bytes") << 4 << "Format" << 119 << true;
+    QTest::newRow("format of 120 bytes") << 4 << "Format" << 120 << false;
+    QTest::newRow("name of 99 bytes") << 8 << "Name" << 99 << true;
+    QTest::newRow("name of 100 bytes") << 8 << "Name" << 100 << false;
+    QTest::newRow("default value filling the page's cell") << 6 << "DefVal" << 999 << true;
+    QTest::newRow("list filling the page's cell") << 5 << "List" << 999 << true;
+}
+
+// A text the control cannot keep whole is refused and the page says which; the column keeps its text.
+void TestPropertyPages::textsBeyondTheControlsLimitAreRefused()
+{
+    QFETCH(int, column);
+    QFETCH(QString, property);
+    QFETCH(int, bytes);
+    QFETCH(bool, taken);
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 1);
+    ctrl.RowSet().SetHeadingType(1);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    QObject* item = page->resolve(&ctrl, QStringLiteral("ColumnSet.Item(0)"));
+    const QString before = page->getPropertyOf(item, property).toString();
+    const QString text(bytes, QLatin1Char('x'));
+    page->editCell(0, column, text);
+    QCOMPARE(page->cellText(0, column), text);
+    QCOMPARE(dialog.applyAll(), taken);
+    item = page->resolve(&ctrl, QStringLiteral("ColumnSet.Item(0)")); // the one column object, re-targeted
+    QCOMPARE(page->getPropertyOf(item, property).toString(), taken ? text : before);
+    QCOMPARE(page->errors().size(), taken ? 0 : 1);
+    if (!taken) {
+        QVERIFY(page->errors().first().startsWith(property + QStringLiteral(" was not set to")));
+        QVERIFY(page->errors().first().contains(QStringLiteral("(%1 bytes)").arg(bytes)));
+    }
 }
 
 void TestPropertyPages::listTooLongForItsCellIsKept_data()

@@ -145,7 +145,12 @@ bool CTBPropPage::setPropertyOf(QObject* object, const QString& name, const QVar
     args << value;
     const DispatchResult r = table->invoke(object, *id, DISPATCH_METHOD, args);
     if (!r.ok()) {
-        report(tr("%1 was not set to %2 (error %3).").arg(name, value.toString(), Hex(r.scode)));
+        // A long text is named by its start and its length.
+        QString shown = value.toString();
+        if (shown.size() > 40) {
+            shown = tr("\"%1...\" (%2 bytes)").arg(shown.left(20)).arg(shown.toUtf8().size());
+        }
+        report(tr("%1 was not set to %2 (error %3).").arg(name, shown, Hex(r.scode)));
         return false;
     }
     return true;
