@@ -876,8 +876,9 @@ void TestPropertyPages::enterAndEscEndTheCellEdit_data()
                                   << "kg";
     QTest::newRow("Esc drops it") << 6 << int(Qt::Key_Escape) << "Stk"
                                   << "";
-    QTest::newRow("Enter in the list's editor") << 5 << int(Qt::Key_Return) << "Stk"
-                                                << "Stk";
+    // The caret starts before the list's first line; the lines stay.
+    QTest::newRow("Enter in the list's editor") << 5 << int(Qt::Key_Return) << "Sack"
+                                                << "SackStk\r\nkg";
     // The Editable column takes only its list's entries: a key chooses the entry it begins.
     QTest::newRow("Enter in a cell with a drop-down list") << 9 << int(Qt::Key_Return) << "P"
                                                            << "Protected";
@@ -899,6 +900,7 @@ void TestPropertyPages::enterAndEscEndTheCellEdit()
     CTabulonCtrl ctrl;
     ctrl.setAmbientUserMode(false);
     ctrl.grid().send(TBM_SETCOLCOUNT, 2);
+    ctrl.ColumnSet().Item(0).SetList(QStringLiteral("Stk\tkg"));
     PropertyPagesDialog dialog({&ctrl});
     auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
     dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
