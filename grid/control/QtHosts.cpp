@@ -411,7 +411,11 @@ public:
         if (kind == EditorKind::ComboBox) {
             lastCombo_[grid] = hwnd;
         }
-        edit->setAlignment((style & 0x2) ? Qt::AlignRight : (style & 0x1) ? Qt::AlignHCenter : Qt::AlignLeft);
+        // A multi-line editor may be made taller than its row: its text starts at the top.
+        const Qt::Alignment vertical = (style & 0x4) ? Qt::AlignTop : Qt::AlignVCenter;
+        edit->setAlignment(vertical | ((style & 0x2)   ? Qt::AlignRight
+                                       : (style & 0x1) ? Qt::AlignHCenter
+                                                       : Qt::AlignLeft));
         edit->window.MoveWindow(hwnd, rect);
         return hwnd;
     }

@@ -986,6 +986,10 @@ void TestPropertyPages::attributeGridFollowsClicksAndFocus()
         QVERIFY(editor != 0);
         const RECT area = Services(editor).GetClientRect(editor);
         const int rowHeight = cell.bottom - cell.top;
+        const auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(field);
+        // The list's lines start at the top of its editor.
+        QCOMPARE(bool(field->alignment() & Qt::AlignTop), column == 5);
         if (column == 5) {
             QCOMPARE(area.bottom - area.top, 3 * rowHeight + 2);
             QCOMPARE(QtEditorHost().GetSel(editor).x, 0);
