@@ -77,6 +77,11 @@ public:
     {
         return index >= 1 && index <= entries_.size() && live_[index - 1] ? &entries_[index - 1] : nullptr;
     }
+    void Reserve(std::size_t count)
+    {
+        entries_.reserve(count);
+        live_.reserve(count);
+    }
     std::uint32_t Size() const { return static_cast<std::uint32_t>(entries_.size()); }
     std::uint32_t LiveCount() const { return Size() - static_cast<std::uint32_t>(free_.size()); }
     void Clear()

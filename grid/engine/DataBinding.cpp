@@ -67,6 +67,10 @@ void SetNullBit(std::int32_t row, std::uint16_t column, bool null)
     if (!record) {
         return;
     }
+    // A row without attribute entries has no flags to clear.
+    if (!null && RowAttributeRef(record) == 0) {
+        return;
+    }
     AttributeStore& store = Inst().attrs.store;
     const std::uint16_t word = store.CellFlagWord(RowAttributeRef(record), static_cast<std::int16_t>(column));
     const std::uint16_t now = null ? (word | kNullBit) : (word & ~kNullBit);
@@ -201,6 +205,10 @@ void QueueRowChange(std::int32_t row, char state)
 void LoadAllRecords()
 {
     DataSource* source = Source();
+    if (source) {
+        const std::int64_t rows = std::int64_t{Inst().rows.rowCount} + std::max(source->Count(), 0);
+        ReserveRowSpace(static_cast<std::int32_t>(std::min<std::int64_t>(rows, INT32_MAX)));
+    }
     for (std::int32_t record = 1; source && CurrentWindowAlive(); ++record) {
         const LRESULT p = source->Position(record);
         if (p == DataSource::kEndOfData || p < 0) {

@@ -30,6 +30,9 @@ std::size_t RecordSize()
     return Inst().cols.recordSize;
 }
 
+// The most row space reserved ahead of the rows: a larger table grows step by step as it is filled.
+constexpr std::size_t kMostReservedBytes = std::size_t{1} << 30;
+
 bool VirtualMemory()
 {
     return (Ctx().style & TBS_VIRTUALMEM) != 0;
@@ -245,6 +248,23 @@ LRESULT InsertRowSpace(std::int32_t position)
                    size, std::uint8_t{0});
     ++r.rowCount;
     return TBERR_OK;
+}
+
+void ReserveRowSpace(std::int32_t rows)
+{
+    RowState& r = Rows();
+    const std::size_t size = RecordSize();
+    if (rows <= r.rowCount || size == 0) {
+        return;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(rows) * size;
+    if (bytes > kMostReservedBytes ||
+        static_cast<std::size_t>(rows) * sizeof(RowEntry) > kMostReservedBytes) {
+        return;
+    }
+    r.block.reserve(bytes);
+    auto& entries = Inst().attrs.store.rows;
+    entries.Reserve(entries.Size() + static_cast<std::size_t>(rows - r.rowCount));
 }
 
 LRESULT RemoveRowSpace(std::int32_t position)

@@ -25,6 +25,10 @@ void RememberRowRef(std::int32_t row, WPARAM wParam, bool removal);
 // Room for a row at the position (zeroed record), and taking a row out; -1 without columns.
 LRESULT InsertRowSpace(std::int32_t position);
 LRESULT RemoveRowSpace(std::int32_t position);
+// Makes room in advance for rows about to be appended one by one, each with a row entry (as bound rows keep
+// their source key in one), so that neither the block nor the entry table moves again and again while they
+// grow. A count the memory cannot take is a hint not taken.
+void ReserveRowSpace(std::int32_t rows);
 
 // Moves every stored row into a new record layout: oldColumns' values go to the offsets of newColumns (the
 // same columns in the same order), cut or padded with zeros.

@@ -36,10 +36,13 @@ public:
         }
     }
 
-    std::int32_t Count() override { return static_cast<std::int32_t>(records.size()); }
+    std::optional<std::int32_t> claimedCount; // what Count() answers instead of the true number
+
+    std::int32_t Count() override { return claimedCount.value_or(RecordCount()); }
+    std::int32_t RecordCount() const { return static_cast<std::int32_t>(records.size()); }
     LRESULT Position(std::int32_t record) override
     {
-        if (record < 1 || record > Count()) {
+        if (record < 1 || record > RecordCount()) {
             return kEndOfData;
         }
         current_ = record - 1;
@@ -75,7 +78,7 @@ public:
                 target_ = static_cast<std::int32_t>(i);
             }
         }
-        if (!staging_ && key == kNoKey && record >= 1 && record <= Count()) {
+        if (!staging_ && key == kNoKey && record >= 1 && record <= RecordCount()) {
             staging_ = records[static_cast<std::size_t>(record - 1)];
             target_ = record - 1;
         }
@@ -112,7 +115,7 @@ public:
         log.push_back((target_ < 0 ? "add " : "update ") + std::to_string(staging_->key));
         if (target_ < 0) {
             records.push_back(*staging_);
-            current_ = Count() - 1;
+            current_ = RecordCount() - 1;
         } else {
             records[static_cast<std::size_t>(target_)] = *staging_;
             current_ = target_;
@@ -220,6 +223,8 @@ class TestDataBinding : public QObject {
 
 private slots:
     void loadBindsByNameAndReadsEveryRecord();
+    void loadTakesTheRecordsThereAreWhateverTheCount_data();
+    void loadTakesTheRecordsThereAreWhateverTheCount();
     void editIsWrittenToTheRecordItCameFrom();
     void failingWriteStaysPendingAndDetachChooses_data();
     void failingWriteStaysPendingAndDetachChooses();
@@ -245,6 +250,13 @@ void TestDataBinding::loadBindsByNameAndReadsEveryRecord()
     }
     QCOMPARE(t.Name(1), QStringLiteral("Name 1"));
     QCOMPARE(t.Name(2), QStringLiteral("NULL"));
+    // Fetched again, a NULL that got a value loses its flag, and a value that became NULL gets it.
+    t.source->records[2].name = "Wieder";
+    t.source->records[1].name.reset();
+    QCOMPARE(Send(t.grid, TBM_DBFETCHROW, 0, 3), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_DBFETCHROW, 0, 2), LRESULT{0});
+    QCOMPARE(t.Name(2), QStringLiteral("Wieder"));
+    QCOMPARE(t.Name(1), QStringLiteral("NULL"));
     // The column named after no field stays the grid's own: its values never go to the source.
     Send(t.grid, TBM_SETTARGET, 2, 3);
     QCOMPARE(Send(t.grid, TBM_SETVALUE, 0, Ptr("x")), LRESULT{3});
@@ -255,6 +267,31 @@ void TestDataBinding::loadBindsByNameAndReadsEveryRecord()
     SetGridDataSource(none.grid, nullptr);
     QCOMPARE(Send(none.grid, TBM_DBATTACH, 0, 0), LRESULT{-1});
     QCOMPARE(Send(none.grid, TBM_VMQUEUEOP), LRESULT{-1});
+}
+
+void TestDataBinding::loadTakesTheRecordsThereAreWhateverTheCount_data()
+{
+    QTest::addColumn<int>("claimed");
+    QTest::newRow("the true count") << 4;
+    QTest::newRow("fewer") << 1;
+    QTest::newRow("none") << 0;
+    QTest::newRow("negative") << -7;
+    QTest::newRow("more than memory holds") << 0x7FFFFFFF;
+}
+
+void TestDataBinding::loadTakesTheRecordsThereAreWhateverTheCount()
+{
+    // The count a source gives only prepares room for the rows: the load reads until the records end.
+    QFETCH(int, claimed);
+    BoundGrid t(4);
+    t.source->claimedCount = claimed;
+    QCOMPARE(Send(t.grid, TBM_DBDETACH, kDetachWriteBack, 0), LRESULT{0});
+    QCOMPARE(t.Rows(), 4);
+    QCOMPARE(t.owner.Count(TBN_ROWFETCHED), 4);
+    for (int r = 0; r < 4; ++r) {
+        QCOMPARE(t.Nr(r), r * 10);
+        QCOMPARE(t.Name(r), QStringLiteral("Name %1").arg(r));
+    }
 }
 
 void TestDataBinding::editIsWrittenToTheRecordItCameFrom()
