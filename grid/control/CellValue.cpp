@@ -101,6 +101,16 @@ std::optional<double> NumberOf(const QVariant& v)
 // A whole number within [low, high], rounded half to even as the variant coercion rounds.
 std::optional<std::int64_t> WholeOf(const QVariant& v, double low, double high)
 {
+    // Integers need no detour through double: every value in the ranges asked for is exact there.
+    const int type = v.metaType().id();
+    if (type == QMetaType::Int || type == QMetaType::LongLong) {
+        const qint64 whole = type == QMetaType::Int ? *static_cast<const int*>(v.constData())
+                                                    : *static_cast<const qint64*>(v.constData());
+        if (static_cast<double>(whole) < low || static_cast<double>(whole) > high) {
+            return std::nullopt;
+        }
+        return whole;
+    }
     const std::optional<double> d = NumberOf(v);
     if (!d || !std::isfinite(*d)) {
         return std::nullopt;
@@ -134,6 +144,15 @@ CellStatus StoreText(std::span<std::uint8_t> buffer, const QVariant& v)
     if (buffer.empty()) {
         return CellStatus::NotStorable;
     }
+    const auto out = std::span<char>(reinterpret_cast<char*>(buffer.data()), buffer.size());
+    // Text, the usual case, is written straight from the variant, without a copy of it.
+    if (v.metaType().id() == QMetaType::QString) {
+        const auto* text = static_cast<const QString*>(v.constData());
+        CopyUtf16Out(std::u16string_view(reinterpret_cast<const char16_t*>(text->utf16()),
+                                         static_cast<std::size_t>(text->size())),
+                     out);
+        return CellStatus::Stored;
+    }
     QString text;
     if (v.isValid()) {
         if (v.metaType().id() == QMetaType::Bool) {
@@ -146,9 +165,9 @@ CellStatus StoreText(std::span<std::uint8_t> buffer, const QVariant& v)
             return CellStatus::NotConvertible;
         }
     }
-    const QByteArray utf8 = text.toUtf8();
-    CopyTextOut(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                std::span<char>(reinterpret_cast<char*>(buffer.data()), buffer.size()));
+    CopyUtf16Out(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                     static_cast<std::size_t>(text.size())),
+                 out);
     return CellStatus::Stored;
 }
 

@@ -4,6 +4,42 @@
 
 namespace tabulon {
 
+namespace {
+
+std::size_t Utf8Length(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Writes the UTF-8 form of a code point; answers its length.
+std::size_t PutUtf8(char32_t c, char* to)
+{
+    const std::size_t length = Utf8Length(c);
+    switch (length) {
+    case 1:
+        to[0] = static_cast<char>(c);
+        break;
+    case 2:
+        to[0] = static_cast<char>(0xC0 | (c >> 6));
+        to[1] = static_cast<char>(0x80 | (c & 0x3F));
+        break;
+    case 3:
+        to[0] = static_cast<char>(0xE0 | (c >> 12));
+        to[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[2] = static_cast<char>(0x80 | (c & 0x3F));
+        break;
+    default:
+        to[0] = static_cast<char>(0xF0 | (c >> 18));
+        to[1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        to[2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        to[3] = static_cast<char>(0x80 | (c & 0x3F));
+        break;
+    }
+    return length;
+}
+
+} // namespace
+
 std::size_t Utf8NextBoundary(std::string_view text, std::size_t pos)
 {
     if (pos >= text.size()) {
@@ -41,6 +77,33 @@ void CopyTextOut(std::string_view text, std::span<char> buffer)
     buffer[fit.size()] = '\0';
 }
 
+void CopyUtf16Out(std::u16string_view text, std::span<char> buffer)
+{
+    if (buffer.empty()) {
+        return;
+    }
+    const std::size_t room = buffer.size() - 1;
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t c = text[i];
+        if (c >= 0xD800 && c < 0xE000) {
+            const bool paired =
+                c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000;
+            if (paired) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+                ++i;
+            } else {
+                c = U'?';
+            }
+        }
+        if (out + Utf8Length(c) > room) {
+            break;
+        }
+        out += PutUtf8(c, buffer.data() + out);
+    }
+    buffer[out] = '\0';
+}
+
 std::string_view TextIn(const char* text)
 {
     return text ? std::string_view(text) : std::string_view();
@@ -48,21 +111,8 @@ std::string_view TextIn(const char* text)
 
 void AppendUtf8(std::string& out, char32_t c)
 {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    char bytes[4];
+    out.append(bytes, PutUtf8(c, bytes));
 }
 
 } // namespace tabulon

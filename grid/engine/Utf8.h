@@ -18,6 +18,10 @@ std::string_view Utf8Prefix(std::string_view text, std::size_t maxBytes);
 // buffer.
 void CopyTextOut(std::string_view text, std::span<char> buffer);
 
+// Copies UTF-16 text as UTF-8 NUL-terminated into the buffer, cut at a character boundary to fit, without
+// converting more of it than fits; a surrogate without its partner becomes '?'. Nothing for an empty buffer.
+void CopyUtf16Out(std::u16string_view text, std::span<char> buffer);
+
 // A NUL-terminated caller text (null = empty).
 std::string_view TextIn(const char* text);
 

@@ -2,6 +2,7 @@
 // data type that automation reaches, and values that have no form of the column's type.
 #include "control/CellValue.h"
 #include "engine/DataTypes.h"
+#include "engine/Utf8.h"
 
 #include <QtTest>
 
@@ -44,6 +45,8 @@ private slots:
     void valueWithoutAFormStoresNothing_data();
     void valueWithoutAFormStoresNothing();
     void stringIsCutToTheColumnLength();
+    void textIsStoredAsItsUtf8Form_data();
+    void textIsStoredAsItsUtf8Form();
     void variantTypesChooseColumnTypes();
 };
 
@@ -144,6 +147,14 @@ void TestCellValue::storedFormsRoundTrip_data()
     QTest::newRow("double from text") << int{TBT_REAL8} << 8 << QVariant("12.75") << QVariant(12.75);
     QTest::newRow("currency") << int{TBT_SQLMONEY} << 8 << QVariant(19.9) << QVariant(19.9);
     QTest::newRow("byte") << int{TBT_UINT1} << 1 << QVariant(200) << QVariant::fromValue<quint8>(200);
+    QTest::newRow("long from a 64-bit number, lowest")
+        << int{TBT_INT4} << 4 << QVariant::fromValue<qint64>(-2147483648LL)
+        << QVariant::fromValue<qint32>(std::numeric_limits<qint32>::min());
+    QTest::newRow("long from a 64-bit number, highest")
+        << int{TBT_INT4} << 4 << QVariant::fromValue<qint64>(2147483647LL)
+        << QVariant::fromValue<qint32>(std::numeric_limits<qint32>::max());
+    QTest::newRow("short from a 64-bit number")
+        << int{TBT_INT2} << 2 << QVariant::fromValue<qint64>(-32768) << QVariant::fromValue<qint16>(-32768);
     QTest::newRow("text of a number")
         << int{TBT_ZSTRING} << 20 << QVariant(42) << QVariant(QStringLiteral("42"));
     QTest::newRow("empty text") << int{TBT_ZSTRING} << 20 << QVariant() << QVariant(QString());
@@ -215,6 +226,12 @@ void TestCellValue::valueWithoutAFormStoresNothing_data()
     QTest::newRow("text into a double") << int{TBT_REAL8} << QVariant("zwölf") << CellStatus::NotConvertible;
     QTest::newRow("empty text into a long") << int{TBT_INT4} << QVariant("") << CellStatus::NotConvertible;
     QTest::newRow("short overflows") << int{TBT_INT2} << QVariant(40000) << CellStatus::NotConvertible;
+    QTest::newRow("long overflows from 64 bits")
+        << int{TBT_INT4} << QVariant::fromValue<qint64>(2147483648LL) << CellStatus::NotConvertible;
+    QTest::newRow("long underflows from 64 bits")
+        << int{TBT_INT4} << QVariant::fromValue<qint64>(-2147483649LL) << CellStatus::NotConvertible;
+    QTest::newRow("byte overflows from 64 bits")
+        << int{TBT_UINT1} << QVariant::fromValue<qint64>(256) << CellStatus::NotConvertible;
     QTest::newRow("byte below 0") << int{TBT_UINT1} << QVariant(-1) << CellStatus::NotConvertible;
     QTest::newRow("real overflows") << int{TBT_REAL4} << QVariant(1e39) << CellStatus::NotConvertible;
     QTest::newRow("DOS date before 1980")
@@ -247,6 +264,51 @@ void TestCellValue::stringIsCutToTheColumnLength()
     std::vector<std::uint8_t> small(4, 0xFF);
     QCOMPARE(VariantToCellValue(TBT_ZSTRING, small, QStringLiteral("Crème")), CellStatus::Stored);
     QCOMPARE(CellValueToVariant(TBT_ZSTRING, small), QVariant(QStringLiteral("Cr")));
+}
+
+void TestCellValue::textIsStoredAsItsUtf8Form_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("whole"); // the UTF-8 bytes when there is room for all of it
+    const auto utf16 = [](std::initializer_list<char16_t> units) {
+        return QString::fromUtf16(std::u16string(units).data(), static_cast<qsizetype>(units.size()));
+    };
+    QTest::newRow("plain") << QStringLiteral("Schnitzel") << QByteArray("Schnitzel");
+    QTest::newRow("two-byte characters") << QStringLiteral("Crème brûlée")
+                                         << QByteArray("Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                                       "e");
+    QTest::newRow("three-byte characters") << QStringLiteral("5 €") << QByteArray("5 \xE2\x82\xAC");
+    QTest::newRow("outside the first plane") << utf16({u'a', 0xD83D, 0xDE00, u'b'})
+                                             << QByteArray("a\xF0\x9F\x98\x80"
+                                                           "b");
+    QTest::newRow("high surrogate alone") << utf16({u'a', 0xD800, u'b'}) << QByteArray("a?b");
+    QTest::newRow("low surrogate alone") << utf16({u'a', 0xDC00, u'b'}) << QByteArray("a?b");
+    QTest::newRow("high surrogate at the end") << utf16({u'a', u'b', 0xD800}) << QByteArray("ab?");
+    QTest::newRow("two high surrogates, then a pair")
+        << utf16({0xD83D, 0xD83D, 0xDE00}) << QByteArray("?\xF0\x9F\x98\x80");
+    QTest::newRow("empty") << QString() << QByteArray();
+}
+
+void TestCellValue::textIsStoredAsItsUtf8Form()
+{
+    // Every column length from none to more than the text: the bytes are the text's UTF-8 form as Qt writes
+    // it, cut at a character boundary to leave room for the NUL.
+    QFETCH(QString, text);
+    QFETCH(QByteArray, whole);
+    QCOMPARE(text.toUtf8(), whole);
+    for (int length = 1; length <= whole.size() + 2; ++length) {
+        std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length), 0xEE);
+        QCOMPARE(VariantToCellValue(TBT_ZSTRING, buffer, text), CellStatus::Stored);
+        const std::string_view fit =
+            Utf8Prefix(std::string_view(whole.constData(), static_cast<std::size_t>(whole.size())),
+                       static_cast<std::size_t>(length - 1));
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.data())),
+                 QByteArray(fit.data(), static_cast<qsizetype>(fit.size())));
+        QVERIFY2(buffer[fit.size()] == 0, qPrintable(QStringLiteral("length %1").arg(length)));
+        for (std::size_t i = fit.size() + 1; i < buffer.size(); ++i) {
+            QCOMPARE(buffer[i], std::uint8_t{0xEE});
+        }
+    }
 }
 
 void TestCellValue::variantTypesChooseColumnTypes()
