@@ -153,19 +153,20 @@ bool KeysetTableModel::readPage(int first, qint64 key, Step step, int skip) cons
         return fail(q.lastError());
     }
     std::vector<Row> rows;
+    rows.reserve(static_cast<std::size_t>(run_));
     int read = 0;
     while (q.next()) {
         ++read;
         if (read <= skip) {
             continue;
         }
-        Row r;
+        Row& r = rows.emplace_back();
         r.key = q.value(0).toLongLong();
+        r.values.reserve(static_cast<qsizetype>(columns_.size()));
         for (int c = 0; c < static_cast<int>(columns_.size()); ++c) {
-            const QVariant v = q.value(c + 1);
-            r.values.push_back(v.isNull() ? QVariant() : v);
+            QVariant v = q.value(c + 1);
+            r.values.push_back(v.isNull() ? QVariant() : std::move(v));
         }
-        rows.push_back(std::move(r));
     }
     largestRead_ = std::max(largestRead_, read);
     q.finish();
