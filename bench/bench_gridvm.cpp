@@ -4,7 +4,8 @@
 // to the end, each screen timed with its fetch and its paint (TBM_DRAW into an image). The row cache is
 // watched from inside every row request, and the process's resident memory before and after. Then a
 // 100,000 x 10 table is bound with all rows loaded, against a raw QSqlQuery read of the same rows in the
-// same run; last, one page at the end of the million rows by OFFSET against the same page by key.
+// same run (medians and the slowest of seven rounds each, wall and processor time); last, one page at the end
+// of the million rows by OFFSET against the same page by key.
 
 #include "KeysetTableModel.h"
 
@@ -33,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -296,51 +298,75 @@ void BM_VirtualRowsBound(benchmark::State& state)
     g_figures["bound largest read"] = model.largestRead();
 }
 
-void BM_BindAllRows(benchmark::State& state)
+// The wall and processor times of each round of the 100,000 x 10 comparison, by way of reading.
+struct Rounds {
+    std::vector<double> wall;
+    std::vector<double> cpu;
+};
+std::map<std::string, Rounds> g_rounds;
+
+double Median(std::vector<double> v)
 {
-    Db();
-    double total = 0;
-    for (auto _ : state) {
-        auto ctrl = std::make_unique<CTabulonCtrl>();
-        const CTabulon& g = ctrl->grid();
-        g.send(WM_SETREDRAW, 0);
-        QStringList names;
-        g.send(TBM_SETCOLCOUNT, kWideColumns);
-        for (int c = 0; c < kWideColumns; ++c) {
-            const QByteArray name = QStringLiteral("c%1").arg(c + 1).toLatin1();
-            names << QString::fromLatin1(name);
-            g.send(TBM_SETDATATYPE, static_cast<WPARAM>(c), c < 5 ? TBT_INT4 : TBT_ZSTRING);
-            if (c >= 5) {
-                g.send(TBM_SETDATALEN, static_cast<WPARAM>(c), 16);
-            }
-            g.send(TBM_SETCOLNAME, static_cast<WPARAM>(c), name.constData());
-            g.send(TBM_SETCOLFLAGS, static_cast<WPARAM>(c), TBCS_BOUNDCOL);
-        }
-        test::KeysetTableModel model(Db().db, QStringLiteral("breit"), QStringLiteral("id"), names);
-        const auto start = Clock::now();
-        ctrl->setDataSource(&model);
-        total += Ms(Clock::now() - start);
-        if (g.send(TBM_GETROWCOUNT) != kWideRows ||
-            CellValueAt(g, 9, kWideRows - 1).toString() != QStringLiteral("R%1C10").arg(kWideRows)) {
-            state.SkipWithError("the bound grid does not hold the table");
-        }
-        ctrl->setDataSource(nullptr);
+    if (v.empty()) {
+        return 0;
     }
-    g_figures["bind all"] = total / static_cast<double>(state.iterations());
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// The keyset model read cell by cell on its own, without a grid: what binding costs beyond the model.
-void BM_ModelRead(benchmark::State& state)
+template <class Step> void Timed(const std::string& name, Step step)
 {
-    Db();
+    const auto start = Clock::now();
+    const double cpu = ThreadCpuMs();
+    step();
+    g_rounds[name].wall.push_back(Ms(Clock::now() - start));
+    g_rounds[name].cpu.push_back(ThreadCpuMs() - cpu);
+}
+
+QStringList WideNames()
+{
     QStringList names;
     for (int c = 1; c <= kWideColumns; ++c) {
         names << QStringLiteral("c%1").arg(c);
     }
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    return names;
+}
+
+// The table opened as the keyset model and bound to a grid with all rows loaded: the model's opening,
+// attaching the columns, and every row fetched into the grid.
+bool BindAllRows()
+{
+    auto ctrl = std::make_unique<CTabulonCtrl>();
+    const CTabulon& g = ctrl->grid();
+    g.send(WM_SETREDRAW, 0);
+    const QStringList names = WideNames();
+    g.send(TBM_SETCOLCOUNT, kWideColumns);
+    for (int c = 0; c < kWideColumns; ++c) {
+        const QByteArray name = names[c].toLatin1();
+        g.send(TBM_SETDATATYPE, static_cast<WPARAM>(c), c < 5 ? TBT_INT4 : TBT_ZSTRING);
+        if (c >= 5) {
+            g.send(TBM_SETDATALEN, static_cast<WPARAM>(c), 16);
+        }
+        g.send(TBM_SETCOLNAME, static_cast<WPARAM>(c), name.constData());
+        g.send(TBM_SETCOLFLAGS, static_cast<WPARAM>(c), TBCS_BOUNDCOL);
+    }
+    bool complete = false;
+    Timed("bind all", [&] {
         test::KeysetTableModel model(Db().db, QStringLiteral("breit"), QStringLiteral("id"), names);
+        ctrl->setDataSource(&model);
+        complete = g.send(TBM_GETROWCOUNT) == kWideRows &&
+                   CellValueAt(g, 9, kWideRows - 1).toString() == QStringLiteral("R%1C10").arg(kWideRows);
+        ctrl->setDataSource(nullptr);
+    });
+    return complete;
+}
+
+// The keyset model read cell by cell on its own, without a grid: what binding costs beyond the model.
+void ModelRead()
+{
+    Timed("model read", [] {
+        test::KeysetTableModel model(Db().db, QStringLiteral("breit"), QStringLiteral("id"), WideNames());
         qint64 sum = 0;
         for (int r = 0; r < model.rowCount(); ++r) {
             for (int c = 0; c < kWideColumns; ++c) {
@@ -348,22 +374,17 @@ void BM_ModelRead(benchmark::State& state)
             }
         }
         benchmark::DoNotOptimize(sum);
-        total += Ms(Clock::now() - start);
-    }
-    g_figures["model read"] = total / static_cast<double>(state.iterations());
+    });
 }
 
-void BM_RawQueryRead(benchmark::State& state)
+bool RawQueryRead()
 {
-    Db();
-    double total = 0;
-    for (auto _ : state) {
-        const auto start = Clock::now();
+    int rows = 0;
+    Timed("raw read", [&] {
         QSqlQuery q(Db().db);
         q.setForwardOnly(true);
         q.exec(QStringLiteral("SELECT id, c1, c2, c3, c4, c5, c6, c7, c8, c9, c10 FROM breit ORDER BY id"));
         qint64 sum = 0;
-        int rows = 0;
         while (q.next()) {
             for (int c = 0; c <= kWideColumns; ++c) {
                 const QVariant v = q.value(c);
@@ -372,12 +393,38 @@ void BM_RawQueryRead(benchmark::State& state)
             ++rows;
         }
         benchmark::DoNotOptimize(sum);
-        total += Ms(Clock::now() - start);
-        if (rows != kWideRows) {
+    });
+    return rows == kWideRows;
+}
+
+// Each way of reading repeats on its own: a step right after another meets the memory that one gave back
+// and would pay for it.
+void BM_BindAllRows(benchmark::State& state)
+{
+    Db();
+    for (auto _ : state) {
+        if (!BindAllRows()) {
+            state.SkipWithError("the bound grid does not hold the table");
+        }
+    }
+}
+
+void BM_ModelRead(benchmark::State& state)
+{
+    Db();
+    for (auto _ : state) {
+        ModelRead();
+    }
+}
+
+void BM_RawQueryRead(benchmark::State& state)
+{
+    Db();
+    for (auto _ : state) {
+        if (!RawQueryRead()) {
             state.SkipWithError("the raw read missed rows");
         }
     }
-    g_figures["raw read"] = total / static_cast<double>(state.iterations());
 }
 
 void BM_PageAtTheEnd(benchmark::State& state)
@@ -418,9 +465,9 @@ void BM_PageAtTheEnd(benchmark::State& state)
 
 BENCHMARK(BM_VirtualRowsEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VirtualRowsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BindAllRows)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModelRead)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawQueryRead)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BindAllRows)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModelRead)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawQueryRead)->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageAtTheEnd)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
@@ -451,11 +498,21 @@ int main(int argc, char** argv)
     std::printf(
         "bound: opening (counting, noting every %dth key) %.1f ms; most rows one statement read: %.0f\n",
         test::KeysetTableModel::kAnchorStep, f("bound open"), f("bound largest read"));
-    std::printf(
-        "\nbinding %d x %d with all rows loaded: %.1f ms; raw QSqlQuery read of the same rows: %.1f ms; "
-        "ratio %.2f\n",
-        kWideRows, kWideColumns, f("bind all"), f("raw read"), f("bind all") / f("raw read"));
-    std::printf("the keyset model alone read cell by cell: %.1f ms\n", f("model read"));
+    auto wall = [](const char* key) { return Median(g_rounds[key].wall); };
+    auto cpu = [](const char* key) { return Median(g_rounds[key].cpu); };
+    auto slowest = [](const char* key) {
+        const std::vector<double>& v = g_rounds[key].wall;
+        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+    };
+    std::printf("\n%d x %d, all rows; %zu rounds each   median wall ms   median cpu ms   slowest wall ms\n",
+                kWideRows, kWideColumns, g_rounds["bind all"].wall.size());
+    for (const auto& [key, label] : {std::pair{"bind all", "bound grid (open, attach, load every row)"},
+                                     std::pair{"raw read", "raw QSqlQuery read of the same rows"},
+                                     std::pair{"model read", "the keyset model alone, cell by cell"}}) {
+        std::printf("%-42s %15.1f %15.1f %17.1f\n", label, wall(key), cpu(key), slowest(key));
+    }
+    std::printf("binding / raw read (medians): %.2f wall, %.2f cpu\n", wall("bind all") / wall("raw read"),
+                cpu("bind all") / cpu("raw read"));
     std::printf(
         "worst screen (processor time): events at step %.0f, bound at step %.0f (0 = the first page down)\n",
         f("events worst step"), f("bound worst step"));
