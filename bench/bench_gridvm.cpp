@@ -363,18 +363,21 @@ bool BindAllRows()
 }
 
 // The keyset model read cell by cell on its own, without a grid: what binding costs beyond the model.
-void ModelRead()
+bool ModelRead()
 {
-    Timed("model read", [] {
+    qint64 cells = 0;
+    Timed("model read", [&] {
         test::KeysetTableModel model(Db().db, QStringLiteral("breit"), QStringLiteral("id"), WideNames());
         qint64 sum = 0;
         for (int r = 0; r < model.rowCount(); ++r) {
             for (int c = 0; c < kWideColumns; ++c) {
                 sum += model.index(r, c).data(Qt::EditRole).toString().size();
+                ++cells;
             }
         }
         benchmark::DoNotOptimize(sum);
     });
+    return cells == qint64{kWideRows} * kWideColumns;
 }
 
 bool RawQueryRead()
@@ -399,30 +402,12 @@ bool RawQueryRead()
 
 // Each way of reading repeats on its own: a step right after another meets the memory that one gave back
 // and would pay for it.
-void BM_BindAllRows(benchmark::State& state)
+template <bool (*Read)()> void BM_Repeat(benchmark::State& state)
 {
     Db();
     for (auto _ : state) {
-        if (!BindAllRows()) {
-            state.SkipWithError("the bound grid does not hold the table");
-        }
-    }
-}
-
-void BM_ModelRead(benchmark::State& state)
-{
-    Db();
-    for (auto _ : state) {
-        ModelRead();
-    }
-}
-
-void BM_RawQueryRead(benchmark::State& state)
-{
-    Db();
-    for (auto _ : state) {
-        if (!RawQueryRead()) {
-            state.SkipWithError("the raw read missed rows");
+        if (!Read()) {
+            state.SkipWithError("the rows read are not the table's");
         }
     }
 }
@@ -465,9 +450,9 @@ void BM_PageAtTheEnd(benchmark::State& state)
 
 BENCHMARK(BM_VirtualRowsEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VirtualRowsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BindAllRows)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ModelRead)->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawQueryRead)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat<BindAllRows>)->Name("BM_BindAllRows")->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat<ModelRead>)->Name("BM_ModelRead")->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat<RawQueryRead>)->Name("BM_RawQueryRead")->Iterations(7)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PageAtTheEnd)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
