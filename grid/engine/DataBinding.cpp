@@ -35,13 +35,6 @@ bool QueueMode()
     return (B().flags & kQueueMode) != 0;
 }
 
-// Columns whose values go to and from a field; pictures and memos never go field by field.
-bool FieldColumn(const ColumnDescriptor& c)
-{
-    return (c.flags & TBCS_BOUNDCOL) && c.boundField >= 0 && c.dataType != TBT_UNKNOWN &&
-           c.dataType != TBT_DBBITMAP && c.dataType != TBT_DBMEMO;
-}
-
 std::int32_t MarkerColumn()
 {
     const auto& cols = Inst().cols.columns;
@@ -110,8 +103,12 @@ std::vector<BindingState::QueueEntry>::iterator FindEntry(std::int32_t row)
     return it != q.end() && it->row == row ? it : q.end();
 }
 
+// Rows that come or go move the entries after them; the entries of a row cache are kept by record and stay.
 void ShiftEntriesAfter(std::int32_t row, std::int32_t delta)
 {
+    if (InVirtualMode()) {
+        return;
+    }
     for (auto& e : B().queue) {
         if (e.row > row) {
             e.row += delta;
@@ -136,7 +133,7 @@ LRESULT WriteBoundRow(std::int32_t row, std::int32_t record, bool add)
     const auto& cols = Inst().cols.columns;
     for (std::size_t i = 0; i < cols.size() && r >= 0; ++i) {
         const ColumnDescriptor& c = cols[i];
-        if (!FieldColumn(c)) {
+        if (!IsFieldColumn(c)) {
             continue;
         }
         r = (CellFlags(row, static_cast<std::uint16_t>(i)) & kNullBit)
@@ -158,19 +155,56 @@ LRESULT WriteBoundRow(std::int32_t row, std::int32_t record, bool add)
     return TBERR_OK;
 }
 
+// A queued row of a row cache keeps a copy of itself as it is now: what the queue writes, and what the row
+// shows when it comes back into view after the cache moved on.
+void SaveQueuedRow(BindingState::QueueEntry& e, std::int32_t row)
+{
+    std::uint8_t* record = RowRecord(row);
+    if (record) {
+        e.copy = B().savedRows.Save(e.copy, record, RowAttributeRef(record), Inst().cols.columns,
+                                    Inst().attrs.store);
+    }
+}
+
+// The source's own key of a record, by which a later write finds it should the numbers have moved.
+std::int32_t SourceKeyOfRecord(std::int32_t record)
+{
+    DataSource* source = Source();
+    return source && source->Position(record) == 0 ? source->CurrentKey() : DataSource::kNoKey;
+}
+
 // Queue mode: the row's change waits in the queue, and its marker shows it.
 void QueueRowChange(std::int32_t row, char state)
 {
-    auto& q = B().queue;
-    auto it = FindEntry(row);
-    if (it == q.end()) {
+    BindingState& b = B();
+    if (!RowRecord(row)) {
+        return;
+    }
+    const bool cached = InVirtualMode();
+    // A row added to a row cache has no record yet; its key comes from below 0, where no record's is.
+    const bool added = cached && state == 'A';
+    if (added) {
+        b.lastAddedKey = b.lastAddedKey > INT32_MIN + 1 ? b.lastAddedKey - 1 : -1;
+        SetRowKey(RowAttributeRef(RowRecord(row)), static_cast<std::uint32_t>(b.lastAddedKey));
+    }
+    const std::int32_t key = cached ? CachedRowKey(row) : row;
+    auto it = added ? b.queue.end() : FindEntry(key);
+    if (it == b.queue.end()) {
         if (state == 'A') {
-            ShiftEntriesAfter(row - 1, 1);
+            ShiftEntriesAfter(key - 1, 1);
         }
+        BindingState::QueueEntry entry{state, key};
+        if (cached) {
+            entry.sourceKey = added ? DataSource::kNoKey : SourceKeyOfRecord(key + 1);
+            if (state != 'D') {
+                SaveQueuedRow(entry, row);
+            }
+        }
+        auto& q = B().queue;
         const auto at =
-            std::lower_bound(q.begin(), q.end(), row,
+            std::lower_bound(q.begin(), q.end(), key,
                              [](const BindingState::QueueEntry& e, std::int32_t r) { return e.row < r; });
-        q.insert(at, BindingState::QueueEntry{state, row});
+        q.insert(at, entry);
         ShowMarker(row, state);
         return;
     }
@@ -179,6 +213,10 @@ void QueueRowChange(std::int32_t row, char state)
             it->state = 'U';
             ShowMarker(row, 'U');
         }
+        // The copy follows every change, or a later edit would be lost once the row left the cache.
+        if (cached) {
+            SaveQueuedRow(*it, row);
+        }
         return;
     }
     if (state != 'D') {
@@ -186,18 +224,26 @@ void QueueRowChange(std::int32_t row, char state)
     }
     if (it->state == 'A') {
         // A row added and deleted again never reaches the source.
-        q.erase(it);
-        ShiftEntriesAfter(row, -1);
+        b.savedRows.Free(it->copy);
+        b.queue.erase(it);
+        ShiftEntriesAfter(key, -1);
+        Inst().attrs.store.FreeRowEntry(RowAttributeRef(RowRecord(row)));
         RemoveRowSpace(row);
         ClampViewToTable();
         InvalidateGridArea();
         return;
     }
     if (it->state == 'U') {
-        // The row shows the record again as the source holds it, marked for deletion.
+        // The row shows the record again as the source holds it (nothing of the change has reached it),
+        // marked for deletion; a deletion needs no copy.
         it->state = 'D';
-        FetchBoundRow(row, RecordOfRow(row));
-        ShowMarker(row, 'D');
+        b.savedRows.Free(it->copy);
+        it->copy = -1;
+        const std::uint64_t generation = b.queueGeneration;
+        FetchBoundRow(row, cached ? key + 1 : RecordOfRow(row));
+        if (CurrentWindowAlive() && B().queueGeneration == generation) {
+            ShowMarker(row, 'D');
+        }
     }
 }
 
@@ -225,9 +271,13 @@ void LoadAllRecords()
     }
 }
 
-// The row of a record number (1-based): in queue mode the added rows before it are skipped.
+// The row of a record number (1-based): in queue mode the added rows before it are skipped; a row cache
+// has the record's row only while it shows it (-27 otherwise).
 std::int32_t RowOfRecord(std::int32_t record)
 {
+    if (InVirtualMode()) {
+        return FindCachedRow(record - 1);
+    }
     std::int32_t row = record - 1;
     if (QueueMode()) {
         for (const auto& e : B().queue) {
@@ -239,7 +289,47 @@ std::int32_t RowOfRecord(std::int32_t record)
     return row;
 }
 
+// Writes an entry of a row cache's queue from its saved copy, to the record of its key (found by the
+// source's key should the numbers have moved): all of the row or, on an error, nothing.
+LRESULT WriteQueuedCopy(DataSource& source, const BindingState::QueueEntry& e)
+{
+    if (e.state == 'D') {
+        return source.DeleteRecord(e.row + 1, e.sourceKey);
+    }
+    LRESULT r = e.state == 'A' ? source.AddNew() : source.BeginUpdate(e.row + 1, e.sourceKey);
+    if (r < 0) {
+        return r;
+    }
+    r = B().savedRows.WriteFields(e.copy, source);
+    if (r < 0) {
+        source.CancelUpdate();
+        return r;
+    }
+    return source.EndUpdate();
+}
+
+// After a queue run the records after a deleted one have other numbers: the cache reads its rows again from
+// the record it showed first (the last rows when that one is gone now).
+void RereadCache()
+{
+    std::int32_t first = -1;
+    for (std::int32_t row = 0; row < Inst().rows.rowCount && first < 0; ++row) {
+        first = std::max(-1, CachedRowKey(row));
+    }
+    if (first < 0) {
+        LoadFirstRows();
+    } else if (GoToKey(first) == TBERR_VMFETCH && CurrentWindowAlive()) {
+        LoadLastRows();
+    }
+}
+
 } // namespace
+
+bool IsFieldColumn(const ColumnDescriptor& c)
+{
+    return (c.flags & TBCS_BOUNDCOL) && c.boundField >= 0 && c.dataType != TBT_UNKNOWN &&
+           c.dataType != TBT_DBBITMAP && c.dataType != TBT_DBMEMO;
+}
 
 std::uint16_t GridTypeOfField(std::uint16_t fieldType)
 {
@@ -346,7 +436,7 @@ LRESULT FetchBoundRow(std::int32_t row, std::int32_t record)
             std::memset(values + c.valueOffset, 0, c.dataLen);
             continue;
         }
-        if (!FieldColumn(c)) {
+        if (!IsFieldColumn(c)) {
             continue;
         }
         std::memset(values + c.valueOffset, 0, c.dataLen);
@@ -465,11 +555,38 @@ void BoundRowRemoved(std::int32_t row)
             --b.pendingRow;
         }
     }
+    // A row cache keeps its entries by record: a slot that goes takes none of them.
+    if (InVirtualMode()) {
+        return;
+    }
     auto it = FindEntry(row);
     if (it != b.queue.end()) {
         b.queue.erase(it);
     }
     ShiftEntriesAfter(row, -1);
+}
+
+void RestoreQueuedRow(std::int32_t row)
+{
+    std::uint8_t* record = RowRecord(row);
+    if (!IsBound() || !QueueMode() || !InVirtualMode() || !record) {
+        return;
+    }
+    const auto it = FindEntry(CachedRowKey(row));
+    if (it == B().queue.end()) {
+        return;
+    }
+    B().savedRows.Restore(it->copy, record, RowAttributeRef(record), Inst().cols.columns, Inst().attrs.store);
+    ShowMarker(row, it->state);
+}
+
+void ForgetQueue()
+{
+    BindingState& b = B();
+    b.queue.clear();
+    b.savedRows.Clear();
+    b.pending = BindingState::Pending::None;
+    ++b.queueGeneration;
 }
 
 LRESULT SetGridDataSource(HWND grid, std::shared_ptr<DataSource> source)
@@ -480,8 +597,7 @@ LRESULT SetGridDataSource(HWND grid, std::shared_ptr<DataSource> source)
         if (!b.source) {
             b.attached = false;
             b.flags = 0;
-            b.pending = BindingState::Pending::None;
-            b.queue.clear();
+            ForgetQueue();
             for (ColumnDescriptor& c : Inst().cols.columns) {
                 c.boundField = -1;
             }
@@ -502,7 +618,8 @@ LRESULT DeleteBoundRecord(HWND grid, std::int32_t row)
         if (!IsBound() || row < 0 || row >= Inst().rows.rowCount) {
             return TBERR_BADROW;
         }
-        if (b.pending == BindingState::Pending::Added && b.pendingRow == row) {
+        // A row added but not written has no record; in queue mode the removal waits in the queue.
+        if ((b.pending == BindingState::Pending::Added && b.pendingRow == row) || QueueMode()) {
             return TBERR_OK;
         }
         return Source()->DeleteRecord(RecordOfRow(row),
@@ -561,14 +678,12 @@ LRESULT DbAttach(WPARAM, LPARAM lParam)
     BindingState& b = B();
     DataSource* source = Source();
     const auto flags = static_cast<std::uint32_t>(lParam);
-    // The queue keeps rows by their place in the grid, which a row cache does not have.
-    if (!source || ((flags & kQueueMode) && InVirtualMode())) {
+    if (!source) {
         return TBERR_FAIL;
     }
     b.flags = flags;
     b.attached = true;
-    b.pending = BindingState::Pending::None;
-    b.queue.clear();
+    ForgetQueue();
     for (ColumnDescriptor& c : Inst().cols.columns) {
         c.boundField = -1;
         if (c.flags & TBCS_BOUNDCOL) {
@@ -618,8 +733,7 @@ LRESULT DbDetach(WPARAM wParam, LPARAM)
             return r;
         }
     }
-    b.queue.clear();
-    b.pending = BindingState::Pending::None;
+    ForgetQueue();
     if (InVirtualMode()) {
         LoadFirstRows();
         return TBERR_OK;
@@ -660,11 +774,15 @@ LRESULT DbFetchRow(WPARAM, LPARAM lParam)
     if (r < 0) {
         return r;
     }
-    if (row >= Inst().rows.rowCount) {
+    if (row < 0 || row >= Inst().rows.rowCount) {
         return InVirtualMode() ? TBERR_ROWNOTLOADED : TBERR_BADROW;
     }
     const LRESULT f = FetchBoundRow(row, record);
     if (f >= 0 && CurrentWindowAlive()) {
+        // A queued row of a row cache keeps showing its change until the queue is written.
+        if (RowRecord(row) && CachedRowKey(row) == record - 1) {
+            RestoreQueuedRow(row);
+        }
         tabulon::InvalidateRow(row);
     }
     return f;
@@ -732,34 +850,48 @@ LRESULT DbFetchRow3(WPARAM, LPARAM lParam)
 LRESULT VmQueueOp(WPARAM, LPARAM)
 {
     BindingState& b = B();
-    DataSource* source = Source();
+    // Held for the run: the owner may take the source away while it is written to.
+    const std::shared_ptr<DataSource> source = b.source;
     if (!source || !b.attached || !QueueMode()) {
         return TBERR_FAIL;
     }
+    // A change still pending joins the queue and is written with it.
+    WritePendingChange();
+    const bool cached = InVirtualMode();
     const HWND hwnd = Ctx().window;
     WindowServices& w = Services(hwnd);
     const HCURSOR wait = Platform().resources->LoadCursor("IDC_WAIT");
     w.SetCursor(wait);
     LRESULT result = TBERR_OK;
+    bool wrote = false;
+    const std::uint64_t generation = b.queueGeneration;
     // From the last entry to the first, so that the record numbers of the entries before stay right. A write
     // that fails stops the run: what was written is off the queue, the rest stays for the next run.
     while (!b.queue.empty()) {
         const BindingState::QueueEntry e = b.queue.back();
-        if (!RowRecord(e.row)) {
+        if (!cached && !RowRecord(e.row)) {
             b.queue.pop_back(); // its row went meanwhile: nothing of it is left to write
             continue;
         }
-        if (e.state == 'D') {
-            result = source->DeleteRecord(RecordOfRow(e.row),
-                                          InVirtualMode() ? DataSource::kNoKey : CachedRowKey(e.row));
+        if (cached) {
+            result = WriteQueuedCopy(*source, e);
+        } else if (e.state == 'D') {
+            result = source->DeleteRecord(RecordOfRow(e.row), CachedRowKey(e.row));
         } else {
             result = WriteBoundRow(e.row, RecordOfRow(e.row), e.state == 'A');
         }
-        if (result < 0) {
+        if (!CurrentWindowAlive()) {
+            return result;
+        }
+        // The owner threw the queue away (reset the rows or the table, attached again) while it was written.
+        if (result < 0 || b.queueGeneration != generation) {
             break;
         }
+        wrote = true;
         b.queue.pop_back();
-        if (e.state == 'D') {
+        if (cached) {
+            b.savedRows.Free(e.copy);
+        } else if (e.state == 'D') {
             Inst().attrs.store.FreeRowEntry(RowAttributeRef(RowRecord(e.row)));
             RemoveRowSpace(e.row);
             if (b.pending != BindingState::Pending::None && b.pendingRow > e.row) {
@@ -770,6 +902,12 @@ LRESULT VmQueueOp(WPARAM, LPARAM)
         }
     }
     w.SetCursor(Platform().resources->StandardArrow());
+    if (cached) {
+        if (wrote) {
+            RereadCache();
+        }
+        return result;
+    }
     ClampViewToTable();
     UpdateAllScrollBars();
     InvalidateGridArea();

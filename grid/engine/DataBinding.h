@@ -11,6 +11,8 @@
 
 namespace tabulon {
 
+struct ColumnDescriptor;
+
 // Binding flags of TBM_DBATTACH.
 inline constexpr std::uint32_t kQueueMode = 0x1000;
 inline constexpr std::uint32_t kQueueMarkerShown = 0x2000;
@@ -34,6 +36,8 @@ std::uint16_t GridTypeOfField(std::uint16_t fieldType);
 std::int32_t FieldTypeOfGridType(std::uint16_t gridType);
 
 bool IsBound();
+// A column whose value goes to and from a field of the source (pictures and memos never go field by field).
+bool IsFieldColumn(const ColumnDescriptor& column);
 // The record number of a row (1-based): in queue mode the added rows before it do not count; a cached
 // row's is its key plus one.
 std::int32_t RecordOfRow(std::int32_t row);
@@ -54,6 +58,11 @@ void WriteRowToBinding(std::int32_t row);
 bool QueueRowRemoval(std::int32_t row);
 // The row went from the grid: the pending change and the queue entries follow.
 void BoundRowRemoved(std::int32_t row);
+// A row that came into the row cache: when its record is queued, it shows the queued row again (its saved
+// copy and its marker).
+void RestoreQueuedRow(std::int32_t row);
+// The queue with its saved copies and the pending change are thrown away (the rows or the binding went).
+void ForgetQueue();
 
 namespace msg {
 LRESULT DbAddField(WPARAM, LPARAM);

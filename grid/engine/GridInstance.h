@@ -5,6 +5,7 @@
 #include "engine/AttributeStore.h"
 #include "engine/LayoutState.h"
 #include "engine/Platform.h"
+#include "engine/SavedRows.h"
 #include "engine/Win.h"
 
 #include <array>
@@ -220,9 +221,13 @@ class DataSource;
 // the source, and the queue of changed rows that queue mode writes back on request.
 struct BindingState {
     enum class Pending { None, Changed, Added };
+    // A grid with a row cache keeps its entries by the row's key (its record number less one; an added
+    // row has a key below 0), which stays right while the cache moves; other grids by the row.
     struct QueueEntry {
         char state = 0; // 'A' added, 'U' changed, 'D' deleted
         std::int32_t row = 0;
+        std::int32_t copy = -1;             // the saved copy of the row (row cache only)
+        std::int32_t sourceKey = INT32_MIN; // the source's key of the record (row cache only)
     };
     std::shared_ptr<DataSource> source;
     std::uint32_t flags = 0;
@@ -230,6 +235,9 @@ struct BindingState {
     Pending pending = Pending::None;
     std::int32_t pendingRow = -1;
     std::vector<QueueEntry> queue; // sorted by row
+    SavedRows savedRows;
+    std::int32_t lastAddedKey = 0;
+    std::uint64_t queueGeneration = 0; // counts the times the queue was thrown away
 };
 
 struct GridInstance {

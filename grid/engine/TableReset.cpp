@@ -1,5 +1,6 @@
 #include "engine/TableReset.h"
 
+#include "engine/DataBinding.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/Painting.h"
@@ -23,8 +24,7 @@ LRESULT ResetRows()
     AbandonRowCache();
     g.vm.ready = false;
     // Rows that are gone have nothing left to write.
-    g.binding.queue.clear();
-    g.binding.pending = BindingState::Pending::None;
+    ForgetQueue();
     g.attrs.store.ClearRows();
     g.rows.block.clear();
     g.rows.block.shrink_to_fit();

@@ -144,9 +144,11 @@ Fetch RequestBound(UINT request, std::int32_t slot, std::int32_t key)
             return Fetch::Gone;
         }
     }
-    return SetRowKey(RowAttributeRef(RowRecord(slot)), static_cast<std::uint32_t>(record - 1)) == TBERR_OK
-               ? Fetch::Row
-               : Fetch::NoRow;
+    if (SetRowKey(RowAttributeRef(RowRecord(slot)), static_cast<std::uint32_t>(record - 1)) != TBERR_OK) {
+        return Fetch::NoRow;
+    }
+    RestoreQueuedRow(slot);
+    return Fetch::Row;
 }
 
 Fetch Request(UINT request, std::int32_t slot, std::int32_t key)

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 using namespace tabulon;
@@ -26,8 +27,9 @@ public:
         std::optional<std::string> name;
     };
     std::vector<Record> records;
-    std::int32_t failKey = -1;    // EndUpdate and DeleteRecord of this key fail, as a constraint would
-    std::vector<std::string> log; // what was written, in order
+    std::int32_t failKey = -1;     // EndUpdate and DeleteRecord of this key fail, as a constraint would
+    std::vector<std::string> log;  // what was written, in order
+    std::function<void()> onWrite; // runs as a write is stored, before it is
 
     explicit MemorySource(int n = 5)
     {
@@ -108,6 +110,9 @@ public:
     }
     LRESULT EndUpdate() override
     {
+        if (onWrite) {
+            onWrite();
+        }
         if (!staging_ || staging_->key == failKey) {
             staging_.reset();
             return -70;
@@ -126,6 +131,9 @@ public:
     void CancelUpdate() override { staging_.reset(); }
     LRESULT DeleteRecord(std::int32_t record, std::int32_t key) override
     {
+        if (onWrite) {
+            onWrite();
+        }
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (records[i].key == key || (key == kNoKey && static_cast<std::int32_t>(i) == record - 1)) {
                 if (records[i].key == failKey) {
@@ -207,6 +215,26 @@ struct BoundGrid {
         Platform().editors->SetText(editor, text);
         Send(grid, TBM_EDITCOMMAND, 2, 0);
     }
+    // Saved copies of queued rows the grid holds.
+    std::size_t SavedCopies() const
+    {
+        return LockInstanceBlock(static_cast<HBLOCK>(GetWindowLong(grid, 0)))->binding.savedRows.InUse();
+    }
+    // A grid with a row cache: the first rows are read, every edit and deletion waits in the queue.
+    void ReadyCachedQueue()
+    {
+        Send(grid, TBM_VMREADY, 0, 0);
+        owner.received.clear();
+    }
+    void Scroll(int how, int position = 0) const
+    {
+        Send(grid, WM_VSCROLL, static_cast<WPARAM>(MAKELONG(how, position)), 0);
+    }
+    void RemoveRow(std::int32_t row) const
+    {
+        Send(grid, TBM_SETTARGET, 0, row);
+        Send(grid, TBM_REMOVEROW, 0);
+    }
     char Marker(std::int32_t row) const
     {
         char text[4] = {};
@@ -234,8 +262,17 @@ private slots:
     void addFieldMapsTheFieldType_data();
     void addFieldMapsTheFieldType();
     void queueModeWritesOnRequest();
+    void queueRunStopsAtAFailingWrite_data();
     void queueRunStopsAtAFailingWrite();
     void virtualRowsComeFromTheSource();
+    void cachedQueueKeepsRowsThatScrollAway();
+    void cachedQueueDeletesAndAdds();
+    void cachedFetchByRecordNumber_data();
+    void cachedFetchByRecordNumber();
+    void cachedDetachWritesOrDrops_data();
+    void cachedDetachWritesOrDrops();
+    void ownerThrowsTheQueueAwayInsideARequest_data();
+    void ownerThrowsTheQueueAwayInsideARequest();
 };
 
 void TestDataBinding::loadBindsByNameAndReadsEveryRecord()
@@ -481,27 +518,51 @@ void TestDataBinding::queueModeWritesOnRequest()
     QCOMPARE(t.source->log.size(), std::size_t{4});
 }
 
+void TestDataBinding::queueRunStopsAtAFailingWrite_data()
+{
+    QTest::addColumn<std::uint32_t>("style");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<bool>("scrollAway"); // the queue is written while its rows are out of the cache
+    QTest::newRow("all rows loaded") << 0u << 5 << false;
+    QTest::newRow("row cache, rows in view") << std::uint32_t{TBS_VIRTUALMEM} << 5 << false;
+    QTest::newRow("row cache, rows scrolled out") << std::uint32_t{TBS_VIRTUALMEM} << 500 << true;
+}
+
 void TestDataBinding::queueRunStopsAtAFailingWrite()
 {
-    BoundGrid t(5, kQueueMode | kQueueMarkerShown);
+    QFETCH(std::uint32_t, style);
+    QFETCH(int, records);
+    QFETCH(bool, scrollAway);
+    BoundGrid t(records, kQueueMode | kQueueMarkerShown, style);
+    QCOMPARE(t.attachResult, LRESULT{0});
+    if (style & TBS_VIRTUALMEM) {
+        t.ReadyCachedQueue();
+    }
     t.EditNr(0, "1");
     t.EditNr(2, "2");
     t.EditNr(4, "4");
     WritePendingRow(t.grid);
+    if (scrollAway) {
+        t.Scroll(SB_BOTTOM);
+        QCOMPARE(t.Nr(0), (records - t.Rows()) * 10);
+    }
     t.source->failKey = 102; // the middle entry fails
     QCOMPARE(Send(t.grid, TBM_VMQUEUEOP), LRESULT{-70});
     QCOMPARE(t.source->log, (std::vector<std::string>{"update 104"}));
     QCOMPARE(t.source->records[2].nr, 20); // untouched, not half written
+    if (scrollAway) {
+        t.Scroll(SB_TOP);
+    }
     QCOMPARE(t.Marker(4), '\0');
     QCOMPARE(t.Marker(2), 'U');
     QCOMPARE(t.Marker(0), 'U');
+    QCOMPARE(t.Nr(2), 2); // the grid still shows what waits
     t.source->failKey = -1;
     QCOMPARE(Send(t.grid, TBM_VMQUEUEOP), LRESULT{0});
     QCOMPARE(t.source->records[2].nr, 2);
     QCOMPARE(t.source->records[0].nr, 1);
-    // Queue mode and a row cache do not go together.
-    BoundGrid vm(5, kQueueMode, TBS_VIRTUALMEM);
-    QCOMPARE(vm.attachResult, LRESULT{-1});
+    QCOMPARE(t.source->records[4].nr, 4);
+    QCOMPARE(t.source->log.size(), std::size_t{3});
 }
 
 void TestDataBinding::virtualRowsComeFromTheSource()
@@ -522,6 +583,238 @@ void TestDataBinding::virtualRowsComeFromTheSource()
     Send(t.grid, WM_VSCROLL, SB_TOP, 0);
     QCOMPARE(t.source->records[edited].nr, 12345);
     QCOMPARE(t.Nr(0), 0);
+}
+
+void TestDataBinding::cachedQueueKeepsRowsThatScrollAway()
+{
+    BoundGrid t(500, kQueueMode | kQueueMarkerShown, TBS_VIRTUALMEM);
+    QCOMPARE(t.attachResult, LRESULT{0});
+    t.ReadyCachedQueue();
+    const std::int32_t shown = t.Rows();
+    QVERIFY(shown > 5);
+    t.EditNr(1, "11");
+    t.EditNr(3, "33");
+    t.RemoveRow(2); // marked, it stays
+    QCOMPARE(t.Rows(), shown);
+    t.Scroll(SB_BOTTOM);
+    QCOMPARE(t.Nr(0), (500 - t.Rows()) * 10);
+    for (std::int32_t r = 0; r < t.Rows(); ++r) {
+        QCOMPARE(t.Marker(r), '\0');
+    }
+    QVERIFY(t.source->log.empty());
+    // Back in view, the queued rows show their changes and their markers.
+    t.Scroll(SB_TOP);
+    QCOMPARE(t.Nr(1), 11);
+    QCOMPARE(t.Marker(1), 'U');
+    QCOMPARE(t.Nr(3), 33);
+    QCOMPARE(t.Marker(3), 'U');
+    QCOMPARE(t.Nr(2), 20);
+    QCOMPARE(t.Marker(2), 'D');
+    QCOMPARE(t.Marker(0), '\0');
+    QCOMPARE(t.Nr(0), 0);
+    // A further change of a queued row goes with it; scrolling keeps no more copies than rows are queued.
+    t.EditNr(1, "12");
+    for (int page = 0; page < 40; ++page) {
+        t.Scroll(SB_PAGEDOWN);
+    }
+    t.Scroll(SB_TOP);
+    QCOMPARE(t.Nr(1), 12);
+    QCOMPARE(t.SavedCopies(), std::size_t{2}); // the two changed rows; a deletion needs none
+    // Written while the rows are out of view: last entry first, each to its record.
+    t.Scroll(SB_THUMBTRACK, 50);
+    QCOMPARE(Send(t.grid, TBM_VMQUEUEOP), LRESULT{0});
+    QCOMPARE(t.source->log, (std::vector<std::string>{"update 103", "delete 102", "update 101"}));
+    QCOMPARE(t.source->Count(), 499);
+    QCOMPARE(t.source->records[1].nr, 12);
+    QCOMPARE(t.source->records[2].key, 103);
+    QCOMPARE(t.source->records[2].nr, 33);
+    QCOMPARE(t.SavedCopies(), std::size_t{0});
+    t.Scroll(SB_TOP);
+    QCOMPARE(t.Nr(1), 12);
+    QCOMPARE(t.Nr(2), 33);
+    QCOMPARE(t.Nr(3), 40);
+    for (std::int32_t r = 0; r < t.Rows(); ++r) {
+        QCOMPARE(t.Marker(r), '\0');
+    }
+}
+
+void TestDataBinding::cachedQueueDeletesAndAdds()
+{
+    BoundGrid t(500, kQueueMode | kQueueMarkerShown, TBS_VIRTUALMEM);
+    t.ReadyCachedQueue();
+    // A changed row that is deleted shows the record as the source holds it, in view and after scrolling.
+    t.EditNr(1, "77");
+    WritePendingRow(t.grid);
+    t.RemoveRow(1);
+    QCOMPARE(t.Marker(1), 'D');
+    QCOMPARE(t.Nr(1), 10);
+    t.Scroll(SB_BOTTOM);
+    t.Scroll(SB_TOP);
+    QCOMPARE(t.Marker(1), 'D');
+    QCOMPARE(t.Nr(1), 10);
+    // A row added to the cache is queued as a new record with its values; one added and deleted again never
+    // reaches the source.
+    Send(t.grid, TBM_SETTARGET, 0, 3);
+    QCOMPARE(Send(t.grid, TBM_INSERTROW, 0, 0), LRESULT{3});
+    t.EditNr(3, "5");
+    QCOMPARE(WritePendingRow(t.grid), LRESULT{0});
+    QCOMPARE(t.Marker(3), 'A');
+    Send(t.grid, TBM_SETTARGET, 0, 4);
+    Send(t.grid, TBM_INSERTROW, 0, 0);
+    WritePendingRow(t.grid);
+    const std::int32_t rows = t.Rows();
+    t.RemoveRow(4);
+    QCOMPARE(t.Rows(), rows - 1);
+    QCOMPARE(Send(t.grid, TBM_VMQUEUEOP), LRESULT{0});
+    QCOMPARE(t.source->log, (std::vector<std::string>{"delete 101", "add 900"}));
+    QCOMPARE(t.source->Count(), 500);
+    QCOMPARE(t.source->records.back().nr, 5);
+    QCOMPARE(t.SavedCopies(), std::size_t{0});
+    QCOMPARE(t.Nr(1), 20);
+}
+
+void TestDataBinding::cachedFetchByRecordNumber_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<LPARAM>("record");
+    QTest::addColumn<LRESULT>("answer");
+    QTest::addColumn<int>("nrOfRow1"); // record 2, queued with 77 (the source holds 999)
+    QTest::addColumn<int>("nrOfRow2"); // record 3 (the source holds 888)
+    QTest::newRow("queued record keeps its change")
+        << int(TBM_DBFETCHROW) << LPARAM{2} << LRESULT{0} << 77 << 20;
+    QTest::newRow("record read again") << int(TBM_DBFETCHROW) << LPARAM{3} << LRESULT{0} << 77 << 888;
+    QTest::newRow("record not in the cache")
+        << int(TBM_DBFETCHROW) << LPARAM{400} << LRESULT{-27} << 77 << 20;
+    QTest::newRow("record 0x7FFFFFFF")
+        << int(TBM_DBFETCHROW) << LPARAM{0x7FFFFFFF} << LRESULT{-27} << 77 << 20;
+    QTest::newRow("record 0") << int(TBM_DBFETCHROW) << LPARAM{0} << LRESULT{-5} << 77 << 20;
+    QTest::newRow("record -1") << int(TBM_DBFETCHROW) << LPARAM{-1} << LRESULT{-5} << 77 << 20;
+    QTest::newRow("record beyond 32 bits")
+        << int(TBM_DBFETCHROW) << LPARAM{0x100000003} << LRESULT{-5} << 77 << 20;
+    QTest::newRow("no row inserted in a cache")
+        << int(TBM_DBFETCHROW2) << LPARAM{3} << LRESULT{-5} << 77 << 20;
+    QTest::newRow("no row removed from a cache")
+        << int(TBM_DBFETCHROW3) << LPARAM{3} << LRESULT{-5} << 77 << 20;
+}
+
+void TestDataBinding::cachedFetchByRecordNumber()
+{
+    QFETCH(int, message);
+    QFETCH(LPARAM, record);
+    QFETCH(LRESULT, answer);
+    QFETCH(int, nrOfRow1);
+    QFETCH(int, nrOfRow2);
+    BoundGrid t(500, kQueueMode | kQueueMarkerShown, TBS_VIRTUALMEM);
+    t.ReadyCachedQueue();
+    const std::int32_t rows = t.Rows();
+    t.EditNr(1, "77");
+    WritePendingRow(t.grid);
+    t.source->records[1].nr = 999;
+    t.source->records[2].nr = 888;
+    QCOMPARE(Send(t.grid, static_cast<UINT>(message), 0, record), answer);
+    QCOMPARE(t.Rows(), rows);
+    QCOMPARE(t.Nr(1), nrOfRow1);
+    QCOMPARE(t.Marker(1), 'U');
+    QCOMPARE(t.Nr(2), nrOfRow2);
+}
+
+void TestDataBinding::cachedDetachWritesOrDrops_data()
+{
+    QTest::addColumn<WPARAM>("detach");
+    QTest::addColumn<int>("failKey");
+    QTest::addColumn<LRESULT>("answer");
+    QTest::addColumn<int>("inSource"); // Nr of record 2 afterwards
+    QTest::addColumn<int>("shown");    // and in the grid, back at the top
+    QTest::addColumn<char>("marker");
+    QTest::newRow("written back") << kDetachWriteBack << -1 << LRESULT{0} << 77 << 77 << '\0';
+    QTest::newRow("dropped at the owner's word")
+        << kDetachDropChanges << -1 << LRESULT{0} << 10 << 10 << '\0';
+    QTest::newRow("a failing write answers, the queue stays")
+        << kDetachWriteBack << 101 << LRESULT{-70} << 10 << 77 << 'U';
+}
+
+void TestDataBinding::cachedDetachWritesOrDrops()
+{
+    QFETCH(WPARAM, detach);
+    QFETCH(int, failKey);
+    QFETCH(LRESULT, answer);
+    QFETCH(int, inSource);
+    QFETCH(int, shown);
+    QFETCH(char, marker);
+    BoundGrid t(500, kQueueMode | kQueueMarkerShown, TBS_VIRTUALMEM);
+    t.ReadyCachedQueue();
+    t.EditNr(1, "77");
+    t.Scroll(SB_BOTTOM);
+    t.source->failKey = failKey;
+    QCOMPARE(Send(t.grid, TBM_DBDETACH, detach, 0), answer);
+    QCOMPARE(t.source->records[1].nr, inSource);
+    t.Scroll(SB_TOP);
+    QCOMPARE(t.Nr(1), shown);
+    QCOMPARE(t.Marker(1), marker);
+}
+
+void TestDataBinding::ownerThrowsTheQueueAwayInsideARequest_data()
+{
+    QTest::addColumn<bool>("duringWrite"); // else while a row is read back into the cache
+    QTest::addColumn<int>("message");      // 0: the grid is destroyed
+    for (bool write : {false, true}) {
+        const char* when = write ? "writing" : "reading";
+        QTest::addRow("%s: table reset", when) << write << int(TBM_RESETTABLE);
+        QTest::addRow("%s: rows reset", when) << write << int(TBM_RESETROWS);
+        QTest::addRow("%s: attached again", when) << write << int(TBM_DBATTACH);
+        QTest::addRow("%s: grid destroyed", when) << write << 0;
+    }
+}
+
+void TestDataBinding::ownerThrowsTheQueueAwayInsideARequest()
+{
+    QFETCH(bool, duringWrite);
+    QFETCH(int, message);
+    BoundGrid t(500, kQueueMode | kQueueMarkerShown, TBS_VIRTUALMEM);
+    t.ReadyCachedQueue();
+    t.EditNr(1, "11");
+    t.EditNr(3, "33");
+    t.RemoveRow(0);
+    t.Scroll(SB_BOTTOM);
+    bool done = false;
+    auto throwAway = [&] {
+        if (done) {
+            return;
+        }
+        done = true;
+        if (message == 0) {
+            DestroyWindow(t.grid);
+        } else {
+            Send(t.grid, static_cast<UINT>(message), 0,
+                 message == int(TBM_DBATTACH) ? LPARAM{kQueueMode} : 0);
+        }
+    };
+    if (duringWrite) {
+        t.source->onWrite = throwAway;
+        Send(t.grid, TBM_VMQUEUEOP);
+    } else {
+        t.owner.onNotify = [&](const Notification& n) {
+            if (n.code == TBN_ROWFETCHED) {
+                throwAway();
+            }
+        };
+        t.Scroll(SB_TOP);
+    }
+    QVERIFY(done);
+    // At most the write under way when the queue went reached the source; nothing of the rest follows.
+    const std::size_t written = t.source->log.size();
+    QVERIFY(written <= (duringWrite ? 1u : 0u));
+    t.source->onWrite = nullptr;
+    t.owner.onNotify = nullptr;
+    if (message == 0) {
+        QVERIFY(!IsWindow(t.grid));
+        return;
+    }
+    QCOMPARE(t.SavedCopies(), std::size_t{0});
+    const LRESULT again = Send(t.grid, TBM_VMQUEUEOP);
+    QVERIFY(again == 0 || again == -1);
+    QCOMPARE(t.source->log.size(), written);
+    QCOMPARE(t.source->Count(), 500);
 }
 
 QTEST_GUILESS_MAIN(TestDataBinding)

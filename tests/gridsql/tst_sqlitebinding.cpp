@@ -11,6 +11,7 @@
 #include "control/ModelSource.h"
 #include "control/ObjectAccess.h"
 
+#include "engine/DataBinding.h"
 #include "engine/DataTypes.h"
 
 #include <QSqlDatabase>
@@ -36,6 +37,7 @@ private slots:
     void storedValuesShowAsTheyShould_data();
     void storedValuesShowAsTheyShould();
     void millionRowsScrollByKey();
+    void millionRowsQueuedChangesSurviveScrolling();
 
 private:
     // The table "artikel" (id, nr with a rule against negatives, name of 20) with n rows nr = 1..n.
@@ -270,6 +272,54 @@ void TestSqliteBinding::millionRowsScrollByKey()
     editNr(rows() - 1, "7");
     g.send(WM_VSCROLL, SB_TOP, 0);
     QCOMPARE(fileValue(QStringLiteral("SELECT nr FROM artikel WHERE id = 1000000")).toInt(), 7);
+    QVERIFY(errors_.isEmpty());
+}
+
+void TestSqliteBinding::millionRowsQueuedChangesSurviveScrolling()
+{
+    makeTable(1000000);
+    bindGrid(true);
+    const CTabulon& g = ctrl_->grid();
+    QCOMPARE(g.send(TBM_DBATTACH, 0, static_cast<LPARAM>(kQueueMode | kQueueMarkerShown)), LRESULT{0});
+    QCOMPARE(g.send(TBM_GETCOLCOUNT), LRESULT{3}); // the marker column came
+    const auto marker = [&g](std::int32_t row) {
+        char text[4] = {};
+        g.send(TBM_SETTARGET, 2, row);
+        g.send(TBM_GETVALUE, 0, text);
+        return text[0];
+    };
+    editNr(1, "111");
+    editNr(3, "333");
+    moveTo(0); // the row change queues the edit
+    g.send(TBM_SETTARGET, 0, 2);
+    g.send(TBM_REMOVEROW, 0);
+    QCOMPARE(marker(2), 'D');
+    QCOMPARE(fileValue(QStringLiteral("SELECT nr FROM artikel WHERE id = 2")).toInt(), 2);
+    QCOMPARE(fileValue(QStringLiteral("SELECT COUNT(*) FROM artikel")).toInt(), 1000000);
+    // Far away and back: the queued rows show their changes and markers again.
+    g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, 50), 0);
+    QCOMPARE(cell(0, 0).toInt(), 500001);
+    QCOMPARE(marker(1), '\0');
+    g.send(WM_VSCROLL, SB_TOP, 0);
+    QCOMPARE(cell(0, 1).toInt(), 111);
+    QCOMPARE(marker(1), 'U');
+    QCOMPARE(cell(0, 2).toInt(), 3);
+    QCOMPARE(marker(2), 'D');
+    QCOMPARE(cell(0, 3).toInt(), 333);
+    QCOMPARE(marker(3), 'U');
+    // Written from the middle of the data, the rows out of view.
+    g.send(WM_VSCROLL, SB_BOTTOM, 0);
+    QCOMPARE(g.send(TBM_VMQUEUEOP), LRESULT{0});
+    QCOMPARE(fileValue(QStringLiteral("SELECT nr FROM artikel WHERE id = 2")).toInt(), 111);
+    QCOMPARE(fileValue(QStringLiteral("SELECT nr FROM artikel WHERE id = 4")).toInt(), 333);
+    QCOMPARE(fileValue(QStringLiteral("SELECT COUNT(*) FROM artikel WHERE id = 3")).toInt(), 0);
+    QCOMPARE(fileValue(QStringLiteral("SELECT COUNT(*) FROM artikel")).toInt(), 999999);
+    QCOMPARE(cell(0, rows() - 1).toInt(), 1000000);
+    g.send(WM_VSCROLL, SB_TOP, 0);
+    QCOMPARE(cell(0, 1).toInt(), 111);
+    QCOMPARE(cell(0, 2).toInt(), 333);
+    QCOMPARE(marker(1), '\0');
+    QCOMPARE(marker(2), '\0');
     QVERIFY(errors_.isEmpty());
 }
 
