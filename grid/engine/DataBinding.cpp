@@ -30,6 +30,12 @@ DataSource* Source()
     return B().source.get();
 }
 
+// The record of a cached row's key (its number less one); 0, no record, for a key that cannot be one.
+std::int32_t RecordOfKey(std::int32_t key)
+{
+    return key >= 0 && key < INT32_MAX ? key + 1 : 0;
+}
+
 bool QueueMode()
 {
     return (B().flags & kQueueMode) != 0;
@@ -145,11 +151,12 @@ LRESULT WriteBoundRow(std::int32_t row, std::int32_t record, bool add)
         return r;
     }
     r = source->EndUpdate();
-    if (r < 0) {
+    if (r < 0 || !CurrentWindowAlive()) {
         return r;
     }
-    // A new record has its key now; the row keeps it for later updates.
-    if (add && !InVirtualMode()) {
+    // A new record has its key now; the row keeps it for later updates (unless the owner, told of the
+    // write, took the row away).
+    if (add && !InVirtualMode() && RowRecord(row)) {
         SetRowKey(RowAttributeRef(RowRecord(row)), static_cast<std::uint32_t>(source->CurrentKey()));
     }
     return TBERR_OK;
@@ -195,7 +202,7 @@ void QueueRowChange(std::int32_t row, char state)
         }
         BindingState::QueueEntry entry{state, key};
         if (cached) {
-            entry.sourceKey = added ? DataSource::kNoKey : SourceKeyOfRecord(key + 1);
+            entry.sourceKey = added ? DataSource::kNoKey : SourceKeyOfRecord(RecordOfKey(key));
             if (state != 'D') {
                 SaveQueuedRow(entry, row);
             }
@@ -240,7 +247,7 @@ void QueueRowChange(std::int32_t row, char state)
         b.savedRows.Free(it->copy);
         it->copy = -1;
         const std::uint64_t generation = b.queueGeneration;
-        FetchBoundRow(row, cached ? key + 1 : RecordOfRow(row));
+        FetchBoundRow(row, cached ? RecordOfKey(key) : RecordOfRow(row));
         if (CurrentWindowAlive() && B().queueGeneration == generation) {
             ShowMarker(row, 'D');
         }
@@ -278,7 +285,7 @@ std::int32_t RowOfRecord(std::int32_t record)
     if (InVirtualMode()) {
         return FindCachedRow(record - 1);
     }
-    std::int32_t row = record - 1;
+    std::int64_t row = std::int64_t{record} - 1;
     if (QueueMode()) {
         for (const auto& e : B().queue) {
             if (e.state == 'A' && e.row <= row) {
@@ -286,7 +293,7 @@ std::int32_t RowOfRecord(std::int32_t record)
             }
         }
     }
-    return row;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(row, INT32_MAX));
 }
 
 // Writes an entry of a row cache's queue from its saved copy, to the record of its key (found by the
@@ -294,9 +301,9 @@ std::int32_t RowOfRecord(std::int32_t record)
 LRESULT WriteQueuedCopy(DataSource& source, const BindingState::QueueEntry& e)
 {
     if (e.state == 'D') {
-        return source.DeleteRecord(e.row + 1, e.sourceKey);
+        return source.DeleteRecord(RecordOfKey(e.row), e.sourceKey);
     }
-    LRESULT r = e.state == 'A' ? source.AddNew() : source.BeginUpdate(e.row + 1, e.sourceKey);
+    LRESULT r = e.state == 'A' ? source.AddNew() : source.BeginUpdate(RecordOfKey(e.row), e.sourceKey);
     if (r < 0) {
         return r;
     }
@@ -404,7 +411,7 @@ std::int32_t RecordOfRow(std::int32_t row)
 {
     // A cached row's key is its record number less one.
     if (InVirtualMode()) {
-        return CachedRowKey(row) + 1;
+        return RecordOfKey(CachedRowKey(row));
     }
     std::int32_t record = row + 1;
     if (QueueMode()) {
@@ -852,7 +859,8 @@ LRESULT VmQueueOp(WPARAM, LPARAM)
     BindingState& b = B();
     // Held for the run: the owner may take the source away while it is written to.
     const std::shared_ptr<DataSource> source = b.source;
-    if (!source || !b.attached || !QueueMode()) {
+    // One run at a time: an owner that asks for another while the source is written to is refused.
+    if (!source || !b.attached || !QueueMode() || b.queueRunning) {
         return TBERR_FAIL;
     }
     // A change still pending joins the queue and is written with it.
@@ -865,6 +873,7 @@ LRESULT VmQueueOp(WPARAM, LPARAM)
     LRESULT result = TBERR_OK;
     bool wrote = false;
     const std::uint64_t generation = b.queueGeneration;
+    b.queueRunning = true;
     // From the last entry to the first, so that the record numbers of the entries before stay right. A write
     // that fails stops the run: what was written is off the queue, the rest stays for the next run.
     while (!b.queue.empty()) {
@@ -888,10 +897,18 @@ LRESULT VmQueueOp(WPARAM, LPARAM)
             break;
         }
         wrote = true;
-        b.queue.pop_back();
+        // The owner may have queued more meanwhile, so the entry written is looked up again: it goes unless
+        // its row went meanwhile or it changed state (then it is written again as it is now).
+        const auto written = FindEntry(e.row);
+        if (written == b.queue.end() || written->state != e.state) {
+            continue;
+        }
+        b.savedRows.Free(written->copy);
+        b.queue.erase(written);
         if (cached) {
-            b.savedRows.Free(e.copy);
-        } else if (e.state == 'D') {
+            continue;
+        }
+        if (e.state == 'D') {
             Inst().attrs.store.FreeRowEntry(RowAttributeRef(RowRecord(e.row)));
             RemoveRowSpace(e.row);
             if (b.pending != BindingState::Pending::None && b.pendingRow > e.row) {
@@ -901,6 +918,7 @@ LRESULT VmQueueOp(WPARAM, LPARAM)
             ShowMarker(e.row, 0);
         }
     }
+    b.queueRunning = false;
     w.SetCursor(Platform().resources->StandardArrow());
     if (cached) {
         if (wrote) {

@@ -238,6 +238,7 @@ struct BindingState {
     SavedRows savedRows;
     std::int32_t lastAddedKey = 0;
     std::uint64_t queueGeneration = 0; // counts the times the queue was thrown away
+    bool queueRunning = false;
 };
 
 struct GridInstance {

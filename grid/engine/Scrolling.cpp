@@ -632,6 +632,10 @@ LRESULT MakeCellVisible(int pane, std::int32_t row, std::uint16_t column)
             }
         }
     }
+    // The owner may have changed the columns while rows were fetched or a pending change written.
+    if (column >= ColumnCount()) {
+        return TBERR_BADCOL;
+    }
     if (Locked(column)) {
         return TBERR_OK;
     }

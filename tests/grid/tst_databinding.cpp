@@ -273,6 +273,8 @@ private slots:
     void cachedDetachWritesOrDrops();
     void ownerThrowsTheQueueAwayInsideARequest_data();
     void ownerThrowsTheQueueAwayInsideARequest();
+    void ownerResetsInsideAWrite_data();
+    void ownerResetsInsideAWrite();
 };
 
 void TestDataBinding::loadBindsByNameAndReadsEveryRecord()
@@ -516,6 +518,13 @@ void TestDataBinding::queueModeWritesOnRequest()
     QCOMPARE(t.Rows(), 5);
     QCOMPARE(Send(t.grid, TBM_VMQUEUEOP), LRESULT{0});
     QCOMPARE(t.source->log.size(), std::size_t{4});
+    // Added rows before it do not carry the largest record number past the largest row number.
+    for (int added = 0; added < 2; ++added) {
+        Send(t.grid, TBM_SETTARGET, 0, -2);
+        Send(t.grid, TBM_INSERTROW, 0, 0);
+        WritePendingRow(t.grid);
+    }
+    QCOMPARE(Send(t.grid, TBM_DBFETCHROW, 0, 0x7FFFFFFF), LRESULT{-5});
 }
 
 void TestDataBinding::queueRunStopsAtAFailingWrite_data()
@@ -815,6 +824,42 @@ void TestDataBinding::ownerThrowsTheQueueAwayInsideARequest()
     QVERIFY(again == 0 || again == -1);
     QCOMPARE(t.source->log.size(), written);
     QCOMPARE(t.source->Count(), 500);
+}
+
+void TestDataBinding::ownerResetsInsideAWrite_data()
+{
+    QTest::addColumn<std::uint32_t>("style");
+    QTest::addColumn<int>("reset");
+    QTest::newRow("a new row written, the rows reset") << 0u << int(TBM_RESETROWS);
+    QTest::newRow("the cache moves to the cell edited, the table reset")
+        << std::uint32_t{TBS_VIRTUALMEM} << int(TBM_RESETTABLE);
+}
+
+void TestDataBinding::ownerResetsInsideAWrite()
+{
+    QFETCH(std::uint32_t, style);
+    QFETCH(int, reset);
+    BoundGrid t(500, 0, style);
+    if (style & TBS_VIRTUALMEM) {
+        t.ReadyCachedQueue();
+        t.EditNr(0, "9");
+    } else {
+        Send(t.grid, TBM_SETTARGET, 0, -2);
+        Send(t.grid, TBM_INSERTROW, 0, 0);
+    }
+    t.source->onWrite = [&t, reset] { Send(t.grid, static_cast<UINT>(reset)); };
+    if (style & TBS_VIRTUALMEM) {
+        // Editing the last, partly shown row scrolls the cache, which writes the pending edit first.
+        Send(t.grid, TBM_SETCURCELL, 1, t.Rows() - 1);
+        Send(t.grid, TBM_EDITCOMMAND, 1, 0);
+        QCOMPARE(t.source->records[0].nr, 9);
+        QCOMPARE(Send(t.grid, TBM_GETCOLCOUNT), LRESULT{0});
+    } else {
+        QCOMPARE(WritePendingRow(t.grid), LRESULT{0});
+        QCOMPARE(t.source->log, (std::vector<std::string>{"add 900"}));
+    }
+    QCOMPARE(t.Rows(), 0);
+    QVERIFY(IsWindow(t.grid));
 }
 
 QTEST_GUILESS_MAIN(TestDataBinding)

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -231,6 +232,7 @@ public:
     LRESULT SetFieldNull(std::int32_t) override { return 0; }
     LRESULT EndUpdate() override
     {
+        Meddle();
         if (Refuse()) {
             return -55;
         }
@@ -241,6 +243,7 @@ public:
     void CancelUpdate() override {}
     LRESULT DeleteRecord(std::int32_t record, std::int32_t) override
     {
+        Meddle();
         if (record < 1 || record > Count() || Refuse()) {
             return -56;
         }
@@ -248,8 +251,17 @@ public:
         return 0;
     }
 
+    // The owner, told of the write, now and then throws the queue away or asks for another run meanwhile.
+    std::function<void()> meddle;
+
 private:
     bool Refuse() { return gen_.Chance(3); }
+    void Meddle()
+    {
+        if (meddle && gen_.Chance(4)) {
+            meddle();
+        }
+    }
     Generator& gen_;
     std::vector<int> records_;
     std::int32_t current_ = 0;
@@ -276,9 +288,15 @@ public:
         grid_ = MakeGrid(owner_->hwnd(), style, "", 7, kGridClassName, &window_);
         Note("create style " + Hex(style));
         AnswerRowRequests();
+        queued_ = false;
         if (gen_.Chance(30)) {
             Note("data source");
-            SetGridDataSource(grid_, std::make_shared<RandomSource>(gen_));
+            auto source = std::make_shared<RandomSource>(gen_);
+            source->meddle = [this] { MeddleInsideAWrite(); };
+            SetGridDataSource(grid_, source);
+            if (gen_.Chance(50)) {
+                QueuedRowCache();
+            }
         }
         if (gen_.Chance(20)) {
             owner_->onNotify = [this](const Notification& n) {
@@ -416,8 +434,133 @@ private:
         }
     }
 
+    // A grid with a row cache bound to the source in queue mode: a few bound columns (some of them not),
+    // the marker column as a letter or a picture, the first rows read.
+    void QueuedRowCache()
+    {
+        static constexpr std::array<const char*, 4> kNames{"a", "bb", "ccc", "dddd"};
+        Note("queued row cache");
+        Send(grid_, TBM_SETSTYLE, 0, Send(grid_, TBM_GETSTYLE) | TBS_VIRTUALMEM | TBS_EDIT);
+        const std::uint32_t columns = 1 + gen_.Below(4);
+        Send(grid_, TBM_SETCOLCOUNT, columns);
+        for (std::uint32_t c = 0; c < columns; ++c) {
+            Send(grid_, TBM_SETDATATYPE, c, kTypes[gen_.Below(kTypes.size())]);
+            Send(grid_, TBM_SETCOLNAME, c, reinterpret_cast<LPARAM>(kNames[gen_.Below(kNames.size())]));
+            Send(grid_, TBM_SETCOLFLAGS, c, gen_.Chance(80) ? TBCS_BOUNDCOL | TBCS_EDIT : TBCS_EDIT);
+        }
+        const LPARAM flags = kQueueMode | (gen_.Chance(80) ? kQueueMarkerShown : 0) |
+                             (gen_.Chance(30) ? kQueueBitmapMarkers : 0);
+        Send(grid_, TBM_DBATTACH, 0, flags);
+        Send(grid_, TBM_VMREADY, gen_.Below(2), 0);
+        queued_ = true;
+    }
+
+    // What an owner may do inside a write of the queue: reset the rows or the table, attach again, detach,
+    // ask for another run, change a row, or destroy the grid.
+    void MeddleInsideAWrite()
+    {
+        if (!IsWindow(grid_)) {
+            return;
+        }
+        const std::uint32_t pick = gen_.Below(7);
+        Note("owner inside a write " + std::to_string(pick));
+        switch (pick) {
+        case 0:
+            Send(grid_, TBM_RESETROWS);
+            break;
+        case 1:
+            Send(grid_, TBM_RESETTABLE);
+            break;
+        case 2:
+            Send(grid_, TBM_DBATTACH, 0, kQueueMode | kQueueMarkerShown);
+            break;
+        case 3:
+            Send(grid_, TBM_DBDETACH, gen_.Below(2));
+            break;
+        case 4:
+            Send(grid_, TBM_VMQUEUEOP);
+            break;
+        case 5:
+            QueueStep();
+            break;
+        default:
+            DestroyWindow(grid_);
+            break;
+        }
+    }
+
+    // One step of what a user and an owner do with a queued row cache: edits, deletions, insertions and
+    // cell flags of cached rows, scrolling, refetches by record number (also 0, negative and far beyond the
+    // cache), queue runs and detaching.
+    void QueueStep()
+    {
+        const auto rows = static_cast<std::int32_t>(std::max<LRESULT>(Send(grid_, TBM_GETROWCOUNT), 1));
+        const std::int32_t row = static_cast<std::int32_t>(gen_.Below(static_cast<std::uint32_t>(rows) + 1));
+        const std::uint32_t pick = gen_.Below(10);
+        Note("queue step " + std::to_string(pick) + " row " + std::to_string(row));
+        switch (pick) {
+        case 0:
+            Send(grid_, TBM_VMQUEUEOP);
+            break;
+        case 1: {
+            static constexpr std::array<LPARAM, 6> kRecords{-1, 0, 1, 2, 250, 0x7FFFFFFF};
+            const LPARAM record = gen_.Chance(50) ? kRecords[gen_.Below(kRecords.size())]
+                                                  : static_cast<LPARAM>(gen_.Below(400));
+            Send(grid_, TBM_DBFETCHROW + gen_.Below(3), 0, record);
+            break;
+        }
+        case 2:
+            Send(grid_, TBM_DBDETACH, gen_.Below(2));
+            break;
+        case 3: {
+            static constexpr std::array<std::uint16_t, 7> kCodes{
+                SB_LINEUP, SB_LINEDOWN, SB_PAGEUP, SB_PAGEDOWN, SB_TOP, SB_BOTTOM, SB_THUMBTRACK};
+            Send(grid_, WM_VSCROLL,
+                 static_cast<WPARAM>(MAKELONG(kCodes[gen_.Below(kCodes.size())], gen_.Below(101))));
+            break;
+        }
+        case 4: {
+            // One cell flag word per column, as the message reads them.
+            const auto columns = static_cast<std::size_t>(std::max<LRESULT>(Send(grid_, TBM_GETCOLCOUNT), 0));
+            auto* words = reinterpret_cast<std::uint16_t*>(buffer_.get());
+            for (std::size_t c = 0; c < columns; ++c) {
+                words[c] = static_cast<std::uint16_t>(gen_.Below(4));
+            }
+            Send(grid_, TBM_SETTARGET, 0, row);
+            Send(grid_, TBM_SETROWCELLATTRS, 0, reinterpret_cast<LPARAM>(words));
+            break;
+        }
+        case 5:
+            Send(grid_, TBM_SETTARGET, 0, row);
+            Send(grid_, TBM_REMOVEROW);
+            break;
+        case 6:
+            Send(grid_, TBM_SETTARGET, 0, gen_.Chance(50) ? -2 : row);
+            Send(grid_, TBM_INSERTROW, 0, 0);
+            break;
+        case 7:
+            WritePendingRow(grid_);
+            break;
+        default: {
+            // An edit of a cell, as the operator makes it.
+            Send(grid_, TBM_SETCURCELL, gen_.Below(4), row);
+            Send(grid_, TBM_EDITCOMMAND, 1);
+            const HWND editor = static_cast<HWND>(Send(grid_, TBM_GETEDITHWND));
+            if (editor != 0 && IsWindow(grid_)) {
+                Platform().editors->SetText(editor, gen_.Text());
+                Send(grid_, TBM_EDITCOMMAND, 2);
+            }
+            break;
+        }
+        }
+    }
+
     void SendOne()
     {
+        if (queued_ && gen_.Chance(25)) {
+            QueueStep();
+            return;
+        }
         UINT message = 0;
         WPARAM wParam = static_cast<WPARAM>(gen_.Number());
         LPARAM lParam = static_cast<LPARAM>(gen_.Number());
@@ -651,6 +794,7 @@ private:
     std::uint16_t pane_ = 0;
     std::int32_t row_ = 0;
     std::uint16_t column_ = 0;
+    bool queued_ = false; // the grid was made a queued row cache
 };
 
 } // namespace
