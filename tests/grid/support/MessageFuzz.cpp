@@ -520,11 +520,12 @@ private:
             break;
         }
         case 4: {
-            // One cell flag word per column, as the message reads them.
+            // One cell flag word per column, as the message reads them; flags only in the first columns, so
+            // that a grid of thousands of columns keeps a short cell chain.
             const auto columns = static_cast<std::size_t>(std::max<LRESULT>(Send(grid_, TBM_GETCOLCOUNT), 0));
             auto* words = reinterpret_cast<std::uint16_t*>(buffer_.get());
             for (std::size_t c = 0; c < columns; ++c) {
-                words[c] = static_cast<std::uint16_t>(gen_.Below(4));
+                words[c] = c < 16 ? static_cast<std::uint16_t>(gen_.Below(4)) : 0;
             }
             Send(grid_, TBM_SETTARGET, 0, row);
             Send(grid_, TBM_SETROWCELLATTRS, 0, reinterpret_cast<LPARAM>(words));
