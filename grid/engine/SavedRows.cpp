@@ -66,7 +66,9 @@ void SavedRows::Restore(std::int32_t slot, std::uint8_t* record, std::uint32_t& 
         if (cell.field != field || cell.type != c.dataType || cell.length != c.dataLen) {
             continue;
         }
-        std::memcpy(record + c.valueOffset, row.values.data() + cell.offset, cell.length);
+        if (cell.length > 0) {
+            std::memcpy(record + c.valueOffset, row.values.data() + cell.offset, cell.length);
+        }
         store.SetCellFlagWord(rowRef, static_cast<std::int16_t>(i), cell.flags);
     }
 }
@@ -78,6 +80,7 @@ LRESULT SavedRows::WriteFields(std::int32_t slot, DataSource& source) const
     }
     // A copy of the copy: the source may throw the queue away while it is written to.
     const Row row = rows_[static_cast<std::size_t>(slot)];
+    static constexpr std::uint8_t kNothing[1] = {0}; // the value of a column without a length
     for (const Cell& cell : row.cells) {
         if (cell.field < 0) {
             continue;
@@ -85,7 +88,9 @@ LRESULT SavedRows::WriteFields(std::int32_t slot, DataSource& source) const
         const LRESULT r =
             (cell.flags & kNullBit)
                 ? source.SetFieldNull(cell.field)
-                : source.WriteField(cell.field, cell.type, row.values.data() + cell.offset, cell.length);
+                : source.WriteField(cell.field, cell.type,
+                                    cell.length > 0 ? row.values.data() + cell.offset : kNothing,
+                                    cell.length);
         if (r < 0) {
             return r;
         }

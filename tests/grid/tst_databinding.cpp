@@ -275,6 +275,7 @@ private slots:
     void ownerThrowsTheQueueAwayInsideARequest();
     void ownerResetsInsideAWrite_data();
     void ownerResetsInsideAWrite();
+    void rowWithoutValuesIsQueuedInACache();
 };
 
 void TestDataBinding::loadBindsByNameAndReadsEveryRecord()
@@ -860,6 +861,31 @@ void TestDataBinding::ownerResetsInsideAWrite()
     }
     QCOMPARE(t.Rows(), 0);
     QVERIFY(IsWindow(t.grid));
+}
+
+void TestDataBinding::rowWithoutValuesIsQueuedInACache()
+{
+    // A grid whose only column has no length yet: its queued rows have copies without values.
+    EngineKit kit;
+    TestOwner owner;
+    auto source = std::make_shared<MemorySource>(300);
+    const HWND grid = MakeGrid(owner.hwnd(), TBS_VIRTUALMEM | TBS_EDIT);
+    Send(grid, TBM_SETCOLCOUNT, 1);
+    Send(grid, TBM_SETDATATYPE, 0, TBT_ZSTRING); // a text column before its length is set
+    QCOMPARE(Send(grid, TBM_GETDATALEN, 0), LRESULT{0});
+    Send(grid, WM_SIZE, 0, static_cast<LPARAM>(MAKELONG(300, 200)));
+    SetGridDataSource(grid, source);
+    QCOMPARE(Send(grid, TBM_DBATTACH, 0, static_cast<LPARAM>(kQueueMode)), LRESULT{0});
+    QCOMPARE(Send(grid, TBM_VMREADY, 0, 0), LRESULT{0});
+    const std::uint16_t words[1] = {1};
+    Send(grid, TBM_SETTARGET, 0, 1);
+    QCOMPARE(Send(grid, TBM_SETROWCELLATTRS, 0, Ptr(words)), LRESULT{0});
+    Send(grid, WM_VSCROLL, SB_BOTTOM, 0);
+    Send(grid, WM_VSCROLL, SB_TOP, 0);
+    Send(grid, TBM_SETTARGET, 0, 1);
+    QCOMPARE(Send(grid, TBM_GETNULLFLAG, 0) & 1, LRESULT{1}); // the cell flag came back with the copy
+    QCOMPARE(Send(grid, TBM_VMQUEUEOP), LRESULT{0});
+    QCOMPARE(source->log, (std::vector<std::string>{"update 101"}));
 }
 
 QTEST_GUILESS_MAIN(TestDataBinding)
