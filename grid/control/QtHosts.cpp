@@ -14,17 +14,25 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace tabulon {
 
 namespace {
 
 constexpr const char* kScrollBarClassName = "TabulonScrollBar";
+
+// Editor window styles the Qt editors follow.
+constexpr std::uint32_t kCenter = 0x1;
+constexpr std::uint32_t kRight = 0x2;
+constexpr std::uint32_t kMultiLine = 0x4;
+constexpr std::uint32_t kAutoHScroll = 0x80;
 
 QString Q(std::string_view s)
 {
@@ -86,6 +94,29 @@ int QtKeyFor(std::uint32_t vk)
     }
 }
 
+// An in-cell editor as the host sees it: its text in the engine's form (line breaks as CR LF) and positions
+// counted in that form.
+class EditorField {
+public:
+    virtual ~EditorField() = default;
+
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString& text) = 0;
+    virtual std::pair<int, int> Selection() const = 0; // start and end; both the caret without a selection
+    virtual void Select(int from, int to) = 0;         // the caret ends at to
+    virtual void Insert(const QString& typed) = 0;
+    virtual bool TakesLineBreaks() const = 0;
+    virtual void SetReadOnly(bool readOnly) = 0;
+    virtual bool ReadOnly() const = 0;
+    // The base control's handling of a key and of a typed character.
+    virtual void BaseKeyDown(std::uint32_t vk) = 0;
+    virtual void BaseChar(char32_t ch) = 0;
+
+    QWidget& Widget() { return dynamic_cast<QWidget&>(*this); }
+
+    int limit = 0; // bytes, 0 = none
+};
+
 // The window services of a child widget of a grid window (an editor, the list, a scroll bar). Coordinates
 // of child widgets are the grid's client coordinates; the popup list is placed in screen coordinates.
 class ChildWindow final : public WindowServices {
@@ -143,17 +174,17 @@ public:
     }
     void CreateCaret(HWND, int, int) override {}
     void SetCaretPos(int, int) override {}
-    // A line edit shows its caret while it takes typing: a hidden caret makes the editor read-only.
+    // An editor shows its caret while it takes typing: a hidden caret makes the editor read-only.
     void ShowCaret(HWND) override
     {
-        if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
-            edit->setReadOnly(false);
+        if (auto* field = dynamic_cast<EditorField*>(widget_)) {
+            field->SetReadOnly(false);
         }
     }
     void HideCaret(HWND) override
     {
-        if (auto* edit = qobject_cast<QLineEdit*>(widget_)) {
-            edit->setReadOnly(true);
+        if (auto* field = dynamic_cast<EditorField*>(widget_)) {
+            field->SetReadOnly(true);
         }
     }
     void DestroyCaret() override {}
@@ -179,26 +210,28 @@ private:
     HWND grid_;
 };
 
-// The edit box and the combo field. Every key first goes to the engine's editor procedure as WM_KEYDOWN (or
-// WM_SYSKEYDOWN) and WM_CHAR; what the procedure hands back to the base control is done here.
-class CellEdit final : public QLineEdit {
+// Every key first goes to the engine's editor procedure as WM_KEYDOWN (or WM_SYSKEYDOWN) and WM_CHAR; what
+// the procedure hands back to the base control is done here, on the Qt widget Base.
+template <class Base> class CellEditor : public Base, public EditorField {
 public:
-    CellEdit(QWidget* parent, HWND grid) : QLineEdit(parent), window(this, grid)
+    CellEditor(QWidget* parent, HWND grid) : Base(parent), window(this, grid)
     {
-        setFrame(false);
-        setAttribute(Qt::WA_InputMethodEnabled);
-        hide();
+        this->setAttribute(Qt::WA_InputMethodEnabled);
+        this->hide();
         // Once a character did not fit, typing stops there until the text or the caret changes: a
         // shorter character after it would otherwise land in its place.
-        connect(this, &QLineEdit::textChanged, this, [this] { full_ = false; });
-        connect(this, &QLineEdit::cursorPositionChanged, this, [this] { full_ = false; });
+        QObject::connect(this, &Base::textChanged, this, [this] { full_ = false; });
+        QObject::connect(this, &Base::cursorPositionChanged, this, [this] { full_ = false; });
     }
 
     ChildWindow window;
-    int limit = 0; // bytes, 0 = none
 
-    void BaseKeyDown(std::uint32_t vk)
+    void BaseKeyDown(std::uint32_t vk) override
     {
+        if (vk == VK_RETURN && TakesLineBreaks()) {
+            Type(QStringLiteral("\r\n"));
+            return;
+        }
         const Qt::KeyboardModifiers modifiers = current_ ? current_->modifiers() : Qt::NoModifier;
         const int key =
             current_ && GridWindow::VirtualKeyFor(current_->key()) == vk ? current_->key() : QtKeyFor(vk);
@@ -207,23 +240,15 @@ public:
         }
         // Without its text: the characters come as WM_CHAR of their own.
         QKeyEvent event(QEvent::KeyPress, key, modifiers, QString());
-        QLineEdit::keyPressEvent(&event);
+        Base::keyPressEvent(&event);
     }
 
-    void BaseChar(char32_t ch)
+    void BaseChar(char32_t ch) override
     {
-        if (ch < 0x20 || ch == 0x7F || isReadOnly()) {
+        if (ch < 0x20 || ch == 0x7F) {
             return;
         }
-        const QString typed = QString::fromUcs4(&ch, 1);
-        if (limit > 0) {
-            const qsizetype kept = text().toUtf8().size() - selectedText().toUtf8().size();
-            if (full_ || kept + typed.toUtf8().size() > limit) {
-                full_ = true;
-                return;
-            }
-        }
-        insert(typed);
+        Type(QString::fromUcs4(&ch, 1));
     }
 
 protected:
@@ -237,12 +262,12 @@ protected:
                 return true;
             }
         }
-        return QLineEdit::event(e);
+        return Base::event(e);
     }
 
     void keyPressEvent(QKeyEvent* e) override
     {
-        const QPointer<CellEdit> self(this);
+        const QPointer<QWidget> self(this);
         const HWND hwnd = window.hwnd;
         current_ = e;
         const std::uint32_t vk = GridWindow::VirtualKeyFor(e->key());
@@ -279,7 +304,7 @@ protected:
     // Input-method commits (dead keys, composed characters) arrive as characters.
     void inputMethodEvent(QInputMethodEvent* e) override
     {
-        const QPointer<CellEdit> self(this);
+        const QPointer<QWidget> self(this);
         const HWND hwnd = window.hwnd;
         for (const char32_t c : e->commitString().toUcs4()) {
             if (!self || window.hwnd == 0 || !IsWindow(hwnd)) {
@@ -293,8 +318,8 @@ protected:
     // The drop-down list is part of the editor: the focus it takes as a popup is not the editor's loss.
     void focusInEvent(QFocusEvent* e) override
     {
-        const QPointer<CellEdit> self(this);
-        QLineEdit::focusInEvent(e);
+        const QPointer<QWidget> self(this);
+        Base::focusInEvent(e);
         if (self && window.hwnd != 0 && e->reason() != Qt::PopupFocusReason) {
             SendMessage(window.hwnd, WM_SETFOCUS, 0, 0);
         }
@@ -302,16 +327,130 @@ protected:
 
     void focusOutEvent(QFocusEvent* e) override
     {
-        const QPointer<CellEdit> self(this);
-        QLineEdit::focusOutEvent(e);
+        const QPointer<QWidget> self(this);
+        Base::focusOutEvent(e);
         if (self && window.hwnd != 0 && e->reason() != Qt::PopupFocusReason) {
             SendMessage(window.hwnd, WM_KILLFOCUS, 0, 0);
         }
     }
 
 private:
+    // Typed text goes in only whole and within the byte limit (a line break counts as its two bytes).
+    void Type(const QString& typed)
+    {
+        if (ReadOnly()) {
+            return;
+        }
+        if (limit > 0) {
+            const QString text = Text();
+            const auto [start, end] = Selection();
+            const qsizetype kept = text.toUtf8().size() - text.mid(start, end - start).toUtf8().size();
+            if (full_ || kept + typed.toUtf8().size() > limit) {
+                full_ = true;
+                return;
+            }
+        }
+        Insert(typed);
+    }
+
     QKeyEvent* current_ = nullptr;
     bool full_ = false; // a typed character did not fit the byte limit
+};
+
+// The edit box and the combo field: one line.
+class CellEdit final : public CellEditor<QLineEdit> {
+public:
+    CellEdit(QWidget* parent, HWND grid) : CellEditor(parent, grid) { setFrame(false); }
+
+    QString Text() const override { return text(); }
+    void SetText(const QString& text) override { setText(text); }
+    std::pair<int, int> Selection() const override
+    {
+        if (!hasSelectedText()) {
+            return {cursorPosition(), cursorPosition()};
+        }
+        return {selectionStart(), selectionEnd()};
+    }
+    void Select(int from, int to) override { setSelection(from, to - from); }
+    void Insert(const QString& typed) override { insert(typed); }
+    bool TakesLineBreaks() const override { return false; }
+    void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool ReadOnly() const override { return isReadOnly(); }
+};
+
+// The edit box of a multi-line column. The document keeps a line break as one character; the engine
+// counts and stores it as CR LF.
+class CellTextEdit final : public CellEditor<QPlainTextEdit> {
+public:
+    CellTextEdit(QWidget* parent, HWND grid, bool wrap, Qt::Alignment alignment) : CellEditor(parent, grid)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        setTabChangesFocus(false);
+        document()->setDocumentMargin(1);
+        QTextOption option = document()->defaultTextOption();
+        option.setAlignment(alignment);
+        document()->setDefaultTextOption(option);
+    }
+
+    QString Text() const override
+    {
+        QString text = toPlainText();
+        text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        return text;
+    }
+    void SetText(const QString& text) override
+    {
+        QString lines = text;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        setPlainText(lines);
+    }
+    std::pair<int, int> Selection() const override
+    {
+        const QTextCursor c = textCursor();
+        const QString lines = toPlainText();
+        return {ToEngine(lines, c.selectionStart()), ToEngine(lines, c.selectionEnd())};
+    }
+    void Select(int from, int to) override
+    {
+        const QString lines = toPlainText();
+        QTextCursor c = textCursor();
+        c.setPosition(ToDocument(lines, from));
+        c.setPosition(ToDocument(lines, to), QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
+    void Insert(const QString& typed) override
+    {
+        QString lines = typed;
+        lines.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        insertPlainText(lines);
+    }
+    bool TakesLineBreaks() const override { return true; }
+    void SetReadOnly(bool readOnly) override { setReadOnly(readOnly); }
+    bool ReadOnly() const override { return isReadOnly(); }
+
+private:
+    static int ToEngine(const QString& lines, int position)
+    {
+        return position + static_cast<int>(lines.left(position).count(QLatin1Char('\n')));
+    }
+    // A position between the CR and the LF of a break falls before the break.
+    static int ToDocument(const QString& lines, int position)
+    {
+        int engine = 0;
+        int index = 0;
+        while (index < lines.size()) {
+            const int width = lines[index] == QLatin1Char('\n') ? 2 : 1;
+            if (engine + width > position) {
+                break;
+            }
+            engine += width;
+            ++index;
+        }
+        return index;
+    }
 };
 
 // The drop-down list: a popup under the cell. Its keys and clicks go to the engine's list procedure; typed
@@ -400,23 +539,32 @@ public:
             list->setGeometry(ToQRect(rect));
             return hwnd;
         }
-        auto* edit = new CellEdit(host, grid);
-        const HWND hwnd = CreateWindowEx(className, "", style, rect, grid, 0, &edit->window);
+        const Qt::Alignment horizontal = (style & kRight)    ? Qt::AlignRight
+                                         : (style & kCenter) ? Qt::AlignHCenter
+                                                             : Qt::AlignLeft;
+        EditorField* field = nullptr;
+        ChildWindow* window = nullptr;
+        if (kind == EditorKind::EditBox && (style & kMultiLine)) {
+            auto* edit = new CellTextEdit(host, grid, !(style & kAutoHScroll), horizontal);
+            field = edit;
+            window = &edit->window;
+        } else {
+            auto* edit = new CellEdit(host, grid);
+            edit->setAlignment(Qt::AlignVCenter | horizontal);
+            field = edit;
+            window = &edit->window;
+        }
+        const HWND hwnd = CreateWindowEx(className, "", style, rect, grid, 0, window);
         if (hwnd == 0) {
-            delete edit;
+            delete &field->Widget();
             return 0;
         }
-        edit->window.hwnd = hwnd;
-        edits_[hwnd] = edit;
+        window->hwnd = hwnd;
+        edits_[hwnd] = &field->Widget();
         if (kind == EditorKind::ComboBox) {
             lastCombo_[grid] = hwnd;
         }
-        // A multi-line editor may be made taller than its row: its text starts at the top.
-        const Qt::Alignment vertical = (style & 0x4) ? Qt::AlignTop : Qt::AlignVCenter;
-        edit->setAlignment(vertical | ((style & 0x2)   ? Qt::AlignRight
-                                       : (style & 0x1) ? Qt::AlignHCenter
-                                                       : Qt::AlignLeft));
-        edit->window.MoveWindow(hwnd, rect);
+        window->MoveWindow(hwnd, rect);
         return hwnd;
     }
 
@@ -429,7 +577,7 @@ public:
 
     LRESULT CallBaseProc(HWND editor, UINT message, WPARAM wParam, LPARAM) override
     {
-        CellEdit* edit = Edit(editor);
+        EditorField* edit = Edit(editor);
         if (!edit) {
             return 0;
         }
@@ -450,72 +598,70 @@ public:
 
     void SetText(HWND editor, std::string_view text) override
     {
-        if (CellEdit* edit = Edit(editor)) {
-            edit->setText(Q(text));
+        if (EditorField* edit = Edit(editor)) {
+            edit->SetText(Q(text));
         }
     }
     std::string GetText(HWND editor) override
     {
-        CellEdit* edit = Edit(editor);
-        return edit ? edit->text().toStdString() : std::string();
+        EditorField* edit = Edit(editor);
+        return edit ? edit->Text().toStdString() : std::string();
     }
     void SetSel(HWND editor, int start, int end) override
     {
-        CellEdit* edit = Edit(editor);
+        EditorField* edit = Edit(editor);
         if (!edit) {
             return;
         }
+        const QString text = edit->Text();
+        const QByteArray bytes = text.toUtf8();
         if (start == 0 && end == -1) {
-            edit->selectAll();
+            edit->Select(0, static_cast<int>(text.size()));
             return;
         }
-        const QByteArray bytes = edit->text().toUtf8();
         const auto index = [&](int byte) {
             return static_cast<int>(
                 QString::fromUtf8(bytes.left(std::clamp<qsizetype>(byte, 0, bytes.size()))).size());
         };
-        const int from = index(start);
-        edit->setSelection(from, index(end < 0 ? static_cast<int>(bytes.size()) : end) - from);
+        edit->Select(index(start), index(end < 0 ? static_cast<int>(bytes.size()) : end));
     }
     POINT GetSel(HWND editor) override
     {
-        CellEdit* edit = Edit(editor);
+        EditorField* edit = Edit(editor);
         if (!edit) {
             return {};
         }
-        const QString text = edit->text();
+        const QString text = edit->Text();
         const auto bytes = [&](int index) { return static_cast<int>(text.left(index).toUtf8().size()); };
-        if (!edit->hasSelectedText()) {
-            const int caret = bytes(edit->cursorPosition());
-            return POINT{caret, caret};
-        }
-        const int start = edit->selectionStart();
-        return POINT{bytes(start), bytes(start + static_cast<int>(edit->selectedText().size()))};
+        const auto [start, end] = edit->Selection();
+        return POINT{bytes(start), bytes(end)};
     }
     void SetLimitText(HWND editor, int bytes) override
     {
-        if (CellEdit* edit = Edit(editor)) {
+        if (EditorField* edit = Edit(editor)) {
             edit->limit = bytes;
         }
     }
     void SetFont(HWND editor, const LOGFONT* font) override
     {
-        if (CellEdit* edit = Edit(editor)) {
-            edit->setFont(font ? ToQFont(*font) : edit->parentWidget()->font());
+        if (EditorField* field = Edit(editor)) {
+            QWidget& edit = field->Widget();
+            edit.setFont(font ? ToQFont(*font) : edit.parentWidget()->font());
             for (auto& [hwnd, list] : lists_) {
                 if (list && list->combo == editor) {
-                    list->setFont(edit->font());
+                    list->setFont(edit.font());
                 }
             }
         }
     }
     void SetColors(HWND editor, COLORREF text, COLORREF back) override
     {
-        if (CellEdit* edit = Edit(editor)) {
-            QPalette p = edit->palette();
+        if (EditorField* field = Edit(editor)) {
+            QWidget& edit = field->Widget();
+            QPalette p = edit.palette();
             p.setColor(QPalette::Text, ToQColor(text));
             p.setColor(QPalette::Base, ToQColor(back));
-            edit->setPalette(p);
+            edit.setPalette(p);
         }
     }
 
@@ -580,17 +726,17 @@ public:
     }
 
 private:
-    CellEdit* Edit(HWND hwnd)
+    EditorField* Edit(HWND hwnd)
     {
         const auto it = edits_.find(hwnd);
-        return it != edits_.end() ? it->second.data() : nullptr;
+        return it != edits_.end() ? dynamic_cast<EditorField*>(it->second.data()) : nullptr;
     }
     CellList* List(HWND hwnd)
     {
         const auto it = lists_.find(hwnd);
         return it != lists_.end() ? it->second.data() : nullptr;
     }
-    std::map<HWND, QPointer<CellEdit>> edits_;
+    std::map<HWND, QPointer<QWidget>> edits_;
     std::map<HWND, QPointer<CellList>> lists_;
     std::map<HWND, HWND> lastCombo_; // grid -> its latest combo field
 };

@@ -12,6 +12,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -55,6 +56,10 @@ private slots:
     void typingAWordStoresIt();
     void typingStopsAtTheFirstCharacterThatDoesNotFit();
     void tabMovesOnFromTheEditorAndTheGrid();
+    void multiLineEditor_data();
+    void multiLineEditor();
+    void multiLineSelectionInEngineBytes_data();
+    void multiLineSelectionInEngineBytes();
     void downOnTheLastRow_data();
     void downOnTheLastRow();
     void dragResizesAColumn();
@@ -181,6 +186,103 @@ void TestGridWidgets::tabMovesOnFromTheEditorAndTheGrid()
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(w->send(TBM_GETCURROW), LRESULT{0});
     QCOMPARE(w->send(TBM_GETCURCOL), LRESULT{2});
+}
+
+void TestGridWidgets::multiLineEditor_data()
+{
+    QTest::addColumn<uint>("editFlags");
+    QTest::addColumn<int>("dataLen");
+    // Typed into the open editor: '\n' Enter, '^' Ctrl+Enter, '\x1b' Esc, '!' the program ends the edit.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QByteArray>("stored");
+    constexpr uint multiLine = 0x4;
+    constexpr uint wantReturn = 0x1000;
+    QTest::newRow("Enter types a line with want-return")
+        << (multiLine | wantReturn) << 20 << "a\nb!" << QByteArray("a\r\nb");
+    QTest::newRow("Ctrl+Enter types it without") << multiLine << 20 << "a^b\n" << QByteArray("a\r\nb");
+    QTest::newRow("Enter without want-return ends the edit") << multiLine << 20 << "a\n" << QByteArray("a");
+    QTest::newRow("Esc drops the lines") << (multiLine | wantReturn) << 20 << "a\nb\x1b" << QByteArray();
+    // Five bytes of text: the line break takes two of them.
+    QTest::newRow("a line break counts two bytes")
+        << (multiLine | wantReturn) << 6 << "ab\ncdef!" << QByteArray("ab\r\nc");
+    QTest::newRow("no room for the line break")
+        << (multiLine | wantReturn) << 6 << "abcd\ne!" << QByteArray("abcd");
+    QTest::newRow("a one-line column takes no line break") << 0u << 20 << "a^b\n" << QByteArray("ab");
+}
+
+// Typing into a multi-line column's editor: the lines reach the cell with CR LF breaks.
+void TestGridWidgets::multiLineEditor()
+{
+    QFETCH(uint, editFlags);
+    QFETCH(int, dataLen);
+    QFETCH(QString, keys);
+    QFETCH(QByteArray, stored);
+    GridWindow* w = MakeGrid(TBS_EDIT);
+    w->send(TBM_SETDATALEN, 0, static_cast<LPARAM>(dataLen));
+    w->send(TBM_SETCOLEDITFLAGS, 0, static_cast<LPARAM>(editFlags));
+    w->resize(300, 200);
+    QCOMPARE(w->send(TBM_EDITCOMMAND, 1), LRESULT{0});
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor != nullptr);
+    QCOMPARE(qobject_cast<QPlainTextEdit*>(editor) != nullptr, (editFlags & 0x4) != 0);
+    for (const QChar c : keys) {
+        QWidget* target = QApplication::focusWidget();
+        QVERIFY(target == editor);
+        if (c == QLatin1Char('\n')) {
+            QTest::keyClick(target, Qt::Key_Return);
+        } else if (c == QLatin1Char('^')) {
+            QTest::keyClick(target, Qt::Key_Return, Qt::ControlModifier);
+        } else if (c == QLatin1Char('\x1b')) {
+            QTest::keyClick(target, Qt::Key_Escape);
+        } else if (c == QLatin1Char('!')) {
+            QCOMPARE(w->send(TBM_EDITCOMMAND, 2), LRESULT{0});
+        } else {
+            QTest::keyClick(target, c.toLatin1());
+        }
+    }
+    QCOMPARE(w->send(TBM_EDITCOMMAND, 0), LRESULT{0});
+    QCOMPARE(QByteArray::fromStdString(Text(0, 0)), stored);
+    QCOMPARE(owner_->Count(TBN_CHANGE), keys.endsWith(QLatin1Char('\x1b')) ? 0 : 1);
+}
+
+void TestGridWidgets::multiLineSelectionInEngineBytes_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("selected");
+    QTest::addColumn<int>("readStart");
+    QTest::addColumn<int>("readEnd");
+    // "Käse\r\nkg": the umlaut takes bytes 1 and 2, the break 5 and 6.
+    QTest::newRow("second line") << 7 << 9 << "kg" << 7 << 9;
+    QTest::newRow("across the break") << 4 << 8 << "e\nk" << 4 << 8;
+    QTest::newRow("between CR and LF") << 6 << 6 << "" << 5 << 5;
+    QTest::newRow("all") << 0 << -1 << "Käse\nkg" << 0 << 9;
+}
+
+// The engine counts the editor's text in UTF-8 bytes with CR LF breaks; the document holds one character
+// per break.
+void TestGridWidgets::multiLineSelectionInEngineBytes()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, selected);
+    QFETCH(int, readStart);
+    QFETCH(int, readEnd);
+    GridWindow* w = MakeGrid(TBS_EDIT);
+    w->send(TBM_SETCOLEDITFLAGS, 0, 0x4);
+    QCOMPARE(w->send(TBM_EDITCOMMAND, 1), LRESULT{0});
+    const auto editor = static_cast<HWND>(w->send(TBM_GETEDITHWND));
+    auto* field = qobject_cast<QPlainTextEdit*>(QApplication::focusWidget());
+    QVERIFY(field != nullptr);
+    EditorHost& host = QtEditorHost();
+    host.SetText(editor, "Käse\r\nkg");
+    QCOMPARE(field->blockCount(), 2);
+    QCOMPARE(host.GetText(editor), std::string("Käse\r\nkg"));
+    host.SetSel(editor, start, end);
+    QCOMPARE(field->textCursor().selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')),
+             selected);
+    QCOMPARE(host.GetSel(editor).x, readStart);
+    QCOMPARE(host.GetSel(editor).y, readEnd);
 }
 
 void TestGridWidgets::downOnTheLastRow_data()

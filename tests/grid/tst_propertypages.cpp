@@ -24,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -175,6 +176,8 @@ private slots:
     void enterAndEscEndTheCellEdit_data();
     void enterAndEscEndTheCellEdit();
     void attributeGridFollowsClicksAndFocus();
+    void typingANewListLine_data();
+    void typingANewListLine();
 
 private:
     // The engine with the Qt cell editors and scroll bars, for a dialog that is shown and typed into.
@@ -986,11 +989,14 @@ void TestPropertyPages::attributeGridFollowsClicksAndFocus()
         QVERIFY(editor != 0);
         const RECT area = Services(editor).GetClientRect(editor);
         const int rowHeight = cell.bottom - cell.top;
-        const auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QWidget* field = QApplication::focusWidget();
         QVERIFY(field);
-        // The list's lines start at the top of its editor.
-        QCOMPARE(bool(field->alignment() & Qt::AlignTop), column == 5);
+        // The list takes several lines, shown from the top of its editor; the default value one.
+        const auto* lines = qobject_cast<QPlainTextEdit*>(field);
+        QCOMPARE(lines != nullptr, column == 5);
+        QCOMPARE(qobject_cast<QLineEdit*>(field) != nullptr, column == 6);
         if (column == 5) {
+            QVERIFY(lines->cursorRect().top() < rowHeight);
             QCOMPARE(area.bottom - area.top, 3 * rowHeight + 2);
             QCOMPARE(QtEditorHost().GetSel(editor).x, 0);
             QCOMPARE(QtEditorHost().GetSel(editor).y, 0);
@@ -1013,6 +1019,69 @@ void TestPropertyPages::attributeGridFollowsClicksAndFocus()
     QTest::qWait(20);
     QVERIFY(!(grid->send(TBM_GETCOLFLAGS, 3) & TBCS_HIDDEN));
     QCOMPARE(page->cellText(1, 6), QStringLiteral("0"));
+}
+
+void TestPropertyPages::typingANewListLine_data()
+{
+    // Typed into the list's editor: '>' Ctrl+End, '^' Ctrl+Enter, '\n' Enter, '\x1b' Esc.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("a line at the end") << ">^l\n"
+                                       << "Stk\r\nkg\r\nl"
+                                       << "Stk\tkg\tl";
+    QTest::newRow("a new first line") << "Sack^\n"
+                                      << "Sack\r\nStk\r\nkg"
+                                      << "Sack\tStk\tkg";
+    QTest::newRow("Esc keeps the list") << ">^l\x1b"
+                                        << "Stk\r\nkg"
+                                        << "Stk\tkg";
+}
+
+// The List cell's editor takes a new item as a new line (Ctrl+Enter; Enter ends the edit), and the applied
+// control gets it as one more entry of its list.
+void TestPropertyPages::typingANewListLine()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, cell);
+    QFETCH(QString, list);
+    useQtEditors();
+    CTabulonCtrl ctrl;
+    ctrl.setAmbientUserMode(false);
+    ctrl.grid().send(TBM_SETCOLCOUNT, 2);
+    ctrl.ColumnSet().Item(0).SetList(QStringLiteral("Stk\tkg"));
+    PropertyPagesDialog dialog({&ctrl});
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    GridWindow* grid = page->attributeGrid();
+    grid->setFocus();
+    grid->send(TBM_SETCURCELL, 5, 0);
+    QCOMPARE(grid->send(TBM_EDITCOMMAND, 1), LRESULT{0});
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QPlainTextEdit*>(editor));
+    for (const QChar c : keys) {
+        QCOMPARE(QApplication::focusWidget(), editor);
+        if (c == QLatin1Char('>')) {
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        } else if (c == QLatin1Char('^')) {
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        } else if (c == QLatin1Char('\n')) {
+            QTest::keyClick(editor, Qt::Key_Return);
+        } else if (c == QLatin1Char('\x1b')) {
+            QTest::keyClick(editor, Qt::Key_Escape);
+        } else {
+            QTest::keyClick(editor, c.toLatin1());
+        }
+    }
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(grid->send(TBM_EDITCOMMAND, 0), LRESULT{0});
+    QCOMPARE(page->cellText(0, 5), cell);
+    QCOMPARE(page->isModified(), !keys.endsWith(QLatin1Char('\x1b')));
+    QVERIFY(dialog.applyAll());
+    QCOMPARE(ctrl.ColumnSet().Item(0).List(), list);
 }
 
 QTEST_MAIN(TestPropertyPages)
