@@ -142,6 +142,16 @@ QString ListOfLines(int items, int bytes)
     return lines.join(QLatin1Char('\t'));
 }
 
+// Shows the dialog at its Columns page, ready to be typed into; null when the window did not show.
+CColInfoPropPage* ShowColumnsPage(PropertyPagesDialog& dialog)
+{
+    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    return QTest::qWaitForWindowExposed(&dialog) ? page : nullptr;
+}
+
 } // namespace
 
 class TestPropertyPages : public QObject {
@@ -905,11 +915,8 @@ void TestPropertyPages::enterAndEscEndTheCellEdit()
     ctrl.grid().send(TBM_SETCOLCOUNT, 2);
     ctrl.ColumnSet().Item(0).SetList(QStringLiteral("Stk\tkg"));
     PropertyPagesDialog dialog({&ctrl});
-    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
-    dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CColInfoPropPage* page = ShowColumnsPage(dialog);
+    QVERIFY(page);
     GridWindow* grid = page->attributeGrid();
     grid->setFocus();
     grid->send(TBM_SETCURCELL, static_cast<WPARAM>(column), 0);
@@ -945,11 +952,8 @@ void TestPropertyPages::attributeGridFollowsClicksAndFocus()
     ctrl.ColumnSet().Item(0).SetHeading(QStringLiteral("Menge"));
     ctrl.RowSet().SetHeadingType(2);
     PropertyPagesDialog dialog({&ctrl});
-    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
-    dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CColInfoPropPage* page = ShowColumnsPage(dialog);
+    QVERIFY(page);
     GridWindow* grid = page->attributeGrid();
     const auto click = [grid](WPARAM column, std::int32_t row) {
         RECT r{};
@@ -1051,11 +1055,8 @@ void TestPropertyPages::typingANewListLine()
     ctrl.grid().send(TBM_SETCOLCOUNT, 2);
     ctrl.ColumnSet().Item(0).SetList(QStringLiteral("Stk\tkg"));
     PropertyPagesDialog dialog({&ctrl});
-    auto* page = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
-    dialog.findChild<QTabWidget*>()->setCurrentWidget(page);
-    dialog.show();
-    QApplication::setActiveWindow(&dialog);
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    CColInfoPropPage* page = ShowColumnsPage(dialog);
+    QVERIFY(page);
     GridWindow* grid = page->attributeGrid();
     grid->setFocus();
     grid->send(TBM_SETCURCELL, 5, 0);
