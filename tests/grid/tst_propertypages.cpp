@@ -186,8 +186,6 @@ private slots:
     void enterAndEscEndTheCellEdit_data();
     void enterAndEscEndTheCellEdit();
     void attributeGridFollowsClicksAndFocus();
-    void typingANewListLine_data();
-    void typingANewListLine();
 
 private:
     // The engine with the Qt cell editors and scroll bars, for a dialog that is shown and typed into.
@@ -881,25 +879,37 @@ void TestPropertyPages::enterAndEscEndTheCellEdit_data()
 {
     QTest::addColumn<int>("column"); // of the attribute grid
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("typed"); // '^' is Ctrl+Enter, '>' Ctrl+End
     QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("list"); // the control's after applying
+    const QString unchanged = QStringLiteral("Stk\tkg");
     QTest::newRow("Enter stores a default value") << 6 << int(Qt::Key_Return) << "Stk"
-                                                  << "Stk";
+                                                  << "Stk" << unchanged;
     QTest::newRow("keypad Enter") << 6 << int(Qt::Key_Enter) << "kg"
-                                  << "kg";
+                                  << "kg" << unchanged;
     QTest::newRow("Esc drops it") << 6 << int(Qt::Key_Escape) << "Stk"
-                                  << "";
+                                  << "" << unchanged;
     // The caret starts before the list's first line; the lines stay.
     QTest::newRow("Enter in the list's editor") << 5 << int(Qt::Key_Return) << "Sack"
-                                                << "SackStk\r\nkg";
+                                                << "SackStk\r\nkg"
+                                                << "SackStk\tkg";
+    // Ctrl+Enter starts a new line of the list, one more entry.
+    QTest::newRow("a new list line at the end") << 5 << int(Qt::Key_Return) << ">^l"
+                                                << "Stk\r\nkg\r\nl"
+                                                << "Stk\tkg\tl";
+    QTest::newRow("a new first list line") << 5 << int(Qt::Key_Return) << "Sack^"
+                                           << "Sack\r\nStk\r\nkg"
+                                           << "Sack\tStk\tkg";
+    QTest::newRow("Esc drops the new list line") << 5 << int(Qt::Key_Escape) << ">^l"
+                                                 << "Stk\r\nkg" << unchanged;
     // The Editable column takes only its list's entries: a key chooses the entry it begins.
     QTest::newRow("Enter in a cell with a drop-down list") << 9 << int(Qt::Key_Return) << "P"
-                                                           << "Protected";
+                                                           << "Protected" << unchanged;
     QTest::newRow("Esc in a cell with a drop-down list") << 9 << int(Qt::Key_Escape) << "P"
-                                                         << "Default";
+                                                         << "Default" << unchanged;
     // No key: OK is clicked while the edit is open.
     QTest::newRow("OK while editing stores first") << 6 << 0 << "Stk"
-                                                   << "Stk";
+                                                   << "Stk" << unchanged;
 }
 
 // In the shown dialog Enter and Esc end or abort the attribute grid's cell edit and leave the dialog open.
@@ -909,6 +919,7 @@ void TestPropertyPages::enterAndEscEndTheCellEdit()
     QFETCH(int, key);
     QFETCH(QString, typed);
     QFETCH(QString, expected);
+    QFETCH(QString, list);
     useQtEditors();
     CTabulonCtrl ctrl;
     ctrl.setAmbientUserMode(false);
@@ -924,12 +935,22 @@ void TestPropertyPages::enterAndEscEndTheCellEdit()
     QWidget* editor = QApplication::focusWidget();
     QVERIFY(editor);
     QCOMPARE(editor->parentWidget(), grid);
-    QTest::keyClicks(editor, typed);
+    for (const QChar c : typed) {
+        if (c == QLatin1Char('^')) {
+            QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+        } else if (c == QLatin1Char('>')) {
+            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, QString(c));
+        }
+        QCOMPARE(QApplication::focusWidget(), editor);
+    }
     if (key == 0) {
         QTest::mouseClick(dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
                           Qt::LeftButton);
         QVERIFY(!dialog.isVisible());
         QCOMPARE(ctrl.ColumnSet().Item(0).DefVal(), expected);
+        QCOMPARE(ctrl.ColumnSet().Item(0).List(), list);
         return;
     }
     QTest::keyClick(editor, Qt::Key(key));
@@ -937,6 +958,8 @@ void TestPropertyPages::enterAndEscEndTheCellEdit()
     QCOMPARE(grid->send(TBM_EDITCOMMAND, 0), LRESULT{0});
     QCOMPARE(page->cellText(0, column), expected);
     QCOMPARE(page->isModified(), key != Qt::Key_Escape);
+    QVERIFY(dialog.applyAll());
+    QCOMPARE(ctrl.ColumnSet().Item(0).List(), list);
 }
 
 // A click on a heading locks that column of the attribute grid or frees it; the list's editor shows three
@@ -1023,66 +1046,6 @@ void TestPropertyPages::attributeGridFollowsClicksAndFocus()
     QTest::qWait(20);
     QVERIFY(!(grid->send(TBM_GETCOLFLAGS, 3) & TBCS_HIDDEN));
     QCOMPARE(page->cellText(1, 6), QStringLiteral("0"));
-}
-
-void TestPropertyPages::typingANewListLine_data()
-{
-    // Typed into the list's editor: '>' Ctrl+End, '^' Ctrl+Enter, '\n' Enter, '\x1b' Esc.
-    QTest::addColumn<QString>("keys");
-    QTest::addColumn<QString>("cell");
-    QTest::addColumn<QString>("list");
-    QTest::newRow("a line at the end") << ">^l\n"
-                                       << "Stk\r\nkg\r\nl"
-                                       << "Stk\tkg\tl";
-    QTest::newRow("a new first line") << "Sack^\n"
-                                      << "Sack\r\nStk\r\nkg"
-                                      << "Sack\tStk\tkg";
-    QTest::newRow("Esc keeps the list") << ">^l\x1b"
-                                        << "Stk\r\nkg"
-                                        << "Stk\tkg";
-}
-
-// The List cell's editor takes a new item as a new line (Ctrl+Enter; Enter ends the edit), and the applied
-// control gets it as one more entry of its list.
-void TestPropertyPages::typingANewListLine()
-{
-    QFETCH(QString, keys);
-    QFETCH(QString, cell);
-    QFETCH(QString, list);
-    useQtEditors();
-    CTabulonCtrl ctrl;
-    ctrl.setAmbientUserMode(false);
-    ctrl.grid().send(TBM_SETCOLCOUNT, 2);
-    ctrl.ColumnSet().Item(0).SetList(QStringLiteral("Stk\tkg"));
-    PropertyPagesDialog dialog({&ctrl});
-    CColInfoPropPage* page = ShowColumnsPage(dialog);
-    QVERIFY(page);
-    GridWindow* grid = page->attributeGrid();
-    grid->setFocus();
-    grid->send(TBM_SETCURCELL, 5, 0);
-    QCOMPARE(grid->send(TBM_EDITCOMMAND, 1), LRESULT{0});
-    QWidget* editor = QApplication::focusWidget();
-    QVERIFY(qobject_cast<QPlainTextEdit*>(editor));
-    for (const QChar c : keys) {
-        QCOMPARE(QApplication::focusWidget(), editor);
-        if (c == QLatin1Char('>')) {
-            QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
-        } else if (c == QLatin1Char('^')) {
-            QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
-        } else if (c == QLatin1Char('\n')) {
-            QTest::keyClick(editor, Qt::Key_Return);
-        } else if (c == QLatin1Char('\x1b')) {
-            QTest::keyClick(editor, Qt::Key_Escape);
-        } else {
-            QTest::keyClick(editor, c.toLatin1());
-        }
-    }
-    QVERIFY(dialog.isVisible());
-    QCOMPARE(grid->send(TBM_EDITCOMMAND, 0), LRESULT{0});
-    QCOMPARE(page->cellText(0, 5), cell);
-    QCOMPARE(page->isModified(), !keys.endsWith(QLatin1Char('\x1b')));
-    QVERIFY(dialog.applyAll());
-    QCOMPARE(ctrl.ColumnSet().Item(0).List(), list);
 }
 
 QTEST_MAIN(TestPropertyPages)
