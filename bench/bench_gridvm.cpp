@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -216,6 +217,17 @@ void Paint(CTabulonCtrl& ctrl, QImage& image)
     ctrl.grid().send(TBM_DRAW, reinterpret_cast<WPARAM>(&dc), reinterpret_cast<LPARAM>(&all));
 }
 
+// The thumb position in the middle of the grid's vertical bar (whose range follows the row count).
+int MiddleOfTheBar(const CTabulonCtrl& ctrl)
+{
+    for (const QScrollBar* bar : ctrl.findChildren<QScrollBar*>()) {
+        if (bar->orientation() == Qt::Vertical) {
+            return bar->maximum() / 2;
+        }
+    }
+    return 50;
+}
+
 // 2,000 screens down, 50 %, the end; each step timed with its paint. The checks make sure the rows shown
 // are the right ones (nr = key order).
 void Scroll(const std::string& name, CTabulonCtrl& ctrl, benchmark::State& state, const int* largestCache)
@@ -253,7 +265,8 @@ void Scroll(const std::string& name, CTabulonCtrl& ctrl, benchmark::State& state
             step([&] { g.send(WM_VSCROLL, SB_PAGEDOWN, 0); });
         }
         const int rows = static_cast<int>(g.send(TBM_GETROWCOUNT));
-        g_figures[name + " half"] = step([&] { g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, 50), 0); });
+        const int middle = MiddleOfTheBar(ctrl);
+        g_figures[name + " half"] = step([&] { g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, middle), 0); });
         if (CellValueAt(g, 0, 0).toInt() != kBigRows / 2 + 1) {
             state.SkipWithError("the middle shows the wrong rows");
         }

@@ -635,7 +635,7 @@ void CTabulonCtrl::OnOcmCommand(std::uint16_t code)
         keyProtocol([this](qint16* key) { emit EditKeyUp(key, shiftState()); });
         break;
     case TBN_VSCROLLRANGE:
-        // A bound grid brings its virtual-memory row count up to date here (data binding).
+        binding_->onScrollRange();
         break;
     default:
         break;

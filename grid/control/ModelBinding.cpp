@@ -139,7 +139,9 @@ void ModelBinding::load()
         return;
     }
     if (g.styleBit(TBS_VIRTUALMEM)) {
-        g.send(TBM_VMREADY, 0, source_->Count());
+        // The row count is asked for once the rows are there (onScrollRange).
+        vmRowCount_ = -1;
+        g.send(TBM_VMREADY, 0, 0);
         return;
     }
     for (int attempt = 0; attempt < kLoadAttempts; ++attempt) {
@@ -238,9 +240,24 @@ bool ModelBinding::beforeInsertRow(std::int32_t row)
     if (!source_ || busy_ || loading_) {
         return true;
     }
-    // New records go at the end of the source; a row cache has no end of its own to add them at.
+    // New records go at the end of the source: in a row cache that is the place after the last record, once
+    // the grid knows how many there are (its cached rows' keys are their places in the source).
     const CTabulon& g = control_.grid();
-    return !g.styleBit(TBS_VIRTUALMEM) && row == g.send(TBM_GETROWCOUNT);
+    if (g.styleBit(TBS_VIRTUALMEM)) {
+        return vmRowCount_ >= 0 && std::int64_t{g.send(TBM_GETFIRSTVISROW)} + row == vmRowCount_;
+    }
+    return row == g.send(TBM_GETROWCOUNT);
+}
+
+void ModelBinding::onScrollRange()
+{
+    const CTabulon& g = control_.grid();
+    if (!source_ || !g.styleBit(TBS_VIRTUALMEM)) {
+        return;
+    }
+    vmRowCount_ = source_->Count();
+    g.send(TBM_SETREPLY, 0, vmRowCount_);
+    g.send(TBM_SETOWNERDATA, 1);
 }
 
 void ModelBinding::onDataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight)
@@ -255,8 +272,11 @@ void ModelBinding::onDataChanged(const QModelIndex& topLeft, const QModelIndex& 
 
 void ModelBinding::followRows(UINT message, const QModelIndex& parent, int first, int last)
 {
-    // A row cache reads what it shows from the model anyway.
+    // A row cache reads what it shows from the model anyway; only the row count it was told follows.
     const CTabulon& g = control_.grid();
+    if (source_ && !parent.isValid() && g.styleBit(TBS_VIRTUALMEM) && vmRowCount_ >= 0) {
+        vmRowCount_ = source_->Count();
+    }
     if (busy_ || loading_ || !source_ || parent.isValid() || g.styleBit(TBS_VIRTUALMEM)) {
         return;
     }

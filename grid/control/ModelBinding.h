@@ -52,6 +52,8 @@ public:
     void onRefresh();
     bool beforeDeleteRow(std::int32_t row);
     bool beforeInsertRow(std::int32_t row);
+    // A virtual-memory grid asks for its row count (TBN_VSCROLLRANGE): the model's count is the answer.
+    void onScrollRange();
 
     // Writes the pending change; false (reported) when the model refused it.
     bool commit();
@@ -72,6 +74,8 @@ private:
     bool busy_ = false; // the control itself changes the model: its signals are not taken back
     bool loading_ = false;
     bool resetWhileLoading_ = false;
+    // The row count a virtual-memory grid was told; -1 while none was told.
+    std::int32_t vmRowCount_ = -1;
 };
 
 } // namespace tabulon

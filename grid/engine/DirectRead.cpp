@@ -9,10 +9,10 @@ namespace tabulon {
 
 GridReader::GridReader(HWND grid)
 {
-    if ((GetClassName(grid) != kGridClassName && !HostedInItself(grid)) ||
-        (static_cast<std::uint32_t>(GetWindowLong(grid, GWL_STYLE)) & TBS_VIRTUALMEM)) {
+    if (GetClassName(grid) != kGridClassName && !HostedInItself(grid)) {
         return;
     }
+    virtualRows_ = (static_cast<std::uint32_t>(GetWindowLong(grid, GWL_STYLE)) & TBS_VIRTUALMEM) != 0;
     instance_ = LockInstanceBlock(static_cast<HBLOCK>(GetWindowLong(grid, 0)));
 }
 
@@ -28,10 +28,23 @@ std::uint16_t GridReader::ColumnCount() const
     return instance_ ? static_cast<std::uint16_t>(instance_->cols.columns.size()) : 0;
 }
 
+LRESULT GridReader::Locate(std::int32_t row, std::uint16_t column) const
+{
+    if (!instance_) {
+        return TBERR_LOCK;
+    }
+    if (row < 0) {
+        return TBERR_BADROW;
+    }
+    if (row >= instance_->rows.rowCount) {
+        return virtualRows_ ? TBERR_ROWNOTLOADED : TBERR_BADROW;
+    }
+    return column < instance_->cols.columns.size() ? TBERR_OK : TBERR_BADCOL;
+}
+
 std::optional<StoredCell> GridReader::At(std::int32_t row, std::uint16_t column) const
 {
-    if (!instance_ || row < 0 || row >= instance_->rows.rowCount ||
-        column >= instance_->cols.columns.size()) {
+    if (Locate(row, column) != TBERR_OK) {
         return std::nullopt;
     }
     const ColumnDescriptor& c = instance_->cols.columns[column];

@@ -213,6 +213,16 @@ struct VirtualState {
     std::int32_t requestSlot = -1;
     std::int32_t requestKey = 0;
     std::uint64_t generation = 0;
+    // The rows of the data: a count the owner named, or, while it is unknown, one more than the largest
+    // key delivered so far.
+    bool countKnown = false;
+    std::int32_t dataRows = 0;
+    // The vertical bar: whether it shows the first row's place in the data (else it stands in the middle of
+    // 100), its range maximum, and the rows one position stands for.
+    bool barInData = false;
+    int barMaximum = 0;
+    float barScale = 0.0F;
+    bool askingRange = false; // the owner is being asked for the range (TBN_VSCROLLRANGE)
 };
 
 class DataSource;

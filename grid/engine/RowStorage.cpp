@@ -12,6 +12,7 @@
 #include "engine/Selection.h"
 #include "engine/Sorting.h"
 #include "engine/ValueParse.h"
+#include "engine/VirtualRows.h"
 #include "engine/WindowTable.h"
 
 #include <cstring>
@@ -100,6 +101,16 @@ std::uint32_t& RowAttributeRef(std::uint8_t* record)
     return *reinterpret_cast<std::uint32_t*>(record + 4);
 }
 
+namespace {
+
+// A row reference outside the rows: beyond them, a virtual-memory grid's row is one its cache does not hold.
+LRESULT RowOutside(std::int32_t row)
+{
+    return row >= 0 && VirtualMemory() ? TBERR_ROWNOTLOADED : TBERR_BADROW;
+}
+
+} // namespace
+
 LRESULT ResolveRowRef(WPARAM wParam, RowRefUse use, std::int32_t& row)
 {
     RowState& r = Rows();
@@ -121,7 +132,7 @@ LRESULT ResolveRowRef(WPARAM wParam, RowRefUse use, std::int32_t& row)
             return TBERR_OK;
         }
         if (t < 0 || t >= r.rowCount) {
-            return TBERR_BADROW;
+            return RowOutside(t);
         }
         row = t;
         if (wParam & 4) {
@@ -175,7 +186,7 @@ LRESULT ResolveCellRef(WPARAM wParam, bool allowTable, std::int32_t& row, std::u
         const std::int32_t tr = r.targetRow;
         const std::uint16_t tc = cs.targetColumn;
         if (tr == kHeadingRow ? !allowTable : (tr < 0 || tr >= rowCount)) {
-            return TBERR_BADROW;
+            return tr == kHeadingRow ? TBERR_BADROW : RowOutside(tr);
         }
         if (tc == kAllColumns ? !allowTable : tc >= colCount) {
             return TBERR_BADCOL;
@@ -329,6 +340,9 @@ LRESULT InsertRowRecord(std::int32_t position, const std::uint8_t* values)
         std::memcpy(record + kRowHeaderSize, values, RecordSize() - kRowHeaderSize);
     } else {
         FillDefaults(record);
+    }
+    if (VirtualMemory()) {
+        KeyInsertedRow(position);
     }
     InvalidateGridArea();
     UpdateAllScrollBars();

@@ -21,9 +21,6 @@ namespace {
 
 // The largest first row a scroll-bar position can stand for.
 constexpr std::int32_t kLargestScrollPos = 32767;
-// A virtual-memory grid scrolls over its loaded rows: its vertical bar always stands in the middle of 100.
-constexpr int kVmScrollRange = 100;
-constexpr int kVmScrollPos = 50;
 // Option bits: disable instead of hide a scroll bar with nothing to scroll; the drop button of List cells.
 constexpr std::uint32_t kDisableHorzBar = 0x10000;
 constexpr std::uint32_t kDisableVertBar = 0x20000;
@@ -171,8 +168,8 @@ int ApplyScrollRange(HWND bar, int maximum, bool disableInsteadOfHide)
     return 1;
 }
 
-// The vertical bar of a virtual-memory grid stands for the owner's data in percent: the thumb goes to a
-// percentage, the arrows and the page areas scroll the cache.
+// The vertical bar of a virtual-memory grid stands for the owner's data: the thumb goes to its place there,
+// the arrows and the page areas scroll the cache.
 void VirtualScrollBarMessage(std::uint16_t request, int thumb)
 {
     const std::int32_t page = std::max(1, RowPane(0).wholeRows - 1);
@@ -191,7 +188,7 @@ void VirtualScrollBarMessage(std::uint16_t request, int thumb)
         break;
     case SB_THUMBTRACK:
     case SB_THUMBPOSITION:
-        GoToPercent(thumb);
+        GoToScrollPos(thumb);
         break;
     case SB_TOP:
         LoadFirstRows();
@@ -282,7 +279,10 @@ void UpdateVertScrollBar(int rowPane)
     int maximum = 0;
     if (RowCount() > 0) {
         if (VirtualMemory()) {
-            maximum = kVmScrollRange;
+            maximum = VirtualScrollRange();
+            if (!CurrentWindowAlive()) {
+                return;
+            }
         } else {
             const std::int32_t largest = LargestFirstRow(rowPane);
             maximum = largest / VertScrollScale(rowPane);
@@ -336,12 +336,17 @@ void SetVertScrollPos(int rowPane, std::int32_t row)
     if (bar == 0) {
         return;
     }
-    const int pos =
-        VirtualMemory() ? kVmScrollPos : static_cast<int>(static_cast<float>(row) / RowPane(rowPane).scale);
+    const bool vm = VirtualMemory();
+    int pos = vm ? VirtualScrollPos() : static_cast<int>(static_cast<float>(row) / RowPane(rowPane).scale);
     ScrollBarHost& bars = *Platform().scrollBars;
     if (bars.GetPos(bar) != pos) {
         if (pos != 0) {
             UpdateVertScrollBar(rowPane);
+            if (!CurrentWindowAlive()) {
+                return;
+            }
+            // A virtual-memory grid's range may have changed its scale.
+            pos = vm ? VirtualScrollPos() : pos;
         }
         bars.SetPos(bar, pos);
     }

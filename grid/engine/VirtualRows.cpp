@@ -11,6 +11,7 @@
 #include "engine/WindowTable.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace tabulon {
 
@@ -37,6 +38,22 @@ std::int32_t Capacity()
 std::int32_t WholeRows()
 {
     return std::max(1, G().layout.rowPanes[0].wholeRows);
+}
+
+// The bar of a grid whose rows have no place in the data stands in the middle of this range; a range the
+// owner names is raised by kRangeRaise when below it and held to what a thumb position can carry.
+constexpr int kMiddleRange = 100;
+constexpr int kMiddlePos = 50;
+constexpr std::int64_t kRangeRaise = 50;
+constexpr std::int64_t kLargestScrollPos = 32767;
+
+// While the row count is unknown it grows to cover every key delivered.
+void NoteDeliveredKey(std::int32_t key)
+{
+    VirtualState& vm = G().vm;
+    if (!vm.countKnown && key >= vm.dataRows) {
+        vm.dataRows = key == std::numeric_limits<std::int32_t>::max() ? key : key + 1;
+    }
 }
 
 enum class Fetch { Row, NoRow, Gone };
@@ -148,6 +165,7 @@ Fetch RequestBound(UINT request, std::int32_t slot, std::int32_t key)
         return Fetch::NoRow;
     }
     RestoreQueuedRow(slot);
+    NoteDeliveredKey(record - 1);
     return Fetch::Row;
 }
 
@@ -186,9 +204,11 @@ Fetch Request(UINT request, std::int32_t slot, std::int32_t key)
     if ((request == TBM_VMGETNEXT || request == TBM_VMGETPREV) && delivered == key) {
         return Fetch::NoRow;
     }
-    return SetRowKey(RowAttributeRef(RowRecord(slot)), static_cast<std::uint32_t>(delivered)) == TBERR_OK
-               ? Fetch::Row
-               : Fetch::NoRow;
+    if (SetRowKey(RowAttributeRef(RowRecord(slot)), static_cast<std::uint32_t>(delivered)) != TBERR_OK) {
+        return Fetch::NoRow;
+    }
+    NoteDeliveredKey(delivered);
+    return Fetch::Row;
 }
 
 // Rows below the last cached one until the cache is full or the owner has no more.
@@ -374,8 +394,15 @@ template <class Body> LRESULT CacheOperation(Body body)
     if (focusShown) {
         ShowFocusFrame();
     }
+    // The owner may be asked for the bar's range, and may go meanwhile.
     UpdateVertScrollBar(0);
+    if (!CurrentWindowAlive()) {
+        return result;
+    }
     SetVertScrollPos(0, 0);
+    if (!CurrentWindowAlive()) {
+        return result;
+    }
     if (f.moved) {
         g.frame.notify.area = 2;
         NotifyOwner(TBN_VSCROLL);
@@ -419,6 +446,23 @@ std::int32_t FindCachedRow(std::int32_t key)
         }
     }
     return TBERR_ROWNOTLOADED;
+}
+
+void KeyInsertedRow(std::int32_t row)
+{
+    std::uint8_t* record = RowRecord(row);
+    if (!record) {
+        return;
+    }
+    std::int64_t key = 0;
+    if (row > 0) {
+        key = std::int64_t{CachedRowKey(row - 1)} + 1;
+    } else if (Count() > 1) {
+        key = std::int64_t{CachedRowKey(1)} - 1;
+    }
+    key = std::clamp<std::int64_t>(key, std::numeric_limits<std::int32_t>::min(),
+                                   std::numeric_limits<std::int32_t>::max());
+    SetRowKey(RowAttributeRef(record), static_cast<std::uint32_t>(static_cast<std::int32_t>(key)));
 }
 
 void AbandonRowCache()
@@ -529,9 +573,94 @@ LRESULT MakeCachedRowShown(std::int32_t row)
     return TBERR_OK;
 }
 
+int VirtualScrollRange()
+{
+    GridInstance& g = G();
+    VirtualState& vm = g.vm;
+    vm.barInData = false;
+    if (Count() == 0) {
+        vm.barMaximum = 0;
+        return 0;
+    }
+    vm.barMaximum = kMiddleRange;
+    if (vm.keyMode) {
+        return vm.barMaximum;
+    }
+    if (IsBound()) {
+        vm.dataRows = std::max(0, g.binding.source->Count());
+    }
+    std::int64_t named = 0;
+    if (!vm.countKnown) {
+        if (vm.askingRange) {
+            return vm.barMaximum;
+        }
+        const std::uint64_t generation = vm.generation;
+        vm.askingRange = true;
+        const LRESULT answer = NotifyOwner(TBN_VSCROLLRANGE);
+        if (!CurrentWindowAlive()) {
+            return 0;
+        }
+        vm.askingRange = false;
+        if (vm.generation != generation || !InVirtualMode() || Count() == 0 || answer <= 0) {
+            return vm.barMaximum;
+        }
+        if (g.frame.ownerData != 0) {
+            vm.countKnown = true;
+            vm.dataRows = static_cast<std::int32_t>(
+                std::min<std::int64_t>(answer, std::numeric_limits<std::int32_t>::max()));
+        } else {
+            named = std::min(answer < kRangeRaise ? answer + kRangeRaise : std::int64_t{answer},
+                             kLargestScrollPos);
+        }
+    }
+    // The largest useful first row: the first row that still shows the last row in full, or the present
+    // first row when that lies further on.
+    const std::int64_t first = std::max(0, CachedRowKey(0));
+    const std::int64_t largest = std::max<std::int64_t>(first, std::int64_t{vm.dataRows} - WholeRows());
+    std::int64_t maximum = named;
+    if (maximum == 0) {
+        maximum = largest / (largest > kLargestScrollPos - 1 ? largest / kLargestScrollPos + 1 : 1);
+    }
+    vm.barInData = true;
+    vm.barMaximum = static_cast<int>(maximum);
+    vm.barScale =
+        maximum != 0 ? static_cast<float>(static_cast<double>(largest) / static_cast<double>(maximum)) : 0.0F;
+    return vm.barMaximum;
+}
+
+int VirtualScrollPos()
+{
+    const VirtualState& vm = G().vm;
+    if (!vm.barInData) {
+        return kMiddlePos;
+    }
+    if (vm.barScale <= 0.0F) {
+        return 0;
+    }
+    const double pos = static_cast<double>(std::max(0, CachedRowKey(0))) / static_cast<double>(vm.barScale);
+    return static_cast<int>(std::clamp(pos, 0.0, static_cast<double>(vm.barMaximum)));
+}
+
+LRESULT GoToScrollPos(int thumb)
+{
+    const VirtualState& vm = G().vm;
+    if (!vm.barInData || vm.barMaximum <= 0) {
+        return GoToPercent(thumb);
+    }
+    if (thumb <= 0) {
+        return LoadFirstRows();
+    }
+    if (thumb >= vm.barMaximum) {
+        return LoadLastRows();
+    }
+    // The owner places rows by percentage; the nearest one stands for the thumb.
+    const std::int64_t percent = (std::int64_t{thumb} * 100 + vm.barMaximum / 2) / vm.barMaximum;
+    return GoToPercent(static_cast<std::int32_t>(std::clamp<std::int64_t>(percent, 1, 99)));
+}
+
 namespace msg {
 
-LRESULT VmReady(WPARAM wParam, LPARAM)
+LRESULT VmReady(WPARAM wParam, LPARAM lParam)
 {
     GridInstance& g = G();
     if (!InVirtualMode() || (g.frame.owner == 0 && !g.frame.hostedInSelf) || g.vm.filling) {
@@ -540,6 +669,11 @@ LRESULT VmReady(WPARAM wParam, LPARAM)
     AbandonRowCache();
     g.vm.ready = true;
     g.vm.keyMode = wParam != 0;
+    // A count the owner names is known; none (or no count at all) leaves it open, growing as rows come.
+    const auto count = static_cast<std::int64_t>(lParam);
+    g.vm.countKnown = count > 0;
+    g.vm.dataRows = static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(count, 0, std::numeric_limits<std::int32_t>::max()));
     DropSlots(0, Count());
     g.attrs.store.ClearRows();
     g.view.currentRow = 0;

@@ -40,6 +40,20 @@ LRESULT MakeCachedRowShown(std::int32_t row);
 std::int32_t CachedRowKey(std::int32_t row);
 std::int32_t FindCachedRow(std::int32_t key);
 
+// The vertical bar of the mode. With a row count known, or a range the owner names while the count is
+// unknown (it is asked with TBN_VSCROLLRANGE), the bar shows the first row's key as its place in the data;
+// otherwise, and in the data-key mode, whose keys are no places, it stands in the middle of 100.
+// VirtualScrollRange brings the range up to date and answers its maximum (the owner may do anything while
+// it is asked: callers look at the window afterwards); VirtualScrollPos is the position for that range;
+// GoToScrollPos moves the cache to a thumb position of it.
+int VirtualScrollRange();
+int VirtualScrollPos();
+LRESULT GoToScrollPos(int thumb);
+
+// A row inserted into the cache takes the key of the place after the row before it (the first row, of the
+// place before the row after it), so that the cache goes on from it.
+void KeyInsertedRow(std::int32_t row);
+
 // Forgets the cache: its rows stay as they are, but no fill that is under way continues.
 void AbandonRowCache();
 

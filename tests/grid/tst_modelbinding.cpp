@@ -93,6 +93,8 @@ private slots:
     void deleteGoesToTheModelFirst_data();
     void deleteGoesToTheModelFirst();
     void newRowsOnlyAtTheEnd();
+    void virtualRowsTakeTheModelCount_data();
+    void virtualRowsTakeTheModelCount();
     void unbindWritesWhatIsPending_data();
     void unbindWritesWhatIsPending();
     void modelChangesComeBack();
@@ -282,6 +284,64 @@ void TestModelBinding::newRowsOnlyAtTheEnd()
     moveTo(1);
     QCOMPARE(model.rowCount(), 5);
     QCOMPARE(model.Nr(4).toInt(), 51);
+}
+
+void TestModelBinding::virtualRowsTakeTheModelCount_data()
+{
+    QTest::addColumn<int>("modelRows");
+    QTest::addColumn<bool>("toTheEnd"); // the cache is moved to the end of the rows first
+    QTest::addColumn<int>("target");    // where the row is inserted (-2: after the cached rows)
+    QTest::addColumn<bool>("inserted");
+    QTest::newRow("all rows cached, after the last") << 4 << false << -2 << true;
+    QTest::newRow("all rows cached, in the middle") << 4 << false << 2 << false;
+    QTest::newRow("cache at the top, after it") << 50 << false << -2 << false;
+    QTest::newRow("cache at the end, after it") << 50 << true << -2 << true;
+    QTest::newRow("cache at the end, before its last row") << 50 << true << 3 << false;
+}
+
+void TestModelBinding::virtualRowsTakeTheModelCount()
+{
+    QFETCH(int, modelRows);
+    QFETCH(bool, toTheEnd);
+    QFETCH(int, target);
+    QFETCH(bool, inserted);
+    makeColumns();
+    Articles model(modelRows);
+    ctrl_->setVirtualMemType(1);
+    ctrl_->setDataSource(&model);
+    const CTabulon& g = ctrl_->grid();
+    // The grid asked for its row count and was told the model's: the bar covers the rows that do not fit,
+    // and none when all fit.
+    const FakeScrollBars::Bar bar = platform_->scrollBars.ById(0);
+    QCOMPARE(!bar.enabled || bar.maximum == 0, modelRows == 4);
+    if (modelRows != 4) {
+        QVERIFY(bar.maximum > 0 && bar.maximum < modelRows);
+    }
+    QCOMPARE(bar.pos, 0);
+    if (toTheEnd) {
+        g.send(WM_VSCROLL, SB_BOTTOM, 0);
+        QCOMPARE(platform_->scrollBars.ById(0).pos, bar.maximum);
+        QCOMPARE(cell(0, rows() - 1).toInt(), modelRows);
+    }
+    const std::int32_t before = rows();
+    g.send(TBM_SETTARGET, 0, target);
+    g.send(TBM_INSERTROW, 0, 0);
+    QCOMPARE(rows(), inserted ? before + 1 : before);
+    if (!inserted) {
+        QCOMPARE(model.rowCount(), modelRows);
+        return;
+    }
+    // The new row becomes the model's last record once it is left.
+    editNr(before, "777");
+    moveTo(0);
+    QCOMPARE(model.rowCount(), modelRows + 1);
+    QCOMPARE(model.Nr(modelRows).toInt(), 777);
+    // The count the grid was told follows the model: the next new row goes after the new last one.
+    const std::int32_t now = rows();
+    g.send(TBM_SETTARGET, 0, -2);
+    g.send(TBM_INSERTROW, 0, 0);
+    QCOMPARE(rows(), now + 1);
+    QVERIFY(errors.isEmpty());
 }
 
 void TestModelBinding::unbindWritesWhatIsPending_data()

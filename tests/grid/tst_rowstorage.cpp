@@ -416,8 +416,13 @@ void TestRowStorage::directReadGivesWhatTheMessagesGive()
     QVERIFY(reader.At(2, 4).has_value());
     QVERIFY(!GridReader(owner.hwnd()).Valid());
     QVERIFY(!GridReader(grid).Valid());
+    // A virtual-memory grid is read as its cache, which holds no row yet.
     HWND virtualRows = MakeGrid(owner.hwnd(), TBS_VIRTUALMEM);
-    QVERIFY(!GridReader(virtualRows).Valid());
+    Send(virtualRows, TBM_SETCOLCOUNT, 1);
+    const GridReader cache(virtualRows);
+    QVERIFY(cache.Valid());
+    QCOMPARE(cache.Locate(0, 0), LRESULT{-27});
+    QVERIFY(!cache.At(0, 0));
 }
 
 void TestRowStorage::nullFlagsLiveInTheAttributeStore()

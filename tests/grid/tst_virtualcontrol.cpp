@@ -1,6 +1,7 @@
 // The control in virtual-memory mode without a data source: every row request of the engine raises the
 // matching VMGet event, whose handler fills the row and names its key; a million rows scroll to the
-// middle and to the end showing the right rows.
+// middle and to the end showing the right rows, with the scroll bar standing where they are; the control
+// reads the cached cells straight from the grid.
 #include "support/FakePlatform.h"
 
 #include "control/CTabulonCtrl.h"
@@ -71,8 +72,10 @@ private slots:
     void eachRequestRaisesItsEvent_data();
     void eachRequestRaisesItsEvent();
     void millionRowsScrollToTheMiddleAndTheEnd();
+    void cellsAreReadFromTheCache();
 
 private:
+    FakeScrollBars::Bar bar() const { return platform_->scrollBars.ById(0); }
     // The grid's row values from the first shown row on.
     QList<qint32> shownValues() const;
 
@@ -137,7 +140,9 @@ void TestVirtualControl::eachRequestRaisesItsEvent()
     if (scroll < 0) {
         QCOMPARE(ctrl_->grid().send(TBM_SETFIRSTVISROW, 0, keyAsked), LRESULT{0});
     } else {
-        ctrl_->grid().send(WM_VSCROLL, MAKELONG(scroll, 30), 0);
+        // The thumb at 30 % of the bar's range.
+        const int thumb = scroll == SB_THUMBTRACK ? bar().maximum * 30 / 100 : 30;
+        ctrl_->grid().send(WM_VSCROLL, MAKELONG(scroll, thumb), 0);
     }
     QCOMPARE(owner.raised.value(0), event);
     // The handler found VMDataKey holding the key the request is relative to.
@@ -155,13 +160,30 @@ void TestVirtualControl::millionRowsScrollToTheMiddleAndTheEnd()
     const QList<qint32> top = shownValues();
     QVERIFY(top.size() > 5);
     QCOMPARE(top.first(), 0);
-    ctrl_->grid().send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, 50), 0);
+    // The count is known: the bar's range covers the data, at most 32767 positions, and starts at the top.
+    const int max = bar().maximum;
+    QVERIFY(max > 30000 && max <= 32767);
+    QCOMPARE(bar().pos, 0);
+    ctrl_->grid().send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max / 2), 0);
     QList<qint32> middle = shownValues();
     QCOMPARE(middle.first(), 500000 * 7);
     QCOMPARE(middle.size(), top.size());
+    QVERIFY(qAbs(bar().pos - max / 2) <= 1);
+    // A page on moves the bar by the rows it moved (a position stands for about 31 rows).
     ctrl_->grid().send(WM_VSCROLL, SB_PAGEDOWN, 0);
-    QVERIFY(shownValues().first() > 500000 * 7);
+    const qint32 paged = shownValues().first() / 7;
+    QVERIFY(paged > 500000);
+    QVERIFY(qAbs(bar().pos - static_cast<int>(qint64{paged} * max / (kRows - (top.size() - 1)))) <= 1);
+    ctrl_->grid().send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max / 4), 0);
+    QCOMPARE(shownValues().first(), 250000 * 7);
+    QVERIFY(qAbs(bar().pos - max / 4) <= 1);
+    ctrl_->grid().send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max), 0);
+    QCOMPARE(bar().pos, max);
+    QCOMPARE(shownValues().last(), (kRows - 1) * 7);
+    ctrl_->grid().send(WM_VSCROLL, SB_TOP, 0);
+    QCOMPARE(bar().pos, 0);
     ctrl_->grid().send(WM_VSCROLL, SB_BOTTOM, 0);
+    QCOMPARE(bar().pos, max);
     const QList<qint32> end = shownValues();
     QCOMPARE(end.last(), (kRows - 1) * 7);
     for (qsizetype i = 1; i < end.size(); ++i) {
@@ -169,6 +191,24 @@ void TestVirtualControl::millionRowsScrollToTheMiddleAndTheEnd()
     }
     // The row labels name the keys.
     QCOMPARE(ctrl_->grid().send(TBM_GETFIRSTVISROW), LRESULT{end.first() / 7});
+}
+
+void TestVirtualControl::cellsAreReadFromTheCache()
+{
+    EventOwner owner(*ctrl_);
+    ctrl_->VMReady(kRows);
+    ctrl_->grid().send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, bar().maximum / 2), 0);
+    const auto rows = static_cast<std::int32_t>(ctrl_->grid().send(TBM_GETROWCOUNT));
+    QVERIFY(rows > 5);
+    // The reads go straight to the cached rows, not through the grid's target cell.
+    ctrl_->grid().send(TBM_SETTARGET, 0, 2);
+    for (std::int32_t r = 0; r < rows; ++r) {
+        QCOMPARE(CellValueAt(ctrl_->grid(), 0, r).toInt(), (500000 + r) * 7);
+    }
+    QCOMPARE(ctrl_->grid().send(TBM_GETTARGETROW), LRESULT{2});
+    // A row the cache does not hold reads as nothing.
+    QVERIFY(!CellValueAt(ctrl_->grid(), 0, rows).isValid());
+    QVERIFY(!CellValueAt(ctrl_->grid(), 0, rows + 1000).isValid());
 }
 
 QTEST_MAIN(TestVirtualControl)

@@ -4,6 +4,7 @@
 #include "support/GridTestKit.h"
 
 #include "engine/DataTypes.h"
+#include "engine/DirectRead.h"
 #include "engine/GridInstance.h"
 #include "engine/VirtualRows.h"
 
@@ -17,13 +18,17 @@ using namespace tabulon::test;
 
 namespace {
 
-// A data set of rows whose keys are not their positions: row i has the key 1000 + 3 i and the value i.
+// A data set whose row i has the value i and the key base + step i: by default keys that are not the rows'
+// places (1000 + 3 i); with base 0 and step 1 the keys are the places.
 struct Source {
     std::int32_t rows = 1000;
-    std::int32_t Key(std::int32_t i) const { return 1000 + 3 * i; }
+    std::int32_t base = 1000;
+    std::int32_t step = 3;
+    std::int32_t Key(std::int32_t i) const { return base + step * i; }
     std::int32_t IndexOf(std::int32_t key) const
     {
-        return (key - 1000) % 3 == 0 && key >= 1000 && (key - 1000) / 3 < rows ? (key - 1000) / 3 : -1;
+        return (key - base) % step == 0 && key >= base && (key - base) / step < rows ? (key - base) / step
+                                                                                     : -1;
     }
 };
 
@@ -145,6 +150,9 @@ private slots:
     void ownerThrowsTheCacheAwayInsideARequest_data();
     void ownerThrowsTheCacheAwayInsideARequest();
     void requestsReachingTheEngineAreNotAnswered();
+    void directReadServesTheCache();
+    void scrollBarShowsThePlaceInTheData_data();
+    void scrollBarShowsThePlaceInTheData();
 };
 
 void TestVirtualRows::readyFillsTheShownRows()
@@ -453,6 +461,160 @@ void TestVirtualRows::requestsReachingTheEngineAreNotAnswered()
     // Without an answer the cache stays empty.
     QCOMPARE(Send(grid, TBM_VMREADY, 0, 100), LRESULT{0});
     QCOMPARE(Send(grid, TBM_GETROWCOUNT), LRESULT{0});
+}
+
+void TestVirtualRows::directReadServesTheCache()
+{
+    VmGrid t;
+    Send(t.grid, TBM_VMREADY, 0, 1000);
+    Send(t.grid, WM_VSCROLL, MAKELONG(SB_THUMBTRACK, 50), 0);
+    const GridReader reader(t.grid);
+    QVERIFY(reader.Valid());
+    QCOMPARE(reader.RowCount(), t.Rows());
+    for (std::int32_t r = 0; r < t.Rows(); ++r) {
+        const std::optional<StoredCell> cell = reader.At(r, 0);
+        QVERIFY(cell && cell->length == 4);
+        std::int32_t v = 0;
+        std::memcpy(&v, cell->value, sizeof v);
+        QCOMPARE(v, t.Value(r));
+        QCOMPARE(v, 500 + r);
+    }
+    // Cells the reader cannot give are answered as the messages answer them: a row beyond the cache is
+    // not loaded, a negative row or a column beyond the columns does not exist.
+    const std::pair<std::int32_t, std::uint16_t> cells[] = {
+        {t.Rows(), 0}, {-7, 0}, {0, 1}, {t.Rows() + 500, 0}};
+    for (const auto& [row, column] : cells) {
+        Send(t.grid, TBM_SETTARGET, column, row);
+        std::int32_t v = 0;
+        const LRESULT message = Send(t.grid, TBM_GETVALUE, 0, Ptr(&v));
+        QVERIFY(message < 0);
+        QCOMPARE(reader.Locate(row, column), message);
+        QVERIFY(!reader.At(row, column));
+    }
+    QCOMPARE(reader.Locate(t.Rows(), 0), LRESULT{-27});
+}
+
+void TestVirtualRows::scrollBarShowsThePlaceInTheData_data()
+{
+    // The bar's expected maximum and positions, from the rows shown in full; 50 of 100 where the bar shows
+    // no place in the data.
+    using Expect = std::function<int(int whole)>;
+    QTest::addColumn<qint64>("readyCount"); // lParam of TBM_VMREADY
+    QTest::addColumn<bool>("keyMode");
+    QTest::addColumn<qint64>("answer"); // the owner's reply to TBN_VSCROLLRANGE
+    QTest::addColumn<bool>("known");    // the owner value set while it answers
+    QTest::addColumn<int>("asked");     // 0 never, 1 until the count is known, 2 at every update
+    QTest::addColumn<Expect>("maximum");
+    QTest::addColumn<Expect>("middlePos");  // after the thumb went to the middle of the range
+    QTest::addColumn<Expect>("quarterPos"); // then back to a quarter of it
+    QTest::addColumn<Expect>("endPos");     // after the thumb went to the end of the range
+
+    constexpr std::int64_t kRows = 1000000;
+    constexpr std::int64_t kBig = 0x7FFFFFFF;
+    const auto fixed = [](int v) { return Expect([v](int) { return v; }); };
+    // A count of rows gives a range of at most 32767 positions over the largest useful first row.
+    const auto countRange = [](std::int64_t count) {
+        return Expect([count](int whole) {
+            const std::int64_t largest = count - whole;
+            return static_cast<int>(largest / (largest / 32767 + 1));
+        });
+    };
+    // The position of the first row that shows: its key over the rows one position stands for.
+    const auto place = [countRange](std::int64_t count, std::function<std::int64_t(int)> key) {
+        return Expect([=](int whole) {
+            return static_cast<int>(key(whole) * countRange(count)(whole) / (count - whole));
+        });
+    };
+    const auto middle = [](int) { return std::int64_t{kRows / 2}; };
+    const auto quarter = [](int) { return std::int64_t{kRows / 4}; };
+    const auto last = [](int whole) { return kRows - whole; };
+
+    QTest::newRow("count open, owner answers 0")
+        << qint64(0) << false << qint64(0) << false << 2 << fixed(100) << fixed(50) << fixed(50) << fixed(50);
+    QTest::newRow("count open, owner answers the count as known")
+        << qint64(0) << false << qint64(kRows) << true << 1 << countRange(kRows) << place(kRows, middle)
+        << place(kRows, quarter) << countRange(kRows);
+    QTest::newRow("count named when ready")
+        << qint64(kRows) << false << qint64(0) << false << 0 << countRange(kRows) << place(kRows, middle)
+        << place(kRows, quarter) << countRange(kRows);
+    // A range without a known count: the count grows with the keys delivered, so the furthest row seen
+    // stands at the end, and a quarter of the data, once its middle was seen, at the middle.
+    const auto half = [](int range) { return Expect([range](int) { return range / 2; }); };
+    QTest::newRow("count open, owner names a range")
+        << qint64(0) << false << qint64(1000) << false << 2 << fixed(1000) << fixed(1000) << half(1000)
+        << fixed(1000);
+    QTest::newRow("count open, owner names a range below 50")
+        << qint64(0) << false << qint64(30) << false << 2 << fixed(80) << fixed(80) << half(80) << fixed(80);
+    QTest::newRow("count open, owner answers a negative range")
+        << qint64(0) << false << qint64(-5) << false << 2 << fixed(100) << fixed(50) << fixed(50)
+        << fixed(50);
+    QTest::newRow("count open, owner names a range of 0x7FFFFFFF")
+        << qint64(0) << false << qint64(kBig) << false << 2 << fixed(32767) << fixed(32767) << half(32767)
+        << fixed(32767);
+    QTest::newRow("count open, owner answers 0x7FFFFFFF rows as known")
+        << qint64(0) << false << qint64(kBig) << true << 1 << countRange(kBig) << place(kBig, middle)
+        << place(kBig, quarter) << place(kBig, last);
+    QTest::newRow("count 0x7FFFFFFF when ready")
+        << qint64(kBig) << false << qint64(0) << false << 0 << countRange(kBig) << place(kBig, middle)
+        << place(kBig, quarter) << place(kBig, last);
+    QTest::newRow("negative count when ready is open") << qint64(-5) << false << qint64(0) << false << 2
+                                                       << fixed(100) << fixed(50) << fixed(50) << fixed(50);
+    QTest::newRow("data-key mode: keys are no places") << qint64(kRows) << true << qint64(kRows) << true << 0
+                                                       << fixed(100) << fixed(50) << fixed(50) << fixed(50);
+}
+
+void TestVirtualRows::scrollBarShowsThePlaceInTheData()
+{
+    using Expect = std::function<int(int)>;
+    QFETCH(qint64, readyCount);
+    QFETCH(bool, keyMode);
+    QFETCH(qint64, answer);
+    QFETCH(bool, known);
+    QFETCH(int, asked);
+    QFETCH(Expect, maximum);
+    QFETCH(Expect, middlePos);
+    QFETCH(Expect, quarterPos);
+    QFETCH(Expect, endPos);
+    VmGrid t(1000000, TBS_VIRTUALMEM | TBS_ROWNUMBERS | TBS_VSCROLLBARS);
+    t.source.base = 0;
+    t.source.step = 1;
+    t.owner.replies[TBN_VSCROLLRANGE] = static_cast<LRESULT>(answer);
+    t.owner.onNotify = [&](const Notification& n) {
+        if (n.code == TBN_VSCROLLRANGE && known) {
+            Send(t.grid, TBM_SETOWNERDATA, 1);
+        }
+    };
+    auto bar = [&t] { return t.kit.platform.scrollBars.ById(0); };
+    QCOMPARE(Send(t.grid, TBM_VMREADY, keyMode ? 1 : 0, static_cast<LPARAM>(readyCount)), LRESULT{0});
+    const int whole = t.Whole();
+    const int max = maximum(whole);
+    QCOMPARE(bar().maximum, max);
+    QCOMPARE(bar().pos, max == 100 && middlePos(whole) == 50 ? 50 : 0);
+    const int asksAtStart = t.owner.Count(TBN_VSCROLLRANGE);
+    QCOMPARE(asksAtStart > 0, asked != 0);
+
+    // The thumb in the middle of the range shows the middle of the data, and the bar stands where the rows
+    // are.
+    Send(t.grid, WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max / 2), 0);
+    QCOMPARE(t.Value(0), 500000);
+    QVERIFY(t.Consecutive());
+    QVERIFY2(std::abs(bar().pos - middlePos(whole)) <= 1,
+             qPrintable(QStringLiteral("%1 / %2").arg(bar().pos).arg(middlePos(whole))));
+    QCOMPARE(bar().maximum, max);
+    QCOMPARE(t.owner.Count(TBN_VSCROLLRANGE) > asksAtStart, asked == 2);
+
+    Send(t.grid, WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max / 4), 0);
+    QCOMPARE(t.Value(0), 250000);
+    QVERIFY2(std::abs(bar().pos - quarterPos(whole)) <= 1,
+             qPrintable(QStringLiteral("%1 / %2").arg(bar().pos).arg(quarterPos(whole))));
+
+    // The thumb at the end of the range shows the last rows.
+    Send(t.grid, WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max), 0);
+    QCOMPARE(t.Value(t.Rows() - 1), 999999);
+    QVERIFY(t.Consecutive());
+    QVERIFY2(std::abs(bar().pos - endPos(whole)) <= 1,
+             qPrintable(QStringLiteral("%1 / %2").arg(bar().pos).arg(endPos(whole))));
+    QVERIFY(bar().pos >= 0 && bar().pos <= bar().maximum);
 }
 
 QTEST_GUILESS_MAIN(TestVirtualRows)

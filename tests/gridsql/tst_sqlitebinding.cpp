@@ -1,7 +1,8 @@
 // A grid bound to an SQLite table through the keyset-paging model: an edit is in the file once the row is
 // left, a new row and a deleted row reach the file, a refused delete keeps the row, unbinding writes or
 // reports what is pending, awkward stored values show as they should, and a million rows in
-// virtual-memory mode scroll to the middle and the end showing the right rows without reading by OFFSET.
+// virtual-memory mode scroll to the middle and the end showing the right rows without reading by OFFSET,
+// the scroll bar standing where they are.
 #include "support/FakePlatform.h"
 
 #include "KeysetTableModel.h"
@@ -256,12 +257,24 @@ void TestSqliteBinding::millionRowsScrollByKey()
     const std::int32_t shown = rows();
     QVERIFY(shown > 5);
     QCOMPARE(cell(0, 0).toInt(), 1);
-    g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, 50), 0);
+    // The grid was told the table's row count: the bar covers the rows, at most 32767 positions.
+    auto bar = [this] { return platform_->scrollBars.ById(0); };
+    const int max = bar().maximum;
+    QVERIFY(max > 30000 && max <= 32767);
+    QCOMPARE(bar().pos, 0);
+    g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max / 2), 0);
     QCOMPARE(cell(0, 0).toInt(), 500001);
     QCOMPARE(cell(0, shown - 1).toInt(), 500000 + shown);
+    QVERIFY(qAbs(bar().pos - max / 2) <= 1);
     g.send(WM_VSCROLL, SB_PAGEDOWN, 0);
     QVERIFY(cell(0, 0).toInt() > 500001);
+    QVERIFY(bar().pos > max / 2);
+    g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, max), 0);
+    QCOMPARE(bar().pos, max);
+    QCOMPARE(cell(0, rows() - 1).toInt(), 1000000);
+    g.send(WM_VSCROLL, SB_TOP, 0);
     g.send(WM_VSCROLL, SB_BOTTOM, 0);
+    QCOMPARE(bar().pos, max);
     QCOMPARE(cell(0, rows() - 1).toInt(), 1000000);
     QCOMPARE(cell(1, rows() - 1).toString(), QStringLiteral("Artikel"));
     // No statement read more rows than a page beyond the nearest noted key, or a long forward page (the pass

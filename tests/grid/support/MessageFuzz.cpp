@@ -298,8 +298,16 @@ public:
                 QueuedRowCache();
             }
         }
-        if (gen_.Chance(20)) {
-            owner_->onNotify = [this](const Notification& n) {
+        // Asked for the range of a virtual-memory grid's bar, the owner names a range or, with its owner
+        // value set, a row count.
+        owner_->replies[TBN_VSCROLLRANGE] = static_cast<LRESULT>(static_cast<std::int32_t>(gen_.Number()));
+        const bool meddles = gen_.Chance(20);
+        owner_->onNotify = [this, meddles](const Notification& n) {
+            if (n.code == TBN_VSCROLLRANGE && gen_.Chance(50) && IsWindow(n.grid)) {
+                Note("owner value for the range");
+                Send(n.grid, TBM_SETOWNERDATA, gen_.Below(2));
+            }
+            if (meddles) {
                 if (gen_.Chance(3) && IsWindow(n.grid)) {
                     Note("owner writes the pending row");
                     WritePendingRow(n.grid);
@@ -308,8 +316,8 @@ public:
                     Note("owner destroys the grid");
                     DestroyWindow(n.grid);
                 }
-            };
-        }
+            }
+        };
         std::uint64_t sent = 0;
         for (; sent < count && IsWindow(grid_); ++sent) {
             SendOne();
