@@ -309,8 +309,9 @@ void TestSqliteBinding::millionRowsQueuedChangesSurviveScrolling()
     QCOMPARE(marker(2), 'D');
     QCOMPARE(fileValue(QStringLiteral("SELECT nr FROM artikel WHERE id = 2")).toInt(), 2);
     QCOMPARE(fileValue(QStringLiteral("SELECT COUNT(*) FROM artikel")).toInt(), 1000000);
-    // Far away and back: the queued rows show their changes and markers again.
-    g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, 50), 0);
+    // Far away (the thumb in the middle of the bar) and back: the queued rows show their changes and markers
+    // again.
+    g.send(WM_VSCROLL, MAKELONG(SB_THUMBTRACK, platform_->scrollBars.ById(0).maximum / 2), 0);
     QCOMPARE(cell(0, 0).toInt(), 500001);
     QCOMPARE(marker(1), '\0');
     g.send(WM_VSCROLL, SB_TOP, 0);
