@@ -8,6 +8,7 @@
 // background and formatted text, the focus mark); the view renders itself into an image of the same size
 // with the same heading height, label width, column widths and row height, so both paint the same cells.
 
+#include "GridBenchMain.h"
 #include "control/GridModule.h"
 #include "control/GridWindow.h"
 #include "control/QPainterDeviceContext.h"
@@ -15,7 +16,6 @@
 #include "engine/DirectRead.h"
 #include "engine/Messages.h"
 
-#include <QApplication>
 #include <QHeaderView>
 #include <QImage>
 #include <QPainter>
@@ -519,15 +519,9 @@ BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    if (!StartGridEngine()) {
-        std::fprintf(stderr, "the grid engine did not start\n");
+    if (benchsupport::RunGridBenchmarks(argc, argv) != 0) {
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     std::printf("\n%-6s %12s %12s %8s\n", "work", "grid ms", "Qt ms", "ratio");
     for (const char* work : {"fill", "read", "direct", "paint", "columns"}) {
         const double grid = g_seconds[std::string(work) + " grid"] * 1000.0;

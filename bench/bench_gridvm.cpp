@@ -9,6 +9,7 @@
 
 #include "KeysetTableModel.h"
 
+#include "GridBenchMain.h"
 #include "control/CTabulonCtrl.h"
 #include "control/GridModule.h"
 #include "control/ObjectAccess.h"
@@ -16,7 +17,6 @@
 #include "engine/DataTypes.h"
 #include "engine/Messages.h"
 
-#include <QApplication>
 #include <QImage>
 #include <QPainter>
 #include <QScrollBar>
@@ -472,15 +472,9 @@ BENCHMARK(BM_PageAtTheEnd)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    if (!StartGridEngine()) {
-        std::fprintf(stderr, "the grid engine did not start\n");
+    if (benchsupport::RunGridBenchmarks(argc, argv) != 0) {
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     auto f = [](const char* key) { return g_figures[key]; };
     std::printf("\nvirtual-memory grid %d x %d over %d rows, %d screens down then 50 %% and the end\n",
                 kWidth, kHeight, kBigRows, kScreens);

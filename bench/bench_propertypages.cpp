@@ -1,12 +1,12 @@
 // The property pages on a control of 500 columns: opening them (every page reads its values, the Columns
 // page fills its attribute grid of 500 rows and 22 cells each) and applying untouched, against the anchor of
 // filling a QTableWidget with the same 500 x 22 texts.
+#include "GridBenchMain.h"
 #include "control/CTabulonCtrl.h"
 #include "control/GridModule.h"
 #include "control/pages/PropertyPagesDialog.h"
 #include "engine/Messages.h"
 
-#include <QApplication>
 #include <QTableWidget>
 #include <benchmark/benchmark.h>
 
@@ -64,15 +64,9 @@ BENCHMARK(BM_QtTableFill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    QApplication app(argc, argv);
-    if (!StartGridEngine()) {
-        std::fprintf(stderr, "the grid engine did not start\n");
+    if (benchsupport::RunGridBenchmarks(argc, argv) != 0) {
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     std::printf(
         "\nproperty pages of a 500-column control, opened and applied untouched: %.1f ms (goal under 1000)\n",
         g_seconds["pages"] * 1000.0);
