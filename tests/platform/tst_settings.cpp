@@ -11,12 +11,18 @@ class TestSettings : public QObject {
 
 private:
     QTemporaryDir m_dir;
+    int m_writes = 0;
 
     void writeConfig(const QByteArray& text)
     {
         QFile file(m_dir.filePath(QStringLiteral("Tellaro.ini")));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
+        QVERIFY(file.flush());
+        // Qt's settings reader knows a file as unchanged by its size and modification time; two files of one
+        // size written within the same millisecond would look alike, so each write gets a time of its own.
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(++m_writes),
+                                 QFileDevice::FileModificationTime));
         file.close();
         settings::Config::Reload();
     }
