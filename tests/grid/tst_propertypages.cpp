@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -82,6 +83,19 @@ QString OtherFamily(const CFontPropPage& page, const QString& than)
         const QString name = page.familyBox()->itemText(i);
         if (name.compare(than, Qt::CaseInsensitive) != 0 && name != QStringLiteral("( None )")) {
             return name;
+        }
+    }
+    return {};
+}
+
+QString FamilyWithBoldItalic(const CFontPropPage& page)
+{
+    for (int i = 0; i < page.familyBox()->count(); ++i) {
+        const QString name = page.familyBox()->itemText(i);
+        for (const QString& face : QFontDatabase::styles(name)) {
+            if (QFontDatabase::italic(name, face) && QFontDatabase::weight(name, face) >= QFont::Bold) {
+                return name;
+            }
         }
     }
     return {};
@@ -504,7 +518,11 @@ void TestPropertyPages::fontsPageWritesTheChangedAttributes()
     PropertyPagesDialog dialog({&ctrl});
     auto* fonts = static_cast<CFontPropPage*>(dialog.page(QStringLiteral("Fonts")));
     QVERIFY(fonts);
-    const QString first = OtherFamily(*fonts, QString());
+    // The style case needs a first family that has a bold italic face (DejaVu Math TeX Gyre, first in the
+    // list where fonts-dejavu-extra is installed, has only one face).
+    const QString first =
+        what == QLatin1String("style") ? FamilyWithBoldItalic(*fonts) : OtherFamily(*fonts, QString());
+    QVERIFY(!first.isEmpty());
     const QString other = OtherFamily(*fonts, first);
     QVERIFY(!other.isEmpty());
     const FontDescription font{first, 100000, 400, 0, false, false, false};
