@@ -18,6 +18,21 @@ function(tellaro_area_sources out dir)
   set(${out} ${_src} PARENT_SCOPE)
 endfunction()
 
+# The grid tests' support (the engine on fakes, a stand-in owner window, random message sequences), compiled
+# once as a static library for every grid test and the random-message tool; made by the first that asks.
+function(tabulon_grid_test_support)
+  if(TARGET tabulon_gridtestkit OR NOT TARGET tabulon)
+    return()
+  endif()
+  file(GLOB _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/grid/support/*.cpp
+       ${CMAKE_SOURCE_DIR}/tests/grid/support/*.h)
+  add_library(tabulon_gridtestkit STATIC ${_src})
+  target_include_directories(tabulon_gridtestkit PUBLIC ${CMAKE_SOURCE_DIR}/tests/grid)
+  target_link_libraries(tabulon_gridtestkit PUBLIC tabulon)
+  set_target_properties(tabulon_gridtestkit PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+  tellaro_warnings(tabulon_gridtestkit)
+endfunction()
+
 set(TELLARO_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/tests/lsan.supp)
 
 # One QtTest program per tst_*.cpp file in a test folder.

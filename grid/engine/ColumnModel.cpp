@@ -497,22 +497,6 @@ bool ComputeValueOffsets(std::vector<ColumnDescriptor>& columns, std::uint16_t& 
     return size <= 0xFFFF;
 }
 
-bool IsTableSorted()
-{
-    const ColumnState& cs = Inst().cols;
-    return cs.sortingEnabled && cs.sortLevels[0] != 0 && !(Ctx().style & TBS_VIRTUALMEM);
-}
-
-bool IsSortKeyColumn(std::uint16_t column)
-{
-    for (auto level : Inst().cols.sortLevels) {
-        if (level == column + 1) {
-            return true;
-        }
-    }
-    return false;
-}
-
 LRESULT InsertColumnAt(std::int32_t position)
 {
     GridInstance& g = Inst();

@@ -49,9 +49,6 @@ LRESULT ApplyColumnSetup(std::uint16_t column, const ColumnSetup& setup);
 LRESULT DefineColumns(std::span<const ColumnSetup> setups);
 ColumnSetup SetupOf(std::uint16_t column);
 
-bool IsTableSorted();
-bool IsSortKeyColumn(std::uint16_t column);
-
 namespace msg {
 LRESULT GetColCount(WPARAM, LPARAM);
 LRESULT SetColCount(WPARAM, LPARAM);

@@ -13,6 +13,7 @@
 #include "engine/RowStorage.h"
 #include "engine/Scrolling.h"
 #include "engine/Selection.h"
+#include "engine/SortKeys.h"
 #include "engine/Sorting.h"
 #include "engine/TableDefinition.h"
 #include "engine/TableReset.h"

@@ -1,6 +1,5 @@
 #include "engine/Sorting.h"
 
-#include "engine/ColumnModel.h"
 #include "engine/DataTypes.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
@@ -145,33 +144,6 @@ std::int32_t UpperBound(const std::uint8_t* record, const Keys& keys, std::int32
         }
     }
     return low;
-}
-
-std::uint16_t LevelBits(int level)
-{
-    return level == 1 ? TBCS_SORTKEY1 : level == 2 ? TBCS_SORTKEY2 : TBCS_SORTKEY3;
-}
-
-// The key column of a level 1 to 3, or -1 for another level or a level without a key.
-std::int32_t KeyColumnOf(LPARAM level)
-{
-    if (level < 1 || level > 3) {
-        return -1;
-    }
-    const std::uint16_t slot = Inst().cols.sortLevels[static_cast<std::size_t>(level - 1)];
-    return slot != 0 && slot <= ColumnCount() ? slot - 1 : -1;
-}
-
-LRESULT SetKeyBit(WPARAM on, LPARAM level, std::uint16_t bit)
-{
-    const std::int32_t column = KeyColumnOf(level);
-    if (column < 0) {
-        return TBERR_FAIL;
-    }
-    const std::uint16_t flags = Inst().cols.columns[static_cast<std::size_t>(column)].flags;
-    const std::uint16_t wanted =
-        on ? static_cast<std::uint16_t>(flags | bit) : static_cast<std::uint16_t>(flags & ~bit);
-    return wanted == flags ? TBERR_OK : SetColumnFlags(static_cast<std::uint16_t>(column), wanted);
 }
 
 // Sorting all rows compares projections of the keys taken out of the records once: a number for every
@@ -445,6 +417,22 @@ void PermuteRecords(std::uint8_t* base, std::size_t size, std::vector<std::int32
 
 } // namespace
 
+bool IsTableSorted()
+{
+    const ColumnState& cs = Inst().cols;
+    return cs.sortingEnabled && cs.sortLevels[0] != 0 && !(Ctx().style & TBS_VIRTUALMEM);
+}
+
+bool IsSortKeyColumn(std::uint16_t column)
+{
+    for (auto level : Inst().cols.sortLevels) {
+        if (level == column + 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int CompareValues(const std::uint8_t* a, const std::uint8_t* b, std::uint16_t type, std::uint16_t length,
                   bool ignoreCase)
 {
@@ -612,48 +600,6 @@ LRESULT FindKeyValue(const std::uint8_t* value)
 }
 
 namespace msg {
-
-LRESULT SetSortKey(WPARAM wParam, LPARAM lParam)
-{
-    if (lParam < 1 || lParam > 3) {
-        return TBERR_FAIL;
-    }
-    GridInstance& g = Inst();
-    std::uint16_t& slot = g.cols.sortLevels[static_cast<std::size_t>(lParam - 1)];
-    // Any column number out of range (also -1, "no key" of a stored control) clears the level.
-    const bool valid = wParam < ColumnCount();
-    const auto column = static_cast<std::uint16_t>(valid ? wParam : 0);
-    if (valid && slot == column + 1) {
-        return TBERR_OK;
-    }
-    if (!valid) {
-        if (slot != 0 && slot <= ColumnCount()) {
-            g.cols.columns[slot - 1U].flags &= static_cast<std::uint16_t>(~TBCS_SORTKEYMASK);
-        }
-        slot = 0;
-        return TBERR_OK;
-    }
-    const auto flags = static_cast<std::uint16_t>((g.cols.columns[column].flags & ~TBCS_SORTKEYMASK) |
-                                                  LevelBits(static_cast<int>(lParam)));
-    // The column flags keep the levels and their key bits, and sort a sorted grid again.
-    return SetColumnFlags(column, flags);
-}
-
-LRESULT GetSortKey(WPARAM wParam, LPARAM)
-{
-    if (wParam < 1 || wParam > 3) {
-        return TBERR_FAIL;
-    }
-    const std::int32_t column = KeyColumnOf(static_cast<LPARAM>(wParam));
-    return column < 0 ? TBERR_NONE : column;
-}
-
-LRESULT GetPrimarySortKey(WPARAM, LPARAM)
-{
-    const std::int32_t column = KeyColumnOf(1);
-    return column < 0 ? TBERR_NONE : column;
-}
-
 LRESULT Sort(WPARAM wParam, LPARAM)
 {
     Inst().cols.sortingEnabled = wParam != 0;
@@ -661,34 +607,6 @@ LRESULT Sort(WPARAM wParam, LPARAM)
         return TBERR_OK;
     }
     return SortRows();
-}
-
-LRESULT GetSortAsc(WPARAM, LPARAM lParam)
-{
-    const std::int32_t column = KeyColumnOf(lParam == 0 ? 1 : lParam);
-    if (column < 0) {
-        return TBERR_FAIL;
-    }
-    return (Inst().cols.columns[static_cast<std::size_t>(column)].flags & TBCS_SORTDES) ? 0 : 1;
-}
-
-LRESULT SetSortAsc(WPARAM wParam, LPARAM lParam)
-{
-    return SetKeyBit(wParam == 0, lParam, TBCS_SORTDES);
-}
-
-LRESULT GetSortCaseI(WPARAM, LPARAM lParam)
-{
-    const std::int32_t column = KeyColumnOf(lParam);
-    if (column < 0) {
-        return TBERR_FAIL;
-    }
-    return (Inst().cols.columns[static_cast<std::size_t>(column)].flags & TBCS_SORTCASEI) ? 1 : 0;
-}
-
-LRESULT SetSortCaseI(WPARAM wParam, LPARAM lParam)
-{
-    return SetKeyBit(wParam != 0, lParam, TBCS_SORTCASEI);
 }
 
 } // namespace msg

@@ -1,7 +1,6 @@
-// Sort keys and sorting: up to three key columns (levels 1 to 3) mirrored in the key bits of their flag
-// words, the comparison of two values of every ordered data type and of two rows over the keys, the stable
-// sort of all rows, the place of a new or changed row among sorted rows, and the search of a primary key
-// value with the sort's own comparison.
+// Sorting: the comparison of two values of every ordered data type and of two rows over the key columns
+// (levels 1 to 3, kept in the key bits of their flag words), the stable sort of all rows, the place of a new
+// or changed row among sorted rows, and the search of a primary key value with the sort's own comparison.
 #pragma once
 
 #include "engine/Win.h"
@@ -9,6 +8,10 @@
 #include <cstdint>
 
 namespace tabulon {
+
+// Whether the rows are kept in key order: sorting on, a level 1 key, and rows in memory.
+bool IsTableSorted();
+bool IsSortKeyColumn(std::uint16_t column);
 
 // Negative, zero or positive as a is before, equal to or after b in ascending order. Text is compared byte
 // by byte (ignoring the case of A-Z when asked) and read only within length; types without an order compare
@@ -35,14 +38,7 @@ LRESULT ResortChangedRow(std::int32_t row);
 LRESULT FindKeyValue(const std::uint8_t* value);
 
 namespace msg {
-LRESULT SetSortKey(WPARAM, LPARAM);
-LRESULT GetSortKey(WPARAM, LPARAM);
-LRESULT GetPrimarySortKey(WPARAM, LPARAM);
 LRESULT Sort(WPARAM, LPARAM);
-LRESULT GetSortAsc(WPARAM, LPARAM);
-LRESULT SetSortAsc(WPARAM, LPARAM);
-LRESULT GetSortCaseI(WPARAM, LPARAM);
-LRESULT SetSortCaseI(WPARAM, LPARAM);
 } // namespace msg
 
 } // namespace tabulon
