@@ -267,7 +267,9 @@ void frmMDI::OpenTarget(const QString& controlName)
 {
     if (controlName == QLatin1String("mnEinstellungenBeenden") ||
         controlName == QLatin1String("ToolBarExit")) {
-        core::EndProgram(0);
+        if (OrderEntryLetsGo()) {
+            core::EndProgram(0);
+        }
         return;
     }
     if (controlName == QLatin1String("mnEinstellungenAnmeldung")) {
@@ -388,8 +390,20 @@ void frmMDI::SaveGeometry() const
                           QStringLiteral("Geometry"), QString::fromLatin1(saveGeometry().toBase64()));
 }
 
+bool frmMDI::OrderEntryLetsGo()
+{
+    // An order being taken is not thrown away unasked: the order window asks, and may keep the program
+    // open.
+    auto* auftrag = ui->MDIClient->findChild<QWidget*>(QStringLiteral("frmAuftragswesenAuftragserfassung"));
+    return !auftrag || !auftrag->isVisible() || auftrag->close();
+}
+
 void frmMDI::closeEvent(QCloseEvent* event)
 {
+    if (!OrderEntryLetsGo()) {
+        event->ignore();
+        return;
+    }
     SaveGeometry();
     m_callerId->Release();
     event->accept();

@@ -86,6 +86,9 @@ private:
     void OpenTarget(const QString& controlName);
     bool TargetAvailable(const QString& controlName) const;
     void mnAuftragswesenISDNListe_Click();
+    // Closes the order window before the program ends; false when it keeps an order the operator did
+    // not want to throw away.
+    bool OrderEntryLetsGo();
 
     std::unique_ptr<Ui::frmMDI> ui;
     QTimer m_timerZeit;

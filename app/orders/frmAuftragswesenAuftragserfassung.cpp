@@ -36,6 +36,7 @@
 #include "platform/util/TimeOfDay.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
@@ -43,6 +44,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace {
@@ -379,6 +381,9 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     ui->txt_KundenAdresse->clear();
     ui->txt_KundenAdresse->setVisible(false);
     ui->box_SchnellerfassungKunde->setVisible(false);
+    // The telephone field belongs to the order shown: a cleared form shows no caller's number.
+    ui->txt_SucheTelefonNummer->clear();
+    m_gebucht = false;
 
     SetHeader(0, 1, NextTrxNr());
     for (const auto& [row, column] : {std::pair{1, 1}, {0, 3}, {1, 3}, {2, 3}, {2, 5}}) {
@@ -1055,7 +1060,18 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
     connect(ui->cmdMWStSatz3, &QPushButton::clicked, this,
             [this] { SetMWStOnAllLines(core::SystemEinstellungen.dbl_MWStSatz3); });
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    forms::CloseOnEscape(this, ui->cmdClose);
+    // Escape closes the window, except in the quick capture, where it cancels the capture only. An edit of
+    // a grid cell keeps its Escape: it aborts that edit.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(escape, &QShortcut::activated, this, [this] {
+        QWidget* box = ui->box_SchnellerfassungKunde;
+        if (box->isVisible() && box->isAncestorOf(QApplication::focusWidget())) {
+            ui->cmd_ClientAbort->click();
+        } else {
+            ui->cmdClose->click();
+        }
+    });
 
     using Form = frmAuftragswesenAuftragserfassung;
     const std::pair<QPushButton*, void (Form::*)()> commands[] = {
@@ -1083,7 +1099,11 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
                              ui->txt_KundenZusatz});
     auto* enter = new forms::EnterChain(this);
     enter->Link({ui->txt_KundenName, ui->txt_KundenVorname, ui->txt_KundenStrasse, ui->txt_KundenPLZ,
-                 ui->txt_KundenOrt, ui->txt_KundenZusatz, ui->cmd_ClientSave});
+                 ui->txt_KundenOrt, ui->txt_KundenZusatz});
+    // Enter on the capture's buttons presses them, and in its last field it saves.
+    ui->cmd_ClientSave->setAutoDefault(true);
+    ui->cmd_ClientAbort->setAutoDefault(true);
+    ui->txt_KundenZusatz->installEventFilter(this);
 
     ui->txt_AuftragsNr->installEventFilter(this);
     connect(ui->txt_AuftragsNr, &QLineEdit::textEdited, this, [this] { KeepDigits(ui->txt_AuftragsNr); });
@@ -1153,6 +1173,13 @@ bool frmAuftragswesenAuftragserfassung::eventFilter(QObject* watched, QEvent* ev
     } else if (event->type() == QEvent::Resize &&
                (watched == ui->box_ProduktAnzahl || watched == ui->box_ExtrasAnzahl)) {
         LayoutQuantityBox(static_cast<QWidget*>(watched));
+    } else if (event->type() == QEvent::KeyPress && watched == ui->txt_KundenZusatz) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            ui->cmd_ClientSave->click();
+            return true;
+        }
     } else if (event->type() == QEvent::KeyPress &&
                (watched == ui->txt_SucheTelefonNummer || watched == ui->txt_AuftragsNr)) {
         auto* key = static_cast<QKeyEvent*>(event);
@@ -1206,6 +1233,7 @@ void frmAuftragswesenAuftragserfassung::SucheKunde(bool newOrder)
         ui->box_SchnellerfassungKunde->setVisible(false);
         if (newOrder) {
             ClearBestellungMaske();
+            field->setText(number);
         }
         if (masterdata::KundeTelefonExists(*n)) {
             lngKundenID = masterdata::GetKundenIDByTelefon(*n);
@@ -1319,6 +1347,8 @@ void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBes
         } else {
             SetHeader(1, 1, kopf.lng_KundenID);
             lngKundenID = kopf.lng_KundenID;
+            ui->txt_SucheTelefonNummer->setText(masterdata::GetKundeTelefon(lngKundenID));
+            KeepDigits(ui->txt_SucheTelefonNummer);
             SetHeader(2, 1, kopf.Kurier);
             lngKurierID = kopf.lng_KurierID;
             ui->txt_KundenAdresse->setPlainText(bestellung.KundenAdresse);
@@ -1363,7 +1393,9 @@ void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
 {
     ClearBestellungMaske();
     try {
-        ShowBestellung(orders::LoadBestellung(nummer));
+        const orders::GeladeneBestellung bestellung = orders::LoadBestellung(nummer);
+        ShowBestellung(bestellung);
+        m_gebucht = bestellung.KopfGefunden;
     } catch (const db::Error& error) {
         forms::Message(QStringLiteral("Bestellung"),
                        QStringLiteral("Die Bestellung konnte nicht gelesen werden.\n\n") + error.text(),
@@ -1374,6 +1406,20 @@ void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
 bool frmAuftragswesenAuftragserfassung::HatBestellung() const
 {
     return FirstFreeRow() != 0 || !Header(1, 1).toString().isEmpty();
+}
+
+void frmAuftragswesenAuftragserfassung::closeEvent(QCloseEvent* event)
+{
+    // The customer may still be on the line: an order taken but not booked goes only when the operator
+    // says so.
+    if (!m_gebucht && HatBestellung() &&
+        !forms::AskYesNo(QStringLiteral("Bestellung"),
+                         QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?"),
+                         forms::Icon::None)) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 void frmAuftragswesenAuftragserfassung::ShowVorbestellung(const orders::GeladeneBestellung& vorbestellung)

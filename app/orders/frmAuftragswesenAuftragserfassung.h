@@ -129,6 +129,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Closing by any way (Escape, "Schliessen", the close box, the main window's close) asks before an
+    // order that is not booked is thrown away.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Load.
@@ -213,5 +216,6 @@ private:
     bool m_pickProdukt = false;    // a click on the product list arms the next row change
     bool m_pickExtra = false;      // the same for the extras list
     bool m_rebuildingTabs = false; // the tab strip is being rebuilt
+    bool m_gebucht = false;        // the order shown is a booked one, loaded by its number
     QMetaObject::Connection m_focusConnection;
 };

@@ -3,6 +3,7 @@
 #include "control/GridWindow.h"
 #include "control/QPainterDeviceContext.h"
 #include "control/QtPlatform.h"
+#include "engine/Messages.h"
 #include "engine/WindowTable.h"
 
 #include <QAbstractSlider>
@@ -124,6 +125,8 @@ public:
     ChildWindow(QWidget* widget, HWND grid) : widget_(widget), grid_(grid) {}
 
     HWND hwnd = 0;
+
+    HWND Grid() const { return grid_; }
 
     void InvalidateRect(HWND, const RECT*, bool) override { widget_->update(); }
     void ValidateRect(HWND, const RECT*) override {}
@@ -254,6 +257,15 @@ public:
 protected:
     bool event(QEvent* e) override
     {
+        // The keys that end or abort the edit are the editor's, before any shortcut of the window around
+        // the grid: Escape aborts the edit and must not also close that window.
+        if (e->type() == QEvent::ShortcutOverride) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (EndsOrAbortsEdit(k)) {
+                e->accept();
+                return true;
+            }
+        }
         // Tab is the editor procedure's to decide, not the focus chain's.
         if (e->type() == QEvent::KeyPress) {
             auto* k = static_cast<QKeyEvent*>(e);
@@ -263,6 +275,18 @@ protected:
             }
         }
         return Base::event(e);
+    }
+
+    bool EndsOrAbortsEdit(const QKeyEvent* k) const
+    {
+        const HWND grid = window.Grid();
+        if (window.hwnd == 0 || !IsWindow(grid) ||
+            (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            return false;
+        }
+        const std::uint32_t vk = GridWindow::VirtualKeyFor(k->key());
+        return vk != 0 && (vk == static_cast<std::uint32_t>(SendMessage(grid, TBM_GETEDITKEYS, 2, 0)) ||
+                           vk == static_cast<std::uint32_t>(SendMessage(grid, TBM_GETEDITKEYS, 3, 0)));
     }
 
     void keyPressEvent(QKeyEvent* e) override

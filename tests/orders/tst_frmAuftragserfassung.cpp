@@ -1,6 +1,7 @@
 // The order-entry window on the demo restaurant, driven as an operator drives it: the telephone search,
 // the pickers, typing into the lines, the quantity editor, discount, VAT, deleting a line, and the bad
 // input each of these meets.
+#include "app/core/ProgramEnd.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
 #include "app/masterdata/frmVerwaltungTelefonbuch.h"
@@ -28,6 +29,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -98,6 +101,14 @@ private slots:
 
     void receiptFromTheWindow_data();
     void receiptFromTheWindow();
+
+    void escapeInACellEditAbortsOnlyThatEdit_data();
+    void escapeInACellEditAbortsOnlyThatEdit();
+    void closingAnUnbookedOrderAsks_data();
+    void closingAnUnbookedOrderAsks();
+    void quickCaptureKeys_data();
+    void quickCaptureKeys();
+    void telephoneFieldShowsTheNumberOfTheOrderShown();
 
 private:
     frmAuftragswesenAuftragserfassung* Open();
@@ -1073,6 +1084,226 @@ void tst_frmAuftragserfassung::receiptFromTheWindow()
                  total);
         QVERIFY(Line(0, m_form->lngColCcy).toString().isEmpty()); // cleared for the next order
     }
+}
+
+void tst_frmAuftragserfassung::escapeInACellEditAbortsOnlyThatEdit_data()
+{
+    QTest::addColumn<bool>("header"); // the delivery time in the header grid, else an order line
+    QTest::newRow("order line") << false;
+    QTest::newRow("header") << true;
+}
+
+void tst_frmAuftragserfassung::escapeInACellEditAbortsOnlyThatEdit()
+{
+    QFETCH(bool, header);
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    CTabulonCtrl* grid = header ? m_form->BestellungDetailsGrid() : m_form->BestellungGrid();
+    const int row = header ? 2 : 1;
+    const int column = header ? 3 : m_form->lngColKurzzeichen;
+    const QVariant before = grid->CellSet().Item(row, column).Value();
+    grid->CurCell().SetRow(row);
+    grid->CurCell().SetColumn(column);
+    grid->gridWindow()->setFocus();
+    Press(Qt::Key_F2);
+    QPointer<QLineEdit> editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor, "no editor opened");
+    Type(QStringLiteral("g3"));
+
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    QVERIFY(m_form->isVisible());
+    QVERIFY2((*m_dialogs)->Questions().isEmpty(), qPrintable((*m_dialogs)->Last().text));
+    QVERIFY(!editor || !editor->isVisible());
+    QCOMPARE(grid->CellSet().Item(row, column).Value(), before);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+    QVERIFY(Line(1, m_form->lngColCcy).toString().isEmpty());
+}
+
+namespace {
+
+enum class Schliessen { Escape, Button, CloseBox, MainWindow, Beenden };
+enum class Inhalt { Leer, Ungebucht, Gebucht };
+
+} // namespace
+
+void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks_data()
+{
+    QTest::addColumn<int>("way");
+    QTest::addColumn<int>("content");
+    QTest::addColumn<int>("answer"); // -1: no question expected; else the answer to it
+    const int no = int(forms::Answer::No);
+    const int yes = int(forms::Answer::Yes);
+    const int escape = int(Schliessen::Escape);
+    const int button = int(Schliessen::Button);
+    const int box = int(Schliessen::CloseBox);
+    const int main = int(Schliessen::MainWindow);
+    const int ungebucht = int(Inhalt::Ungebucht);
+    QTest::newRow("Escape, No") << escape << ungebucht << no;
+    QTest::newRow("Escape, Yes") << escape << ungebucht << yes;
+    QTest::newRow("Schliessen, No") << button << ungebucht << no;
+    QTest::newRow("Schliessen, Yes") << button << ungebucht << yes;
+    QTest::newRow("close box, No") << box << ungebucht << no;
+    QTest::newRow("close box, Yes") << box << ungebucht << yes;
+    QTest::newRow("main window, No") << main << ungebucht << no;
+    QTest::newRow("main window, Yes") << main << ungebucht << yes;
+    QTest::newRow("Beenden, No") << int(Schliessen::Beenden) << ungebucht << no;
+    QTest::newRow("Beenden, Yes") << int(Schliessen::Beenden) << ungebucht << yes;
+    QTest::newRow("empty form, Escape") << escape << int(Inhalt::Leer) << -1;
+    QTest::newRow("empty form, main window") << main << int(Inhalt::Leer) << -1;
+    QTest::newRow("booked order, close box") << box << int(Inhalt::Gebucht) << -1;
+}
+
+void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks()
+{
+    QFETCH(int, way);
+    QFETCH(int, content);
+    QFETCH(int, answer);
+    QVERIFY(Open());
+    if (content != int(Inhalt::Leer)) {
+        Search(QStringLiteral("0791234567"));
+        PickProduct(QStringLiteral("P1"));
+    }
+    if (content == int(Inhalt::Gebucht)) {
+        (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+        Click("cmdSave");
+        m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"))->setText(QStringLiteral("1000"));
+        Click("cmdVerwaltungLoad");
+        QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+    }
+    (*m_dialogs)->ClearQuestions();
+    if (answer >= 0) {
+        (*m_dialogs)->QueueAnswer(forms::Answer(answer));
+    }
+    int ends = 0;
+    const core::EndProgramHandler previous = core::SetEndProgramHandler([&ends](int) { ++ends; });
+    const QPointer<frmAuftragswesenAuftragserfassung> form(m_form);
+
+    switch (Schliessen(way)) {
+    case Schliessen::Escape:
+        m_form->BestellungGrid()->gridWindow()->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        break;
+    case Schliessen::Button:
+        Click("cmdClose");
+        break;
+    case Schliessen::CloseBox:
+        for (QMdiSubWindow* child : m_mdi->MDIClient()->subWindowList()) {
+            if (child->widget() == m_form) {
+                child->close();
+            }
+        }
+        break;
+    case Schliessen::MainWindow:
+        m_mdi->close();
+        break;
+    case Schliessen::Beenden:
+        m_mdi->findChild<QAction*>(QStringLiteral("mnEinstellungenBeenden"))->trigger();
+        break;
+    }
+    core::SetEndProgramHandler(previous);
+    core::ResetProgramEnding();
+
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+    if (answer >= 0) {
+        QCOMPARE((*m_dialogs)->Questions().size(), 1);
+        QCOMPARE((*m_dialogs)->Last().text,
+                 QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?"));
+        QCOMPARE((*m_dialogs)->Last().buttons, forms::Buttons::YesNo);
+    }
+    const bool kept = answer == int(forms::Answer::No);
+    QCOMPARE(form && form->isVisible(), kept);
+    QCOMPARE(m_mdi->isVisible(), kept || way != int(Schliessen::MainWindow));
+    const bool ending = way == int(Schliessen::MainWindow) || way == int(Schliessen::Beenden);
+    QCOMPARE(ends, ending && !kept ? 1 : 0);
+    if (kept) {
+        // Nothing of the order is lost.
+        QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+        QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toInt(), m_form->lngKundenID);
+        QCOMPARE(m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"))->text(),
+                 QStringLiteral("0791234567"));
+    }
+}
+
+void tst_frmAuftragserfassung::quickCaptureKeys_data()
+{
+    QTest::addColumn<QString>("focus"); // the control that has the keyboard
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("saved"); // else the capture is cancelled
+    QTest::newRow("Enter on Speichern") << "cmd_ClientSave" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter on Speichern") << "cmd_ClientSave" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Enter in the last field") << "txt_KundenZusatz" << int(Qt::Key_Return) << true;
+    QTest::newRow("Escape in a field") << "txt_KundenOrt" << int(Qt::Key_Escape) << false;
+    QTest::newRow("Escape on Speichern") << "cmd_ClientSave" << int(Qt::Key_Escape) << false;
+}
+
+void tst_frmAuftragserfassung::quickCaptureKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(bool, saved);
+    QVERIFY(Open());
+    Search(QStringLiteral("0310000009")); // in no directory
+    PickProduct(QStringLiteral("P4"));
+    Click("cmdKundeSchnellerfassung");
+    auto* box = m_form->findChild<QWidget*>(QStringLiteral("box_SchnellerfassungKunde"));
+    QVERIFY(box->isVisible());
+    m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenName"))->setText(QStringLiteral("Neumann"));
+    m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenOrt"))->setText(QStringLiteral("Zürich"));
+    auto* target = m_form->findChild<QWidget*>(focus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    (*m_dialogs)->ClearQuestions();
+
+    QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    QVERIFY2((*m_dialogs)->Questions().isEmpty(), qPrintable((*m_dialogs)->Last().text));
+    QVERIFY(m_form->isVisible());
+    QVERIFY(!box->isVisible());
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Quattro Stagioni"));
+    const qint32 neu =
+        ordertest::Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE txt_Name = 'Neumann'"))
+            .toInt();
+    QCOMPARE(neu > 0, saved);
+    if (saved) {
+        QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toInt(), neu);
+    } else {
+        QVERIFY(m_form->findChild<QLineEdit*>(QStringLiteral("txt_KundenName"))->text().isEmpty());
+        QVERIFY(m_form->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toString().isEmpty());
+    }
+}
+
+void tst_frmAuftragserfassung::telephoneFieldShowsTheNumberOfTheOrderShown()
+{
+    QVERIFY(Open());
+    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"));
+    auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+    Search(QStringLiteral("0791234567")); // Meier's mobile number
+    QCOMPARE(field->text(), QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+    Click("cmdSave");
+    QCOMPARE(field->text(), QString());
+
+    // Another caller's order in the window, then Meier's booked order loaded: his number, not the caller's.
+    Search(QStringLiteral("0442213344"));
+    nr->setText(QStringLiteral("1000"));
+    Click("cmdVerwaltungLoad");
+    QCOMPARE(field->text(), QStringLiteral("0442011122"));
+
+    // Cancelled, the order has no customer any more; a cleared form has no number.
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes);
+    Click("cmdVerwaltungDelete");
+    QCOMPARE(field->text(), QString());
+    nr->setText(QStringLiteral("1000"));
+    Click("cmdVerwaltungLoad");
+    QCOMPARE(field->text(), QString());
+    Search(QStringLiteral("0442213344"));
+    Click("cmdCleanMask");
+    QCOMPARE(field->text(), QString());
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
 }
 
 QTEST_MAIN(tst_frmAuftragserfassung)
