@@ -6,6 +6,9 @@
 
 #include "ui_frmAuftragswesenVorbestellungenAlarm.h"
 
+#include <QApplication>
+#include <QTimer>
+
 frmAuftragswesenVorbestellungenAlarm::frmAuftragswesenVorbestellungenAlarm(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint),
       ui(std::make_unique<Ui::frmAuftragswesenVorbestellungenAlarm>())
@@ -17,6 +20,7 @@ frmAuftragswesenVorbestellungenAlarm::frmAuftragswesenVorbestellungenAlarm(QWidg
     connect(ui->txt_AuftragsNr, &QPushButton::clicked, this,
             &frmAuftragswesenVorbestellungenAlarm::txt_AuftragsNr_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    qApp->installEventFilter(this);
 }
 
 frmAuftragswesenVorbestellungenAlarm::~frmAuftragswesenVorbestellungenAlarm() = default;
@@ -24,12 +28,41 @@ frmAuftragswesenVorbestellungenAlarm::~frmAuftragswesenVorbestellungenAlarm() = 
 void frmAuftragswesenVorbestellungenAlarm::ShowAlarm(const QString& nummer)
 {
     ui->txt_AuftragsNr->setText(nummer);
+    m_faellig = true;
+    ShowWhenFree();
+}
+
+void frmAuftragswesenVorbestellungenAlarm::ShowWhenFree()
+{
+    if (!m_faellig) {
+        return;
+    }
+    if (QApplication::activeModalWidget()) {
+        hide();
+        return;
+    }
     if (!isVisible()) {
         adjustSize();
         forms::CenterOnScreen(this);
     }
     show();
     raise();
+}
+
+bool frmAuftragswesenVorbestellungenAlarm::eventFilter(QObject* watched, QEvent* event)
+{
+    if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched != this &&
+        watched->isWidgetType()) {
+        const auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal()) {
+            if (event->type() == QEvent::Show) {
+                hide();
+            }
+            // Decided once the box has entered or left its modal state.
+            QTimer::singleShot(0, this, &frmAuftragswesenVorbestellungenAlarm::ShowWhenFree);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QString frmAuftragswesenVorbestellungenAlarm::AuftragsNr() const

@@ -11,7 +11,9 @@ class frmAuftragswesenVorbestellungenAlarm;
 // "Auftragswesen: Fällige Vorbestellung": names a due pre-order on its button txt_AuftragsNr; the button
 // opens the pre-order list on that pre-order. One instance, a small window of its own, centred on the
 // screen and above the main window; it appears without taking the keyboard focus, so an operator typing
-// an order types on.
+// an order types on. While a modal box is open (a question, a message) the alarm keeps out of sight and
+// comes back when the box is closed: above the box it would hide the box's buttons, and its own would be
+// blocked by it.
 class frmAuftragswesenVorbestellungenAlarm : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +24,15 @@ public:
     void ShowAlarm(const QString& nummer);
     QString AuftragsNr() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void txt_AuftragsNr_Click();
+    // Shows the alarm when no modal box is open; otherwise keeps it hidden until the box goes.
+    void ShowWhenFree();
+
+    bool m_faellig = false; // a due pre-order waits to be shown
 
     std::unique_ptr<Ui::frmAuftragswesenVorbestellungenAlarm> ui;
 };

@@ -23,7 +23,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+#include <QtTest>
 
 #include <cmath>
 
@@ -125,6 +128,8 @@ private slots:
     void checkShowsAlarmAndCount();
     void alarmButtonOpensTheList_data();
     void alarmButtonOpensTheList();
+    void alarmWaitsWhileAQuestionIsOpen_data();
+    void alarmWaitsWhileAQuestionIsOpen();
     void listWindowDatesAndFilters();
     void deleteFromTheListKeepsItsFilter();
     void doubleClickOpensInOrderEntry();
@@ -334,6 +339,54 @@ void tst_Vorbestellungen::alarmButtonOpensTheList()
     if (numeric) {
         QCOMPARE(ListedNumbers(liste), QStringList{QString::number(nummer)});
     }
+}
+
+void tst_Vorbestellungen::alarmWaitsWhileAQuestionIsOpen_data()
+{
+    QTest::addColumn<bool>("openBefore"); // the alarm was open before the question came
+    QTest::newRow("falls due during the question") << false;
+    QTest::newRow("open when the question comes") << true;
+}
+
+// A real modal question (the pre-order list's delete question) is open when the due check runs: the alarm
+// neither covers it nor sits there with blocked buttons; it comes when the question is answered, and its
+// "Schliessen" closes it.
+void tst_Vorbestellungen::alarmWaitsWhileAQuestionIsOpen()
+{
+    QFETCH(bool, openBefore);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    FixedClock clock(QDateTime(kHeute, QTime(11, 31)));
+    core::SystemEinstellungen.lng_VorbestellungAutomatischZeit = 30;
+    frmMDI mdi;
+    mdi.show();
+    const qint32 due = InsertVorbestellung(util::OleDay(kHeute), QStringLiteral("12:00"));
+    if (openBefore) {
+        orders::CheckVorbestellungen();
+        QVERIFY(forms::Existing<frmAuftragswesenVorbestellungenAlarm>()->isVisible());
+    }
+    QMessageBox question(QMessageBox::NoIcon, QStringLiteral("Vorbestellung Löschen"),
+                         QStringLiteral("Möchten Sie diese Vorbestellung löschen?"),
+                         QMessageBox::Yes | QMessageBox::No, &mdi);
+    bool outOfSight = false;
+    QTimer::singleShot(0, &question, [&] {
+        orders::CheckVorbestellungen(); // the main window's timer, during the question
+        QApplication::processEvents();
+        auto* alarm = forms::Existing<frmAuftragswesenVorbestellungenAlarm>();
+        outOfSight = alarm && !alarm->isVisible();
+        question.button(QMessageBox::No)->click();
+    });
+    question.exec();
+    QVERIFY(outOfSight);
+
+    QPointer<frmAuftragswesenVorbestellungenAlarm> alarm =
+        forms::Existing<frmAuftragswesenVorbestellungenAlarm>();
+    QVERIFY(alarm);
+    QTRY_VERIFY(alarm->isVisible());
+    QCOMPARE(alarm->AuftragsNr(), QString::number(due));
+    QTest::mouseClick(alarm->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!alarm);
 }
 
 void tst_Vorbestellungen::listWindowDatesAndFilters()
