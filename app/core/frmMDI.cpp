@@ -123,6 +123,8 @@ frmMDI::frmMDI(QWidget* parent)
     }
     ui->MDIClient->viewport()->setMouseTracking(true);
     ui->MDIClient->viewport()->installEventFilter(this);
+    // The web-shop panel's alert state shows as well as it beeps, whoever sets it.
+    ui->ShowInternetListeCommand->installEventFilter(this);
 
     m_callerId = new core::CallerIdentification(
         {ui->ShowISDNNr, ui->DisplayISDNAmpel1, ui->DisplayISDNAmpel2, ui->ShowTelefonListeCommand}, this);
@@ -352,6 +354,29 @@ void frmMDI::TimerZeit_Timer()
                                 now.toString(QStringLiteral("HH:mm:ss")));
 }
 
+void frmMDI::ShowWebShopAlert()
+{
+    // A kitchen does not hear the beep: waiting web orders turn the panel red with white bold text, a
+    // look seen across the room.
+    QToolButton* panel = ui->ShowInternetListeCommand;
+    const bool alert = panel->property("alert").toInt() == 3;
+    QPalette palette;
+    if (alert) {
+        const QColor red(0xD0, 0x00, 0x00);
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
+            palette.setColor(role, red);
+        }
+        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
+            palette.setColor(role, Qt::white);
+        }
+    }
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(alert);
+    QFont font = panel->font();
+    font.setBold(alert);
+    panel->setFont(font);
+}
+
 void frmMDI::TimerBeep_Timer()
 {
     if (ui->ShowInternetListeCommand->property("alert").toInt() == 3) {
@@ -425,7 +450,10 @@ bool frmMDI::event(QEvent* event)
 
 bool frmMDI::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter) {
+    if (event->type() == QEvent::DynamicPropertyChange && watched == ui->ShowInternetListeCommand &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "alert") {
+        ShowWebShopAlert();
+    } else if (event->type() == QEvent::Enter) {
         if (auto* button = qobject_cast<QToolButton*>(watched)) {
             ui->ToolBarToolTip->setText(button->statusTip());
         }

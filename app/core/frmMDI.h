@@ -86,6 +86,8 @@ private:
     void OpenTarget(const QString& controlName);
     bool TargetAvailable(const QString& controlName) const;
     void mnAuftragswesenISDNListe_Click();
+    // The look of the web-shop panel for its alert property: normal at 0, a strong alert look at 3.
+    void ShowWebShopAlert();
     // Closes the order window before the program ends; false when it keeps an order the operator did
     // not want to throw away.
     bool OrderEntryLetsGo();

@@ -16,7 +16,6 @@
 #include "ui_frmInternetBestellungen.h"
 
 #include <QComboBox>
-#include <QItemSelectionModel>
 
 namespace {
 
@@ -45,13 +44,10 @@ frmInternetBestellungen::frmInternetBestellungen(QWidget* parent)
     ui->BestellungGrid->SetDataControl(m_dataControl);
     connect(ui->BestellungGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmInternetBestellungen::BestellungGrid_DblClick);
-    // The details follow the operator's choice of a row, not the filling of the list.
-    connect(ui->BestellungGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (current.isValid() && previous.isValid()) {
-                    ShowDetails(current.row());
-                }
-            });
+    // The details, the remark and the e-mail address always belong to the highlighted row, also when the
+    // rows are read anew (opening, a refresh, a delete): a confirmation must never go to the guest of
+    // another order.
+    connect(m_dataControl, &forms::DataControl::positionChanged, this, &frmInternetBestellungen::ShowDetails);
 
     connect(ui->cmdLoad, &QPushButton::clicked, this, &frmInternetBestellungen::cmdLoad_Click);
     connect(ui->cmdShowAll, &QPushButton::clicked, this, &frmInternetBestellungen::cmdShowAll_Click);
@@ -192,6 +188,7 @@ void frmInternetBestellungen::BestellungGrid_DblClick()
 
 void frmInternetBestellungen::ShowDetails(int row)
 {
+    // Without a highlighted row every detail is empty (a row of -1 reads as empty texts).
     ui->txt_Anmerkungen->setPlainText(Column(row, 12));
     strKundenEMail = Column(row, 11);
     ui->lbl_Name->setText(Column(row, 6));

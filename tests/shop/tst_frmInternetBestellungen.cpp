@@ -67,6 +67,8 @@ private slots:
 
     void listsTheOrdersAndFiltersByTheWholeDay();
     void theChosenOrderShowsItsDetails();
+    void detailsBelongToTheHighlightedRow_data();
+    void detailsBelongToTheHighlightedRow();
     void deleteRemovesTheOrderOnTheShopAndHere_data();
     void deleteRemovesTheOrderOnTheShopAndHere();
     void confirmationEMailArrivesDecodedExactly_data();
@@ -198,6 +200,75 @@ void TestFrmInternetBestellungen::theChosenOrderShowsItsDetails()
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lbl_Ort"))->text(), QStringLiteral("8000 Zürich"));
     QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("txt_Anmerkungen"))->toPlainText(),
              QStringLiteral("Bitte klingeln 4712"));
+}
+
+void TestFrmInternetBestellungen::detailsBelongToTheHighlightedRow_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("shown"); // the order whose details show; empty when none may show
+    QTest::newRow("opened") << "open"
+                            << "4711";
+    QTest::newRow("click on the current row") << "click current"
+                                              << "4711";
+    QTest::newRow("click on another row") << "click other"
+                                          << "4712";
+    QTest::newRow("after a delete") << "delete"
+                                    << "4712";
+    QTest::newRow("after a refresh") << "refresh"
+                                     << "4711";
+    QTest::newRow("a day without orders") << "empty day"
+                                          << "";
+}
+
+void TestFrmInternetBestellungen::detailsBelongToTheHighlightedRow()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, shown);
+    AddWebOrder(4711, QStringLiteral("5. Mai 2026"));
+    AddWebOrder(4712, QStringLiteral("6. Mai 2026"), QStringLiteral("079 111 22 33"));
+    m_server->setPage("/shop/WebShopBestellungen_Delete.asp", "");
+    testsupport::ScriptedDialogsGuard dialogs;
+    frmInternetBestellungen* window = Open();
+    auto click = [this](int row) {
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->visualRect(Grid()->model()->index(row, 1)).center());
+    };
+    if (step == QLatin1String("click current")) {
+        click(0);
+    } else if (step == QLatin1String("click other")) {
+        click(1);
+    } else if (step == QLatin1String("delete")) {
+        click(1);
+        click(0);
+        dialogs->QueueAnswer(forms::Answer::Yes);
+        window->findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+        QCOMPARE(Column(0), QStringList{"4712"});
+    } else if (step == QLatin1String("refresh")) {
+        click(1);
+        window->findChild<QPushButton*>(QStringLiteral("cmdShowAll"))->click();
+    } else if (step == QLatin1String("empty day")) {
+        click(1);
+        window->findChild<QComboBox*>(QStringLiteral("combo_AuftragsDatum"))->setCurrentIndex(12);
+        window->findChild<QPushButton*>(QStringLiteral("cmdLoad"))->click();
+        QVERIFY(Column(0).isEmpty());
+    }
+    QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+
+    const int current = Grid()->CurrentRow();
+    QCOMPARE(current >= 0 ? Grid()->CellText(current, 0) : QString(), shown);
+    QCOMPARE(current >= 0 && Grid()->selectionModel()->isRowSelected(current, QModelIndex()),
+             !shown.isEmpty());
+    const auto text = [&shown](const char* pattern) {
+        return shown.isEmpty() ? QString() : QString::fromUtf8(pattern).arg(shown);
+    };
+    QCOMPARE(window->strKundenEMail, text("k%1@example.ch"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lbl_EMail"))->text(), text("k%1@example.ch"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lbl_Name"))->text(), text("Kunde %1"));
+    QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("txt_Anmerkungen"))->toPlainText(),
+             text("Bitte klingeln %1"));
+    // The confirmation starts from the address shown.
+    frmInternetEMailConfo confo;
+    QCOMPARE(confo.findChild<QLineEdit*>(QStringLiteral("txt_EMail"))->text(), text("k%1@example.ch"));
 }
 
 void TestFrmInternetBestellungen::deleteRemovesTheOrderOnTheShopAndHere_data()

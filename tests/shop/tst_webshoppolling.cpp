@@ -33,6 +33,20 @@ QByteArray OrderList(const QList<int>& ids)
     return list;
 }
 
+// The share of the panel's pixels that are a strong red.
+double RedShare(QWidget* panel)
+{
+    const QImage image = panel->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red() > 160 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    }
+    return image.isNull() ? 0 : double(red) / (image.width() * image.height());
+}
+
 } // namespace
 
 // The main window's poll of the shop's order list and its panel, against a shop on loopback.
@@ -286,8 +300,9 @@ private slots:
         QCOMPARE(m_panel->property("alert").toInt(), 0);
     }
 
-    // The main window as start-up leaves it: its panel shows, its poll runs, its beep sounds while the
-    // panel is in alert, and the panel's click opens the web-order window and stops the beeping.
+    // The main window as start-up leaves it: its panel shows, its poll runs, its beep sounds and its look is
+    // a strong red while the panel is in alert, and the panel's click opens the web-order window, stops the
+    // beeping and gives the panel its normal look again.
     void mainWindowBeepsUntilThePanelIsClicked()
     {
         int beeps = 0;
@@ -303,10 +318,13 @@ private slots:
             window.InitOptionalModules();
             QToolButton* panel = window.ShowInternetListeCommand();
             QVERIFY(!panel->isHidden());
+            QCOMPARE(RedShare(panel), 0.0);
             QTRY_COMPARE(panel->property("alert").toInt(), 3);
             QTRY_VERIFY_WITH_TIMEOUT(beeps >= 1, 3000);
+            QVERIFY2(RedShare(panel) > 0.5, qPrintable(QString::number(RedShare(panel))));
 
             panel->click();
+            QCOMPARE(RedShare(panel), 0.0);
 
             QCOMPARE(m_server->received().size(), 2);
             QCOMPARE(panel->property("alert").toInt(), 0);
