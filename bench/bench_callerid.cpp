@@ -4,9 +4,12 @@
 // - burst: 200 RINGs in one write, until all are logged, checked in order;
 // - click: from the caller panel's click to the program's own order window showing the caller's new order
 //   (header filled, address shown; p95 asked under 100 ms).
-// Anchors in the same run: the bare INSERT of one call on the same durable connection (what the disk's
-// commit costs), a bare line sent and read back over loopback by two QTcpSockets, and the bare statements
-// a click needs (mark the calls, find the customer, read the address, the last order number).
+// - flood: 100,000 RING lines written at once by the call monitor, until every call is logged, with the
+//   longest gap between two ticks of a 10 ms timer of the user interface while it lasts.
+// Anchors in the same run: the same count of bare INSERTs in one transaction, the bare INSERT of one call on
+// the same durable connection (what the disk's commit costs), a bare line sent and read back over loopback by
+// two QTcpSockets, and the bare statements a click needs (mark the calls, find the customer, read the
+// address, the last order number).
 
 #include "app/core/StartUp.h"
 #include "app/core/WorkingWindows.h"
@@ -25,6 +28,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <benchmark/benchmark.h>
@@ -338,6 +342,90 @@ void BM_BurstOf200(benchmark::State& state)
     state.counters["calls"] = benchmark::Counter(200.0 * double(burst), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_BurstOf200)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+constexpr int kFlood = 100000;
+
+// Runs the event loop until done() holds; false after ten minutes.
+template <class Done> bool RunLongUntil(Done done)
+{
+    QElapsedTimer limit;
+    limit.start();
+    while (!done()) {
+        if (limit.elapsed() > 600000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return true;
+}
+
+void BM_RingFlood(benchmark::State& state)
+{
+    int flood = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QByteArray write;
+        write.reserve(kFlood * 64);
+        QString last;
+        for (int i = 0; i < kFlood; ++i) {
+            last = QStringLiteral("0%1").arg(700000000 + flood * kFlood + i);
+            write += testsupport::LoopbackCallMonitor::RingLine(last);
+        }
+        const int before = LoggedCalls();
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ui;
+        ui.setInterval(10);
+        QObject::connect(&ui, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        state.ResumeTiming();
+        QElapsedTimer total;
+        total.start();
+        sinceTick.start();
+        ui.start();
+        g_world->monitor->sendRaw(write);
+        // The panel shows the last call once the batch holding it is committed.
+        if (!RunLongUntil([&] { return Panel()->text() == last; })) {
+            state.SkipWithError("the flood did not arrive");
+            return;
+        }
+        const double totalMs = double(total.nsecsElapsed()) / 1e6;
+        longestGap = std::max(longestGap, sinceTick.elapsed());
+        ui.stop();
+        state.PauseTiming();
+        if (LoggedCalls() != before + kFlood) {
+            state.SkipWithError("not every call was logged");
+            return;
+        }
+        state.counters["total_ms"] = totalMs;
+        state.counters["longest_ui_gap_ms"] = double(longestGap);
+        state.counters["calls_per_s"] = double(kFlood) / (totalMs / 1000.0);
+        ++flood;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RingFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Anchor: the same count of calls written by bare bound INSERTs in one transaction on the same
+// connection, on the event loop's thread without a turn of it.
+void BM_Anchor_BareInserts(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QElapsedTimer total;
+        total.start();
+        core::MainConnection.BeginTrans();
+        for (int i = 0; i < kFlood; ++i) {
+            core::MainConnection.Execute(
+                QStringLiteral("INSERT INTO tbl_Verwaltung_AnruferListe (txt_Telefon, txt_Zeit, txt_Datum, "
+                               "lng_Datum, flag_Kunde) VALUES (?, ?, ?, ?, 0)"),
+                {QStringLiteral("0%1").arg(600000000 + i), QStringLiteral("20:15:07"),
+                 QStringLiteral("12/12/2026"), 46368.84383102});
+        }
+        core::MainConnection.CommitTrans();
+        state.counters["total_ms"] = double(total.nsecsElapsed()) / 1e6;
+    }
+}
+BENCHMARK(BM_Anchor_BareInserts)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

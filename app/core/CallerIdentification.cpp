@@ -7,8 +7,8 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/util/Clock.h"
 
-#include <QLabel>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
@@ -54,6 +54,9 @@ CallerIdentification::CallerIdentification(const Panels& panels, QObject* parent
     : QObject(parent), m_panels(panels)
 {
     Current() = this;
+    m_nextTurn.setSingleShot(true);
+    m_nextTurn.setInterval(0);
+    connect(&m_nextTurn, &QTimer::timeout, this, &CallerIdentification::HandleWaiting);
     m_panels.DisplayISDNAmpel1->setPixmap(Lamp(QColor(220, 40, 30)));
     m_panels.DisplayISDNAmpel2->setPixmap(Lamp(QColor(40, 170, 60)));
     // The panel keeps the width of the longest number, so a withheld call (no number) can be clicked away
@@ -90,6 +93,7 @@ callerid::Source* CallerIdentification::Start()
 void CallerIdentification::Release()
 {
     m_released = true;
+    m_nextTurn.stop();
     m_waiting.clear();
     if (m_source) {
         m_source->disconnect(this);
@@ -103,22 +107,31 @@ void CallerIdentification::IncomingCall(const QString& number)
         return;
     }
     m_waiting.enqueue(Call{number, util::Now()});
-    if (m_handling) {
-        return; // the call being handled takes this one on when it is done
+    if (m_handling || m_nextTurn.isActive()) {
+        return; // taken on with the calls that wait
     }
-    m_handling = true;
-    while (!m_waiting.isEmpty()) {
-        Handle(m_waiting.dequeue());
+    HandleWaiting();
+    // Calls that ring before the event loop turns again wait for that turn and go in together.
+    if (!m_released) {
+        m_nextTurn.start();
     }
-    m_handling = false;
 }
 
-void CallerIdentification::Handle(const Call& call)
+void CallerIdentification::HandleWaiting()
 {
-    m_panels.ShowISDNNr->setText(call.number);
+    if (m_handling || m_waiting.isEmpty()) {
+        return;
+    }
+    m_handling = true;
+    QList<AnrufEintrag> batch;
+    while (!m_waiting.isEmpty() && batch.size() < kBatch) {
+        const Call call = m_waiting.dequeue();
+        batch.append(AnrufEintrag{call.number, call.when});
+    }
+    m_panels.ShowISDNNr->setText(batch.last().number);
     ShowPanel(true);
     try {
-        LogAnruf(call.number, call.when);
+        LogAnrufe(batch);
         m_failureReported = false;
     } catch (const db::Error& error) {
         // A database that refuses one call refuses the ones queued behind it as well: one message.
@@ -127,6 +140,10 @@ void CallerIdentification::Handle(const Call& call)
             ReportDatabaseFailure(
                 QStringLiteral("Der Anruf konnte nicht in die Anruferliste eingetragen werden."), error);
         }
+    }
+    m_handling = false;
+    if (!m_waiting.isEmpty() && !m_released) {
+        m_nextTurn.start();
     }
 }
 

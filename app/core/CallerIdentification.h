@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QQueue>
 #include <QString>
+#include <QTimer>
 
 class QLabel;
 class QToolButton;
@@ -15,8 +16,11 @@ namespace core {
 
 // The main window's caller identification: the call monitor source, the caller panel ShowISDNNr with its
 // two lamps, the caller-list panel whose tool tip tells the monitor's state, and the logging of every
-// call in the caller list. Calls are handled one at a time in arrival order on the user-interface thread:
-// a call that arrives while another is being handled (a message box of the first is open) waits its turn.
+// call in the caller list. Calls are handled in arrival order on the user-interface thread: a call that
+// arrives while another is being handled (a message box of the first is open) waits its turn. A call that
+// rings alone is shown and logged at once; the calls that ring while the event loop has not turned since
+// are shown and logged together on its next turn, at most kBatch of them per turn in one transaction, so
+// a flood of calls never holds the window.
 class CallerIdentification : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +43,9 @@ public:
     // One incoming call: the number is shown and logged with the clock read once, now.
     void IncomingCall(const QString& number);
 
+    // The calls logged in one transaction at most.
+    static constexpr int kBatch = 500;
+
     // Takes the shown caller into order entry: a known customer's order, or the quick capture.
     void ShowISDNNr_Click();
 
@@ -47,13 +54,14 @@ private:
         QString number;
         QDateTime when;
     };
-    void Handle(const Call& call);
+    void HandleWaiting();
     void ShowPanel(bool visible);
     void ShowMonitorState(callerid::Source::State state);
 
     Panels m_panels;
     QPointer<callerid::Source> m_source;
     QQueue<Call> m_waiting;
+    QTimer m_nextTurn; // the calls that wait, on the next turn of the event loop
     bool m_handling = false;
     bool m_released = false;
     bool m_failureReported = false; // a logging failure was shown; shown again only after a success

@@ -108,9 +108,7 @@ bool Program::Start()
     }
 
     // 9. The customer count.
-    if (Neighbours().GetTotalKunden) {
-        m_mainWindow->MDIKundenTotal()->setText(QString::number(Neighbours().GetTotalKunden()));
-    }
+    ShowKundenTotal();
 
     // 10. The pre-order check, once, as a tick of its timer.
     m_mainWindow->VorbestellungTimer_Timer();

@@ -4,19 +4,48 @@
 #include "platform/util/OleDate.h"
 
 #include <cmath>
+#include <optional>
 
 namespace core {
 
-void LogAnruf(const QString& number, const QDateTime& when)
+namespace {
+
+const QString kInsertAnruf = QStringLiteral(
+    "INSERT INTO tbl_Verwaltung_AnruferListe (txt_Telefon, txt_Zeit, txt_Datum, lng_Datum, flag_Kunde) "
+    "VALUES (?, ?, ?, ?, 0)");
+
+QVariantList AnrufWerte(const QString& number, const QDateTime& when)
 {
     // The day number is kept to eight decimals, as the list has always stored it.
     const double tag = std::round(util::ToOleDate(when) * 1e8) / 1e8;
-    MainConnection.Execute(
-        QStringLiteral(
-            "INSERT INTO tbl_Verwaltung_AnruferListe (txt_Telefon, txt_Zeit, txt_Datum, lng_Datum, "
-            "flag_Kunde) VALUES (?, ?, ?, ?, 0)"),
-        {number, when.toString(QStringLiteral("HH:mm:ss")),
-         when.date().toString(QStringLiteral("dd/MM/yyyy")), tag});
+    return {number, when.toString(QStringLiteral("HH:mm:ss")),
+            when.date().toString(QStringLiteral("dd/MM/yyyy")), tag};
+}
+
+} // namespace
+
+void LogAnruf(const QString& number, const QDateTime& when)
+{
+    MainConnection.Execute(kInsertAnruf, AnrufWerte(number, when));
+}
+
+void LogAnrufe(const QList<AnrufEintrag>& calls)
+{
+    if (calls.isEmpty()) {
+        return;
+    }
+    // One commit for the lot: a flood of calls costs one wait for the disk, not one per call. A call that
+    // rings while a message of another write is open joins that write's transaction, as a single row would.
+    std::optional<db::Transaction> transaction;
+    if (!MainConnection.InTransaction()) {
+        transaction.emplace(MainConnection);
+    }
+    for (const AnrufEintrag& call : calls) {
+        MainConnection.Execute(kInsertAnruf, AnrufWerte(call.number, call.when));
+    }
+    if (transaction) {
+        transaction->Commit();
+    }
 }
 
 int MarkAnruferAlsKunde(const QString& number)

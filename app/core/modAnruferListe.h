@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,8 +12,16 @@ namespace core {
 
 // Logs a call: the number as delivered (text, also when empty or not a number), the time "HH:MM:SS",
 // the date "DD/MM/YYYY" and the day number with eight decimals, all of the one moment when; not marked.
-// Returns the new row's lng_ID.
 void LogAnruf(const QString& number, const QDateTime& when);
+
+// One call to log: the number as delivered and the moment it rang.
+struct AnrufEintrag {
+    QString number;
+    QDateTime when;
+};
+
+// Logs calls in their order, as LogAnruf does, in one transaction: all of them or, on a failure, none.
+void LogAnrufe(const QList<AnrufEintrag>& calls);
 
 // Marks every logged call from this number as taken into order entry; returns how many rows changed.
 int MarkAnruferAlsKunde(const QString& number);

@@ -1,5 +1,6 @@
 #include "app/masterdata/frmVerwaltungKunden.h"
 
+#include "app/core/NeighbourServices.h"
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/modMDI.h"
 #include "app/masterdata/ListenDruck.h"
@@ -306,6 +307,7 @@ void frmVerwaltungKunden::cmdSave_Click()
                                        error.text());
         return;
     }
+    core::ShowKundenTotal();
     forms::Wait(forms::WaitAfterWriteMs);
     // The list then shows the saved customer alone.
     m_dataControl->SetDatabaseFile(core::MainConnection.FilePath());
@@ -338,6 +340,7 @@ void frmVerwaltungKunden::cmdDelete_Click()
                                        error.text());
         return;
     }
+    core::ShowKundenTotal();
     forms::Wait(forms::WaitAfterWriteMs);
     ListAllClients();
     CleanMask();

@@ -3,6 +3,7 @@
 #include "ui_frmAuftragswesenAuftragserfassung.h"
 
 #include "app/core/BenutzerRechte.h"
+#include "app/core/NeighbourServices.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modFunctions.h"
@@ -1714,6 +1715,7 @@ void frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click()
     if (!id) {
         return;
     }
+    core::ShowKundenTotal();
     ui->box_SchnellerfassungKunde->setVisible(false);
     lngKundenID = *id;
     ui->txt_KundenAdresse->setPlainText(masterdata::GetKundenAdresse(lngKundenID));

@@ -76,8 +76,20 @@ QString NationalNumber(const QString& caller, int countryCode)
     return QLatin1String("00") + significant;
 }
 
+namespace {
+
+// What one read takes from the socket, and what the socket holds at most: the monitor waits (TCP's own
+// flow control) while the program catches up, instead of the program buffering a flood in memory.
+constexpr qint64 kReadChunk = 16 * 1024;
+constexpr qint64 kSocketBuffer = 256 * 1024;
+
+} // namespace
+
 Source::Source(QObject* parent) : QObject(parent)
 {
+    m_moreTimer.setSingleShot(true);
+    m_moreTimer.setInterval(0);
+    connect(&m_moreTimer, &QTimer::timeout, this, &Source::ReadLines);
     m_retryTimer.setSingleShot(true);
     connect(&m_retryTimer, &QTimer::timeout, this, &Source::Connect);
     m_connectTimer.setSingleShot(true);
@@ -108,6 +120,7 @@ bool Source::Start()
     }
     if (m_state == State::Idle) {
         m_socket = new QTcpSocket(this);
+        m_socket->setReadBufferSize(kSocketBuffer);
         connect(m_socket, &QTcpSocket::connected, this, &Source::OnConnected);
         connect(m_socket, &QTcpSocket::disconnected, this, &Source::OnGone);
         connect(m_socket, &QTcpSocket::errorOccurred, this, &Source::OnGone);
@@ -124,12 +137,15 @@ void Source::Release()
     }
     m_retryTimer.stop();
     m_connectTimer.stop();
+    m_moreTimer.stop();
     if (m_socket) {
         m_socket->disconnect(this);
         m_socket->abort();
         m_socket->deleteLater();
         m_socket = nullptr;
     }
+    m_unread.clear();
+    m_unreadAt = 0;
     m_buffer.clear();
     SetState(State::Released);
 }
@@ -139,8 +155,6 @@ void Source::Connect()
     if (m_state == State::Released) {
         return;
     }
-    m_buffer.clear();
-    m_discarding = false;
     SetState(State::Connecting);
     m_socket->abort();
     m_connectTimer.start(m_timing.connectMs);
@@ -164,41 +178,79 @@ void Source::OnGone()
     const bool held = m_state == State::Connected && m_connectedSince.elapsed() >= m_timing.heldMs;
     m_retryMs =
         (m_retryMs == 0 || held) ? m_timing.firstRetryMs : std::min(m_retryMs * 2, m_timing.maxRetryMs);
-    // A line cut off by the loss is not completed by the next connection.
-    m_buffer.clear();
-    m_discarding = false;
+    KeepUnreadLines();
     SetState(State::Waiting);
     m_retryTimer.start(m_retryMs);
 }
 
 void Source::OnReadyRead()
 {
-    const QByteArray data = m_socket->readAll();
-    qsizetype start = 0;
-    while (start < data.size()) {
-        const qsizetype end = data.indexOf('\n', start);
+    if (!m_moreTimer.isActive()) {
+        ReadLines();
+    }
+}
+
+void Source::ReadLines()
+{
+    int steps = 0;
+    while (steps < kLinesPerTurn) {
+        if (m_unreadAt >= m_unread.size()) {
+            m_unread.clear();
+            m_unreadAt = 0;
+            if (!m_socket || m_state != State::Connected) {
+                return;
+            }
+            m_unread = m_socket->read(kReadChunk);
+            if (m_unread.isEmpty()) {
+                return; // the next readyRead brings more
+            }
+            ++steps;
+        }
+        const qsizetype end = m_unread.indexOf('\n', m_unreadAt);
         if (end < 0) {
             if (!m_discarding) {
-                m_buffer.append(data.constData() + start, data.size() - start);
+                m_buffer.append(m_unread.constData() + m_unreadAt, m_unread.size() - m_unreadAt);
                 if (m_buffer.size() > kMaxLine + 1) { // room for a CR before the LF
                     m_buffer.clear();
                     m_discarding = true;
                 }
             }
-            return;
+            m_unreadAt = m_unread.size();
+            continue;
         }
         if (m_discarding) {
             m_discarding = false;
         } else {
-            m_buffer.append(data.constData() + start, end - start);
+            m_buffer.append(m_unread.constData() + m_unreadAt, end - m_unreadAt);
             TakeLine(m_buffer);
             if (m_state == State::Released) {
                 return; // a receiver released the source
             }
         }
         m_buffer.clear();
-        start = end + 1;
+        m_unreadAt = end + 1;
+        ++steps;
     }
+    m_moreTimer.start();
+}
+
+void Source::KeepUnreadLines()
+{
+    // The whole lines that came before the loss are still read, on the following turns; a line cut off by
+    // the loss is not completed by the next connection.
+    if (m_socket) {
+        m_unread = m_unread.mid(m_unreadAt) + m_socket->readAll();
+        m_unreadAt = 0;
+    }
+    const qsizetype last = m_unread.lastIndexOf('\n');
+    if (last < 0) {
+        m_unread.clear();
+        m_buffer.clear();
+        m_discarding = false;
+        return;
+    }
+    m_unread.truncate(last + 1);
+    m_moreTimer.start();
 }
 
 void Source::TakeLine(const QByteArray& raw)

@@ -34,7 +34,8 @@ QString NationalNumber(const QString& caller, int countryCode);
 
 // The caller identification of the program: a TCP client of the call monitor of the restaurant's router
 // or telephone system, which writes one text line per call event. Initialize and Start are the two start
-// calls, Release ends it. Every RING becomes incomingCall; lines are read on the user-interface thread.
+// calls, Release ends it. Every RING becomes incomingCall; lines are read on the user-interface thread,
+// at most kLinesPerTurn of them per turn of the event loop, so a flood of lines never holds the window.
 //
 // The monitor being unreachable is no start failure: the client keeps trying, waiting 1 s after the first
 // failure and twice as long after each further one, up to 60 s; a connection that held for a while starts
@@ -74,6 +75,8 @@ public:
 
     // The longest line the monitor writes; a longer one is dropped up to its line end.
     static constexpr int kMaxLine = 1024;
+    // The lines read in one turn of the event loop; the rest waits for the next turn.
+    static constexpr int kLinesPerTurn = 200;
 
 signals:
     // called: the number that was called; caller: the caller's number ("" when withheld or unknown);
@@ -86,6 +89,8 @@ private:
     void OnConnected();
     void OnGone();
     void OnReadyRead();
+    void ReadLines();
+    void KeepUnreadLines();
     void TakeLine(const QByteArray& line);
     void SetState(State state);
     static void SetKeepAlive(QTcpSocket* socket);
@@ -101,7 +106,10 @@ private:
     QTimer m_connectTimer;
     QElapsedTimer m_connectedSince;
     int m_retryMs = 0;
-    QByteArray m_buffer;
+    QTimer m_moreTimer;  // the next turn's lines
+    QByteArray m_unread; // read from the socket, not yet split into lines from m_unreadAt on
+    qsizetype m_unreadAt = 0;
+    QByteArray m_buffer;       // the start of a line whose end has not come yet
     bool m_discarding = false; // inside a line that grew past kMaxLine: dropped up to its line end
 };
 

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -75,6 +76,7 @@ private slots:
     void aWithheldOrNonNumericCallerOnlyClearsThePanel_data();
     void aWithheldOrNonNumericCallerOnlyClearsThePanel();
     void callsInOneReadAndSplitOverTwoAreLoggedInOrder();
+    void aFloodOfCallsIsLoggedWhileTheEventLoopTurns();
     void theClientReconnectsAndLogsTheNextRingOnce();
     void anUnreachableMonitorIsNoStartFailure();
     void withoutAMonitorTheModuleStaysOff_data();
@@ -328,6 +330,12 @@ void TestCallerIdentification::aRingEndsInTheFilledOrderWindow()
         QCOMPARE(dialogs->Questions().size(), 1);
         QCOMPARE(dialogs->Questions().at(0).text,
                  QStringLiteral("Diese Telefon Nummer steht in keinem Verzeichnis."));
+        // The captured caller is a customer more in the main window's status bar.
+        const int kunden = m_f->Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Verwaltung_Kunden")).toInt();
+        QCOMPARE(Mdi()->MDIKundenTotal()->text(), QString::number(kunden));
+        auftrag->findChild<QLineEdit*>(QStringLiteral("txt_KundenName"))->setText(QStringLiteral("Neukunde"));
+        auftrag->findChild<QPushButton*>(QStringLiteral("cmd_ClientSave"))->click();
+        QCOMPARE(Mdi()->MDIKundenTotal()->text(), QString::number(kunden + 1));
     } else {
         QVERIFY(!schnellerfassung->isVisible());
         QVERIFY(adresse->isVisible());
@@ -404,6 +412,42 @@ void TestCallerIdentification::callsInOneReadAndSplitOverTwoAreLoggedInOrder()
     QTest::qWait(50);
     QCOMPARE(Numbers(), (QStringList{"0441111111", "0442222222", "0443333333"}));
     QCOMPARE(Panel()->text(), QStringLiteral("0443333333"));
+}
+
+void TestCallerIdentification::aFloodOfCallsIsLoggedWhileTheEventLoopTurns()
+{
+    QVERIFY(StartProgram());
+    QVERIFY(m_monitor->waitForClients(1));
+    constexpr int kCalls = 20000;
+    QByteArray flood;
+    for (int i = 0; i < kCalls; ++i) {
+        flood += testsupport::LoopbackCallMonitor::RingLine(QStringLiteral("0%1").arg(441000000 + i));
+    }
+    // A timer of the window that fires on every turn of the event loop: between two of its ticks only a
+    // bounded number of calls may be read and logged, however fast they come.
+    int logged = 0;
+    int mostBetweenTicks = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    connect(&tick, &QTimer::timeout, this, [&] {
+        const int now =
+            core::MainConnection.Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Verwaltung_AnruferListe"))
+                .toInt();
+        mostBetweenTicks = std::max(mostBetweenTicks, now - logged);
+        logged = now;
+    });
+    tick.start();
+    m_monitor->sendRaw(flood);
+    QVERIFY(QTest::qWaitFor([&] { return logged == kCalls; }, 60000));
+    tick.stop();
+    QVERIFY2(mostBetweenTicks <= 1000, qPrintable(QString::number(mostBetweenTicks)));
+
+    const QStringList numbers = Numbers();
+    QCOMPARE(numbers.size(), kCalls);
+    QCOMPARE(numbers.first(), QStringLiteral("0441000000"));
+    QCOMPARE(numbers.last(), QStringLiteral("0%1").arg(441000000 + kCalls - 1));
+    QVERIFY(std::adjacent_find(numbers.begin(), numbers.end(), std::greater_equal<>()) == numbers.end());
+    QCOMPARE(Panel()->text(), numbers.last());
 }
 
 void TestCallerIdentification::theClientReconnectsAndLogsTheNextRingOnce()
