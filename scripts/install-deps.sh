@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6opengl6-dev
   qt6-tools-dev qt6-tools-dev-tools libqt6svg6-dev qt6-translations-l10n
-  libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev
+  libsqlite3-dev sqlite3 libsodium-dev libcurl4-openssl-dev libcups2-dev
   libgtest-dev libbenchmark-dev
   xvfb xauth fonts-dejavu-core fonts-dejavu-extra poppler-utils
   python3 python3-pyftpdlib

@@ -36,6 +36,27 @@ QString TwoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// The machine's printers, each entry holding its name, with the stored one selected. An unset printer
+// (prints go to the default printer) shows as such and stays unset unless the user picks a printer; a
+// stored printer that is no longer installed leaves the first one selected.
+void FillPrinterList(QComboBox* combo, const QString& stored)
+{
+    if (stored.isEmpty()) {
+        AddEntry(combo, QStringLiteral("(Standarddrucker)"), QString());
+    }
+    for (const report::PrinterInfo& printer : report::Printers::instance().Installed()) {
+        AddEntry(combo, printer.name, printer.name);
+    }
+    if (const int i = combo->findData(stored); !stored.isEmpty() && i >= 0) {
+        combo->setCurrentIndex(i);
+    }
+}
+
+QString ChosenPrinter(const QComboBox* combo)
+{
+    return combo->currentData().toString();
+}
+
 // Selects the entry holding value. A stored value the list does not offer is kept as an entry of its
 // own, so closing the window writes it back unchanged.
 void SelectValue(QComboBox* combo, const QVariant& value, const QString& textIfMissing)
@@ -148,19 +169,8 @@ void frmEinstellungenSystem::LoadMask()
                                                  core::HasRecht(core::BenutzerRechte.Administrator));
     ui->check_AnmeldungUser->setChecked(s.lng_AnmeldungBenutzer != 0);
 
-    for (const report::PrinterInfo& printer : report::Printers::instance().Installed()) {
-        ui->combo_Printer1_Name->addItem(printer.name);
-        ui->combo_Printer2_Name->addItem(printer.name);
-    }
-    // A stored printer that is no longer installed leaves the first one selected.
-    if (const int i = ui->combo_Printer1_Name->findText(s.txt_Printer1_Name, Qt::MatchExactly);
-        !s.txt_Printer1_Name.isEmpty() && i >= 0) {
-        ui->combo_Printer1_Name->setCurrentIndex(i);
-    }
-    if (const int i = ui->combo_Printer2_Name->findText(s.txt_Printer2_Name, Qt::MatchExactly);
-        !s.txt_Printer2_Name.isEmpty() && i >= 0) {
-        ui->combo_Printer2_Name->setCurrentIndex(i);
-    }
+    FillPrinterList(ui->combo_Printer1_Name, s.txt_Printer1_Name);
+    FillPrinterList(ui->combo_Printer2_Name, s.txt_Printer2_Name);
 
     SelectValue(ui->combo_Printer1_Copies, s.lng_Printer1_Copies, TwoDigits(s.lng_Printer1_Copies));
     SelectValue(ui->combo_Printer2_Copies, s.lng_Printer2_Copies, TwoDigits(s.lng_Printer2_Copies));
@@ -277,8 +287,8 @@ bool frmEinstellungenSystem::SaveMask()
     core::SystemEinstellungenRecord s = SystemEinstellungen;
     s.lng_EditierungBestellungen = ui->check_EditierungBestellungen->isChecked() ? 1 : 0;
     s.lng_AnmeldungBenutzer = ui->check_AnmeldungUser->isChecked() ? 1 : 0;
-    s.txt_Printer1_Name = ui->combo_Printer1_Name->currentText();
-    s.txt_Printer2_Name = ui->combo_Printer2_Name->currentText();
+    s.txt_Printer1_Name = ChosenPrinter(ui->combo_Printer1_Name);
+    s.txt_Printer2_Name = ChosenPrinter(ui->combo_Printer2_Name);
     s.lng_Printer1_Copies = ui->combo_Printer1_Copies->currentData().toInt();
     s.lng_Printer2_Copies = ui->combo_Printer2_Copies->currentData().toInt();
     s.lng_Printer1_Status = ui->check_Printer1_Status->isChecked() ? 1 : 0;

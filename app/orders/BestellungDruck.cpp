@@ -7,6 +7,8 @@
 #include "platform/report/ReportJob.h"
 #include "platform/util/GermanDate.h"
 
+#include <QStringList>
+
 #include <cmath>
 
 namespace orders {
@@ -142,6 +144,8 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
     }
     const QString vorlage = report::LayoutPath(BelegVorlage());
     const report::PrinterInfo vorher = report::CurrentPrinter();
+    // What the printers met, one line per receipt printer, said in one message after all runs.
+    QStringList fehler;
     bool alle = true;
     for (const auto& d : drucker) {
         if (!d.an) {
@@ -169,14 +173,30 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
             job.PrinterPort = aktuell.port;
             job.Destination = ausgabe == BelegAusgabe::Vorschau ? report::ReportDestination::Window
                                                                 : report::ReportDestination::Printer;
+            job.ShowPrinterFailure = false;
             if (!job.PrintReport()) {
-                alle =
-                    false; // already shown to the user; the further copies of this printer would fail alike
-                break;
+                alle = false;
+                // A receipt printer that is not installed is named as configured, not by the printer the
+                // job fell back to.
+                if (!job.FailureText.isEmpty()) {
+                    QString text = job.FailureText;
+                    if (gefunden.isNull() && !d.name.isEmpty() && !aktuell.name.isEmpty()) {
+                        text = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar.").arg(d.name);
+                    }
+                    if (!fehler.contains(text)) {
+                        fehler << text;
+                    }
+                }
+                break; // the further copies of this printer would fail alike
             }
         }
     }
     report::SetCurrentPrinter(vorher);
+    if (!fehler.isEmpty()) {
+        forms::Message(QStringLiteral("Bestellung drucken"),
+                       QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + fehler.join(u'\n'),
+                       forms::Icon::Critical);
+    }
     return alle;
 }
 

@@ -20,7 +20,8 @@ enum class BelegAusgabe {
 // per configured copy, on the installed printer of its configured name (else on the current printer);
 // afterwards the printer that was current before is current again. A layout number outside 0 to 3 prints
 // with the first layout and says so once. Every failure (staging, a printer that refuses or is gone) is
-// shown to the user; the result is true when every run was handed to its printer.
+// shown to the user, the printers' failures in one message that names each receipt printer once; the
+// result is true when every run was handed to its printer.
 bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, BelegAusgabe ausgabe);
 
 } // namespace orders

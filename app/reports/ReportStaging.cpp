@@ -57,7 +57,7 @@ bool PrintReport(const Staging& staging, const QString& layout)
 {
     if (!StageReport(staging))
         return false;
-    return report::PrintWithPrinterChoice(layout, core::PrintDatabasePath);
+    return report::PrintWithPrinterChoice(layout, core::PrintDatabasePath, staging.texts);
 }
 
 QList<QVariantList> QueryRows(const QString& sql, const QVariantList& values, const QStringList& columns)

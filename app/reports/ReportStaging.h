@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -12,10 +13,11 @@
 namespace reports {
 
 struct Staging {
-    QString table;             // "PrintBuchungsJournal"
-    QStringList columns;       // staging columns, in the order of each row's values
-    QList<QVariantList> rows;  // in the order the report prints them
-    QVariantMap printSettings; // heading columns of PrintSettings and their texts (may be empty)
+    QString table;                // "PrintBuchungsJournal"
+    QStringList columns;          // staging columns, in the order of each row's values
+    QList<QVariantList> rows;     // in the order the report prints them
+    QVariantMap printSettings;    // heading columns of PrintSettings and their texts (may be empty)
+    QMap<QString, QString> texts; // what the layout's {name} texts stand for (may be empty)
 };
 
 // Writes the staging table and the headings on PrintConnection, all or nothing. A failure is shown to

@@ -32,6 +32,11 @@ constexpr qint16 kEditProtected = 2;
 constexpr qint16 kCentre = 1;
 constexpr qint16 kRight = 2;
 
+QString MeasureHeading(bool mwst)
+{
+    return mwst ? QStringLiteral("MWSt") : QStringLiteral("Umsatz");
+}
+
 } // namespace
 
 frmAuswertungenUmsatz::frmAuswertungenUmsatz(QWidget* parent)
@@ -62,6 +67,7 @@ frmAuswertungenUmsatz::frmAuswertungenUmsatz(QWidget* parent)
     SetupGrid(ui->JahresUmsatzGrid, 12, 9);
     m_period->SetToday();
     ui->lbl_Ccy->setText(QStringLiteral("Total Umsatz: ") + core::SystemEinstellungen.txt_Currency);
+    static_assert(reports::kTagesUmsatzRows == std::tuple_size_v<decltype(m_tage)>);
 }
 
 frmAuswertungenUmsatz::~frmAuswertungenUmsatz() = default;
@@ -77,10 +83,11 @@ void frmAuswertungenUmsatz::SetupGrid(tabulon::CTabulonCtrl* grid, int rows, int
         const char* format;
     };
     const Setup columns[] = {
-        // Wide enough for "05/Dez/2026" and "1'234'567.00" in the program's font.
+        // Wide enough for "05/Dez/2026" and "1'234'567.00" in the program's font. The amounts are written
+        // by the window, with the program's "'" between thousands as its labels and printouts write them.
         {"Periode", tabulon::TBT_ZSTRING, qint16(periodeLength), 1500, kCentre, ""},
         {"Ccy", tabulon::TBT_ZSTRING, 3, 540, kCentre, ""},
-        {"Umsatz", tabulon::TBT_REAL8, 0, 1500, kRight, "b#,##0.00"},
+        {"Umsatz", tabulon::TBT_ZSTRING, 24, 1500, kRight, ""},
     };
     tabulon::CColumns& set = grid->ColumnSet();
     set.SetCount(3);
@@ -105,6 +112,14 @@ void frmAuswertungenUmsatz::SetupGrid(tabulon::CTabulonCtrl* grid, int rows, int
     }
 }
 
+// An amount as the window writes it; zero stays an empty cell.
+void frmAuswertungenUmsatz::ShowAmount(tabulon::CTabulonCtrl* grid, int row, double amount)
+{
+    grid->CellSet()
+        .Item(row, kUmsatz)
+        .SetValue(amount == 0.0 ? QString() : report::FormatValue(amount, QStringLiteral("#,0.00")));
+}
+
 // Every activation computes the grids afresh, so an order taken meanwhile counts at once.
 void frmAuswertungenUmsatz::showEvent(QShowEvent* event)
 {
@@ -114,6 +129,8 @@ void frmAuswertungenUmsatz::showEvent(QShowEvent* event)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
             connect(sub, &QMdiSubWindow::aboutToActivate, this, &frmAuswertungenUmsatz::RefreshGrids);
         RefreshGrids();
+        // The period sum of the day shown at opening, so the total agrees with the grids from the start.
+        CalculateUmsatzZeitraum(m_period->VonDay(), m_period->BisDay());
     }
 }
 
@@ -137,6 +154,10 @@ void frmAuswertungenUmsatz::RefreshGrids()
         reports::ShowQueryFailure(error);
         return;
     }
+    m_zeigtMWSt = filter.measure == reports::Measure::MWSt;
+    m_kurierText = ui->combo_Kurier->currentText();
+    for (tabulon::CTabulonCtrl* grid : {ui->TagesUmsatzGrid, ui->MonatsUmsatzGrid, ui->JahresUmsatzGrid})
+        grid->ColumnSet().Item(kUmsatz).SetHeading(MeasureHeading(m_zeigtMWSt));
     tabulon::CCells& tage = ui->TagesUmsatzGrid->CellSet();
     for (int row = 0; row < reports::kTagesUmsatzRows; ++row) {
         const bool filled = row < result.tage.size();
@@ -144,13 +165,16 @@ void frmAuswertungenUmsatz::RefreshGrids()
             .SetValue(
                 filled ? util::FormatGermanDate(util::DateFromOleDate(result.tage[row].day), u"dd/MMM/yyyy")
                        : QString());
-        tage.Item(row, kUmsatz).SetValue(filled ? result.tage[row].umsatz : 0.0);
+        m_tage[std::size_t(row)] = filled ? result.tage[row].umsatz : 0.0;
+        ShowAmount(ui->TagesUmsatzGrid, row, m_tage[std::size_t(row)]);
     }
     const QStringList monate = reports::MonatsUmsatzHeader(year);
     const QList<int> jahre = reports::JahresUmsatzHeader(year);
     for (int row = 0; row < 12; ++row) {
-        ui->MonatsUmsatzGrid->CellSet().Item(row, kUmsatz).SetValue(result.monate[std::size_t(row)]);
-        ui->JahresUmsatzGrid->CellSet().Item(row, kUmsatz).SetValue(result.jahre[std::size_t(row)]);
+        m_monate[std::size_t(row)] = result.monate[std::size_t(row)];
+        m_jahre[std::size_t(row)] = result.jahre[std::size_t(row)];
+        ShowAmount(ui->MonatsUmsatzGrid, row, m_monate[std::size_t(row)]);
+        ShowAmount(ui->JahresUmsatzGrid, row, m_jahre[std::size_t(row)]);
         ui->MonatsUmsatzGrid->CellSet().Item(row, kPeriode).SetValue(monate[row]);
         ui->JahresUmsatzGrid->CellSet().Item(row, kPeriode).SetValue(jahre[row]);
     }
@@ -164,6 +188,10 @@ void frmAuswertungenUmsatz::CalculateUmsatzZeitraum(int startDay, int endDay)
     try {
         ui->lbl_TotalPreis->setText(
             report::FormatValue(reports::UmsatzZeitraum(filter, startDay, endDay), QStringLiteral("#,0.00")));
+        // The label names what the sum is, as the grids' heading does.
+        ui->lbl_Ccy->setText(
+            QStringLiteral("Total %1: ").arg(MeasureHeading(filter.measure == reports::Measure::MWSt)) +
+            core::SystemEinstellungen.txt_Currency);
     } catch (const db::Error& error) {
         reports::ShowQueryFailure(error);
     }
@@ -174,7 +202,8 @@ void frmAuswertungenUmsatz::cmdShow_Click()
     CalculateUmsatzZeitraum(m_period->VonDay(), m_period->BisDay());
 }
 
-// Stages the grids as they show: twelve rows, row i joining row i of the three lists.
+// Stages the grids as they show: twelve rows, row i joining row i of the three lists; the printout names
+// the measure and the courier the grids show.
 void frmAuswertungenUmsatz::cmdPrint_Click()
 {
     const QString currency = core::SystemEinstellungen.txt_Currency;
@@ -183,19 +212,18 @@ void frmAuswertungenUmsatz::cmdPrint_Click()
                               "JahrPeriode", "JahrCcy", "JahrUmsatz"},
                              {},
                              {}};
+    staging.texts = {{QStringLiteral("measure"),
+                      m_zeigtMWSt ? QStringLiteral("Mehrwertsteuer") : QStringLiteral("Umsatz")},
+                     {QStringLiteral("measureHeading"), MeasureHeading(m_zeigtMWSt)},
+                     {QStringLiteral("courier"), m_kurierText}};
     for (int row = 0; row < 12; ++row) {
         const auto cell = [row](tabulon::CTabulonCtrl* grid, int column) {
             return grid->CellSet().Item(row, column).Value();
         };
-        staging.rows << QVariantList{cell(ui->TagesUmsatzGrid, kPeriode).toString(),
-                                     currency,
-                                     cell(ui->TagesUmsatzGrid, kUmsatz).toDouble(),
-                                     cell(ui->MonatsUmsatzGrid, kPeriode).toString(),
-                                     currency,
-                                     cell(ui->MonatsUmsatzGrid, kUmsatz).toDouble(),
-                                     cell(ui->JahresUmsatzGrid, kPeriode).toInt(),
-                                     currency,
-                                     cell(ui->JahresUmsatzGrid, kUmsatz).toDouble()};
+        staging.rows << QVariantList{
+            cell(ui->TagesUmsatzGrid, kPeriode).toString(),  currency, m_tage[std::size_t(row)],
+            cell(ui->MonatsUmsatzGrid, kPeriode).toString(), currency, m_monate[std::size_t(row)],
+            cell(ui->JahresUmsatzGrid, kPeriode).toInt(),    currency, m_jahre[std::size_t(row)]};
     }
     reports::PrintReport(staging, QStringLiteral("rep_Umsatz.rpt"));
 }

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+#include <QString>
+
+#include <array>
 #include <memory>
 
 namespace Ui {
@@ -33,10 +36,17 @@ protected:
 
 private:
     void SetupGrid(tabulon::CTabulonCtrl* grid, int rows, int periodeLength);
+    void ShowAmount(tabulon::CTabulonCtrl* grid, int row, double amount);
     void cmdShow_Click();
     void cmdPrint_Click();
 
     std::unique_ptr<Ui::frmAuswertungenUmsatz> ui;
     reports::PeriodFields* m_period = nullptr;
     bool m_watchingActivation = false;
+    // The amounts the grids show, as numbers, and what they are: the print stages these.
+    std::array<double, 23> m_tage{};
+    std::array<double, 12> m_monate{};
+    std::array<double, 12> m_jahre{};
+    bool m_zeigtMWSt = false;
+    QString m_kurierText;
 };

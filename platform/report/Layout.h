@@ -36,7 +36,8 @@ namespace report {
 // where that field is empty or zero. A detail column read outside the detail band gives the first
 // staged row's value. An item with "grow" wraps its text and makes its band as tall as it needs;
 // other texts are cut with "..." at their width. A text item may hold {page}, {pages} and {printed}
-// (the date and time of printing). Formats: see FormatValue.
+// (the date and time of printing), and the names of the texts the print is given (ReportJob::Texts).
+// Formats: see FormatValue.
 
 enum class BandKind { ReportHeader, PageHeader, Detail, Summary, PageFooter };
 enum class ItemType { Text, Field, Sum, Count, Line };

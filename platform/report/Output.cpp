@@ -1,6 +1,8 @@
 #include "platform/report/Output.h"
 
+#include "platform/forms/Dialogs.h"
 #include "platform/report/Document.h"
+#include "platform/report/ReportJob.h"
 
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -16,7 +18,8 @@ QPrinterInfo SystemPrinter(const PrinterInfo& printer)
 }
 
 // The preview is modeless and owns its printer and document, so several previews (one per receipt copy)
-// can stand open at once; the user prints from its toolbar.
+// can stand open at once; the user prints from its toolbar. The preview closes accepted once it has
+// handed its job to the printer: then the printer is asked whether it took the job.
 void ShowPreview(const PrintRequest& request, std::shared_ptr<const Document> document)
 {
     auto printer = std::make_shared<QPrinter>(SystemPrinter(request.printer), QPrinter::HighResolution);
@@ -24,8 +27,20 @@ void ShowPreview(const PrintRequest& request, std::shared_ptr<const Document> do
     auto* dialog = new QPrintPreviewDialog(printer.get());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowTitle(QStringLiteral("Druckvorschau - ") + document->layout().name);
+    auto painted = std::make_shared<bool>(true);
     QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [printer, document](QPrinter* target) { document->Paint(*target); });
+                     [printer, document, painted](QPrinter* target) { *painted = document->Paint(*target); });
+    QObject::connect(dialog, &QDialog::accepted, dialog, [printer, painted] {
+        if (printer->outputFormat() != QPrinter::NativeFormat)
+            return; // written to a file
+        const QString name = printer->printerName();
+        if (!*painted || !Printers::instance().AcceptsJobs(name)) {
+            forms::Message(QStringLiteral("Druckfehler"),
+                           QStringLiteral("Der Bericht konnte nicht gedruckt werden. ") +
+                               PrinterRefusedText(name),
+                           forms::Icon::Critical);
+        }
+    });
     switch (request.windowState) {
     case ReportWindowState::Maximized:
         dialog->showMaximized();
@@ -58,8 +73,7 @@ public:
             printer.setCopyCount(std::max(1, request.copies));
             printer.setDocName(document->layout().name);
             if (!document->Paint(printer)) {
-                error = QStringLiteral("Der Drucker \"%1\" hat den Druck nicht angenommen.")
-                            .arg(info.printerName());
+                error = PrinterRefusedText(info.printerName());
                 return false;
             }
             return true;

@@ -2,6 +2,8 @@
 
 #include <QPrinterInfo>
 
+#include <cups/cups.h>
+
 #include <optional>
 
 namespace report {
@@ -26,6 +28,19 @@ public:
         return printers;
     }
     PrinterInfo Default() const override { return FromSystem(QPrinterInfo::defaultPrinter()); }
+    bool AcceptsJobs(const QString& name) const override
+    {
+        if (name.isEmpty())
+            return true;
+        const QByteArray queue = name.toUtf8();
+        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        if (!dest)
+            return true; // no answer: the print itself reports a printer that is gone
+        const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+        const bool accepts = !accepting || qstrcmp(accepting, "false") != 0;
+        cupsFreeDests(1, dest);
+        return accepts;
+    }
 };
 
 std::unique_ptr<Printers>& Slot()

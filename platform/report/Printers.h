@@ -25,6 +25,9 @@ public:
     virtual QList<PrinterInfo> Installed() const = 0;
     // The system's default printer; a null one when the machine has none.
     virtual PrinterInfo Default() const = 0;
+    // False when the print system says that the printer of this name refuses new jobs (a queue switched
+    // to rejecting them); true when it accepts them or the print system cannot tell.
+    virtual bool AcceptsJobs(const QString& name) const = 0;
 
     static Printers& instance();
     // Also makes the new list's default printer the current one.

@@ -35,13 +35,32 @@ std::optional<Layout> ReadLayout(const QString& fileName)
     return layout;
 }
 
+void FillTexts(Layout& layout, const QMap<QString, QString>& texts)
+{
+    for (Band& band : layout.bands) {
+        for (Item& item : band.items) {
+            if (item.type != ItemType::Text)
+                continue;
+            for (auto it = texts.constBegin(); it != texts.constEnd(); ++it)
+                item.text.replace(QLatin1Char('{') + it.key() + QLatin1Char('}'), it.value());
+        }
+    }
+}
+
 } // namespace
+
+QString PrinterRefusedText(const QString& name)
+{
+    return QStringLiteral("Der Drucker \"%1\" hat den Druck nicht angenommen.").arg(name);
+}
 
 bool ReportJob::PrintReport()
 {
+    FailureText.clear();
     std::optional<Layout> layout = ReadLayout(ReportFileName);
     if (!layout)
         return false;
+    FillTexts(*layout, Texts);
     const QString dataFile = DataFiles.value(0);
     std::shared_ptr<const Document> document;
     try {
@@ -63,14 +82,24 @@ bool ReportJob::PrintReport()
     request.destination = Destination;
     request.windowState = WindowState;
     request.fileName = PrintFileName;
+    const bool toPrinter = Destination == ReportDestination::Printer;
+    const auto refused = [&] { return toPrinter && !Printers::instance().AcceptsJobs(request.printer.name); };
     QString error;
-    if (!Output::instance().Deliver(request, std::move(document), error)) {
-        forms::Message(kPrintErrorTitle,
-                       QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error),
-                       forms::Icon::Critical);
+    if (refused()) {
+        error = PrinterRefusedText(request.printer.name);
+    } else if (Output::instance().Deliver(request, std::move(document), error)) {
+        if (!refused())
+            return true;
+        error = PrinterRefusedText(request.printer.name);
+    }
+    if (toPrinter && !ShowPrinterFailure) {
+        FailureText = error;
         return false;
     }
-    return true;
+    forms::Message(kPrintErrorTitle,
+                   QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error),
+                   forms::Icon::Critical);
+    return false;
 }
 
 QString LayoutPath(const QString& layoutName)
@@ -85,9 +114,15 @@ QString ReceiptLayoutName(int vorlage)
     return QStringLiteral("rep_report%1.rpt").arg(vorlage + 1);
 }
 
-bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile)
+bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
+                            const QMap<QString, QString>& texts)
 {
     const PrinterInfo current = CurrentPrinter();
+    if (Printers::instance().Installed().isEmpty()) {
+        forms::Message(kPrintErrorTitle, QStringLiteral("Es ist kein Drucker eingerichtet."),
+                       forms::Icon::Critical);
+        return false;
+    }
     const std::optional<forms::PrinterChoice> choice = forms::Dialogs::instance().ChoosePrinter(
         forms::PrinterChoice{current.driver, current.name, current.port, 1});
     if (!choice)
@@ -101,6 +136,7 @@ bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile)
     job.CopiesToPrinter = choice->copies;
     job.Destination = ReportDestination::Window;
     job.WindowState = ReportWindowState::Maximized;
+    job.Texts = texts;
     return job.PrintReport();
 }
 

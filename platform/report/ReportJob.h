@@ -2,6 +2,7 @@
 
 #include "platform/report/Output.h"
 
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -30,11 +31,18 @@ public:
     int CopiesToPrinter = 1;
     ReportDestination Destination = ReportDestination::Window;
     ReportWindowState WindowState = ReportWindowState::Normal;
-    QString PrintFileName; // the PDF file when Destination is File
+    QString PrintFileName;        // the PDF file when Destination is File
+    QMap<QString, QString> Texts; // "{name}" in the layout's text items becomes Texts["name"]
+    // False: a failure to print (Destination Printer) is not shown but left in FailureText, for a caller
+    // that says in one message what several jobs met.
+    bool ShowPrinterFailure = true;
+    QString FailureText;
 
     // Reads the layout and the staged rows, lays the pages out and hands them to the destination.
     // Every failure (a missing or broken layout file, an unreadable staging database, a printer that
-    // refuses) is shown to the user and gives false; the staged rows are never touched.
+    // refuses) is shown to the user and gives false; the staged rows are never touched. A printer is
+    // asked before the job and again once the job is handed over whether it accepts jobs: the print
+    // system may take a job for a queue that then drops it.
     bool PrintReport();
 };
 
@@ -48,7 +56,12 @@ QString ReceiptLayoutName(int vorlage);
 // The print of a list or report window, after its staging tables are filled: the printer dialog,
 // preset with the current printer; on confirmation the layout opens maximised in the preview on the
 // chosen printer with the chosen copies, from where the user prints. False when the user cancelled
-// (nothing is printed and the staged rows stay) or the report failed (already shown to the user).
-bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile);
+// (nothing is printed and the staged rows stay) or the report failed (already shown to the user). With no
+// printer set up there is no choice to make: the user is told so and nothing is printed.
+bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
+                            const QMap<QString, QString>& texts = {});
+
+// The message of a printer that does not take a job: "Der Drucker "name" hat den Druck nicht angenommen."
+QString PrinterRefusedText(const QString& name);
 
 } // namespace report

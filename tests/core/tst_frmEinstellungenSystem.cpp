@@ -170,23 +170,32 @@ void TestFrmEinstellungenSystem::printerLists_data()
 {
     QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no printers") << false << QStringLiteral("Kasse") << QString();
-    QTest::newRow("stored printer gone") << true << QStringLiteral("Bar") << QStringLiteral("Kasse");
-    QTest::newRow("stored printer found") << true << QStringLiteral("Küche") << QStringLiteral("Küche");
+    QTest::newRow("no printers") << false << QStringLiteral("Kasse") << 0 << QString() << QString();
+    QTest::newRow("unset: the default printer")
+        << true << QString() << 3 << QStringLiteral("(Standarddrucker)") << QString();
+    QTest::newRow("stored printer gone")
+        << true << QStringLiteral("Bar") << 2 << QStringLiteral("Kasse") << QStringLiteral("Kasse");
+    QTest::newRow("stored printer found")
+        << true << QStringLiteral("Küche") << 2 << QStringLiteral("Küche") << QStringLiteral("Küche");
 }
 
 void TestFrmEinstellungenSystem::printerLists()
 {
     QFETCH(bool, installed);
     QFETCH(QString, stored);
+    QFETCH(int, entries);
+    QFETCH(QString, shown);
     QFETCH(QString, expected);
     Settings t(installed ? kPrinters : QList<report::PrinterInfo>{});
     QVERIFY(t.ok);
     t.Sql(QStringLiteral("UPDATE tbl_Einstellungen_System SET txt_Printer1_Name = ?"), {stored});
     core::LoadSystemEinstellungen();
     t.Open();
-    QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->count(), installed ? 2 : 0);
+    QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->count(), entries);
+    QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->currentText(), shown);
     QVERIFY(t.Close());
     QCOMPARE(t.Column("txt_Printer1_Name").toString(), expected);
 }

@@ -94,6 +94,28 @@ orders::BestellZeile Line(const QString& name, double anzahl, double preis, doub
     return zeile;
 }
 
+// The print system as the receipt meets it: a printer that is not installed is not available, and a queue
+// may take a job and drop it (it then answers that it does not accept jobs).
+class PrintSystem final : public report::Output {
+public:
+    QStringList runs;
+    QStringList dropsHandedOverJobs;
+    bool Deliver(const report::PrintRequest& request, std::shared_ptr<const report::Document>,
+                 QString& error) override
+    {
+        if (report::FindPrinter(request.printer.name).isNull()) {
+            error = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar.").arg(request.printer.name);
+            return false;
+        }
+        runs << request.printer.name;
+        if (dropsHandedOverJobs.contains(request.printer.name)) {
+            static_cast<testsupport::FakePrinters&>(report::Printers::instance()).refusing
+                << request.printer.name;
+        }
+        return true;
+    }
+};
+
 } // namespace
 
 class tst_Bestelldruck : public QObject {
@@ -105,6 +127,8 @@ private slots:
     void stagesEveryRowUpToTheLastLine();
     void layoutOutsideTheRangeFallsBack();
     void noPrinterInstalledIsReported();
+    void printerFailuresAreSaidOnceForTheReceipt_data();
+    void printerFailuresAreSaidOnceForTheReceipt();
     void layoutsPrintTheOrder_data();
     void layoutsPrintTheOrder();
 };
@@ -222,6 +246,56 @@ void tst_Bestelldruck::noPrinterInstalledIsReported()
     QCOMPARE(f.dialogs().Last().text,
              QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."));
     QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")).size(), 4); // the receipt is staged all the same
+}
+
+void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt_data()
+{
+    QTest::addColumn<bool>("running");         // the print system lists its printers
+    QTest::addColumn<QStringList>("refusing"); // queues not accepting jobs
+    QTest::addColumn<QStringList>("dropping"); // queues that drop a job once it is handed over
+    QTest::addColumn<QStringList>("runs");     // jobs handed over
+    QTest::addColumn<QStringList>("failures"); // the lines of the one message
+    const QString kasseRefused = QStringLiteral("Der Drucker \"Kasse\" hat den Druck nicht angenommen.");
+    QTest::newRow("a queue refusing jobs")
+        << true << QStringList{"Kasse"} << QStringList{} << QStringList{QStringLiteral("Küche")}
+        << QStringList{kasseRefused};
+    QTest::newRow("a queue dropping the job")
+        << true << QStringList{} << QStringList{"Kasse"} << QStringList{"Kasse", QStringLiteral("Küche")}
+        << QStringList{kasseRefused};
+    QTest::newRow("print system stopped")
+        << false << QStringList{} << QStringList{} << QStringList{}
+        << QStringList{QStringLiteral("Der Drucker \"Kasse\" ist nicht verfügbar."),
+                       QStringLiteral("Der Drucker \"Küche\" ist nicht verfügbar.")};
+}
+
+// Whatever the receipt printers meet is said once, for the receipt, naming the receipt printers; the
+// further copies of a failing printer are not tried.
+void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt()
+{
+    QFETCH(bool, running);
+    QFETCH(QStringList, refusing);
+    QFETCH(QStringList, dropping);
+    QFETCH(QStringList, runs);
+    QFETCH(QStringList, failures);
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 2, 1, 1);
+    if (!running) {
+        // Stopped after the program had found its current printer.
+        report::Printers::install(std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{}));
+        report::SetCurrentPrinter(kBuero);
+    }
+    static_cast<testsupport::FakePrinters&>(report::Printers::instance()).refusing = refusing;
+    auto* system = new PrintSystem;
+    system->dropsHandedOverJobs = dropping;
+    report::Output::install(std::unique_ptr<report::Output>(system));
+
+    QVERIFY(!orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(system->runs, runs);
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(f.dialogs().Last().title, QStringLiteral("Bestellung drucken"));
+    QCOMPARE(f.dialogs().Last().text,
+             QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + failures.join(u'\n'));
 }
 
 void tst_Bestelldruck::layoutsPrintTheOrder_data()

@@ -35,6 +35,21 @@ void StageJournal(StagingFolder& folder, int rows)
                      {46083.0 + i, 1001 + i, QStringLiteral("Buchung %1").arg(i + 1), "AB", 10.0 * (i + 1)});
 }
 
+// The print system taking a job for a queue and then dropping it: the job is handed over, and the queue
+// answers from then on that it does not accept jobs.
+class QueueDropsTheJob final : public report::Output {
+public:
+    int handedOver = 0;
+    bool Deliver(const report::PrintRequest& request, std::shared_ptr<const report::Document>,
+                 QString&) override
+    {
+        ++handedOver;
+        static_cast<testsupport::FakePrinters&>(report::Printers::instance()).refusing
+            << request.printer.name;
+        return true;
+    }
+};
+
 int StagedRows(StagingFolder& folder)
 {
     return folder.Staging().Scalar(QStringLiteral("SELECT COUNT(*) FROM PrintBuchungsJournal")).toInt();
@@ -222,6 +237,58 @@ private slots:
         QCOMPARE(dialogs->Last().icon, forms::Icon::Critical);
         QVERIFY(m_output->Deliveries().isEmpty());
         QCOMPARE(StagedRows(folder), 2);
+    }
+
+    // A printer whose queue does not accept jobs is asked before the job and again once the job is handed
+    // over, and the refusal is said; the staged rows stay.
+    void aPrinterThatRefusesTheJobIsReported_data()
+    {
+        QTest::addColumn<bool>("refusesFromTheStart");
+        QTest::addColumn<int>("handedOver");
+        QTest::newRow("refusing before the job") << true << 0;
+        QTest::newRow("dropped once handed over") << false << 1;
+    }
+    void aPrinterThatRefusesTheJobIsReported()
+    {
+        QFETCH(bool, refusesFromTheStart);
+        QFETCH(int, handedOver);
+        testsupport::ScriptedDialogsGuard dialogs;
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        StageJournal(folder, 2);
+        if (refusesFromTheStart)
+            static_cast<testsupport::FakePrinters&>(report::Printers::instance()).refusing << kKasse.name;
+        auto* queue = new QueueDropsTheJob;
+        report::Output::install(std::unique_ptr<report::Output>(queue));
+        report::ReportJob job;
+        job.ReportFileName = reporttest::SourceLayout(QStringLiteral("rep_Buchungsjournal.rpt"));
+        job.DataFiles = {folder.StagingFile()};
+        job.Destination = report::ReportDestination::Printer;
+        job.PrinterName = kKasse.name;
+        QVERIFY(!job.PrintReport());
+        QCOMPARE(queue->handedOver, handedOver);
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().title, QStringLiteral("Druckfehler"));
+        QCOMPARE(dialogs->Last().text, QStringLiteral("Der Bericht konnte nicht gedruckt werden. Der Drucker "
+                                                      "\"Kasse\" hat den Druck nicht angenommen."));
+        QCOMPARE(StagedRows(folder), 2);
+    }
+
+    // Without any printer there is nothing to choose: the user is told so instead of an empty choice.
+    void noPrinterSetUpIsSaidInsteadOfAnEmptyChoice()
+    {
+        report::Printers::install(std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{}));
+        testsupport::ScriptedDialogsGuard dialogs;
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        QVERIFY(folder.InstallLayout(QStringLiteral("rep_Buchungsjournal.rpt")));
+        StageJournal(folder, 2);
+        QVERIFY(
+            !report::PrintWithPrinterChoice(QStringLiteral("rep_Buchungsjournal.rpt"), folder.StagingFile()));
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().kind, testsupport::Question::Kind::MsgBox);
+        QCOMPARE(dialogs->Last().text, QStringLiteral("Es ist kein Drucker eingerichtet."));
+        QVERIFY(m_output->Deliveries().isEmpty());
     }
 
     void missingStagingDatabaseIsShownAndNotCreated()

@@ -192,6 +192,7 @@ struct LayoutCase {
     const char* layout;
     void (*stage)(StagingFolder&);
     QStringList expected;
+    QMap<QString, QString> texts; // what the print names besides the staged rows
 };
 
 const QList<LayoutCase>& Cases()
@@ -257,6 +258,7 @@ const QList<LayoutCase>& Cases()
         {"rep_Umsatz.rpt",
          StageUmsatz,
          {"Umsatz Tag / Monat / Jahr",
+          "Kurier: Alle",
           "Tage",
           "Monate",
           "Jahre",
@@ -289,7 +291,8 @@ const QList<LayoutCase>& Cases()
           "3'003.00",
           "Total",
           "60'000.00",
-          "Seite 1 von 1"}},
+          "Seite 1 von 1"},
+         {{"measure", "Umsatz"}, {"measureHeading", "Umsatz"}, {"courier", "Alle"}}},
         {"rep_UmsatzProdukte.rpt",
          StageUmsatzProdukte,
          {"Produkte / Gruppen Umsatz",
@@ -439,9 +442,11 @@ class TestReportLayouts : public QObject {
 
 private:
     // Renders a layout of the source tree from the folder's staging database into a PDF file.
-    static bool Render(StagingFolder& folder, const QString& layout, const QString& pdf)
+    static bool Render(StagingFolder& folder, const QString& layout, const QString& pdf,
+                       const QMap<QString, QString>& texts = {})
     {
         report::ReportJob job;
+        job.Texts = texts;
         job.ReportFileName = reporttest::SourceLayout(layout);
         job.DataFiles = {folder.StagingFile()};
         job.Destination = report::ReportDestination::File;
@@ -481,7 +486,7 @@ private slots:
         QVERIFY2(folder.isValid(), qPrintable(folder.error()));
         c.stage(folder);
         const QString pdf = QDir(folder.path()).filePath(QStringLiteral("out.pdf"));
-        QVERIFY(Render(folder, QString::fromLatin1(c.layout), pdf));
+        QVERIFY(Render(folder, QString::fromLatin1(c.layout), pdf, c.texts));
         QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
         const QString text = PdfText(pdf);
         QString missing;

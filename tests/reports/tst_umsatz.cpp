@@ -2,11 +2,14 @@
 #include "app/reports/frmAuswertungenUmsatz.h"
 #include "app/reports/modAuswertungenUmsatz.h"
 #include "control/CCells.h"
+#include "control/CColumn.h"
+#include "control/CColumns.h"
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/util/GermanDate.h"
 
+#include "ReportTestSupport.h"
 #include "ReportWindowTest.h"
 #include "support/ScriptedDialogs.h"
 
@@ -216,6 +219,63 @@ private slots:
         // Only the twelve newest days reach the paper.
         QVERIFY2(!text.contains(QStringLiteral("04/Mär/2028")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("05/Mär/2028")));
+    }
+
+    // The window shows one measure at a time, and says which: the total from the opening on, the
+    // amounts written with the program's "'" between thousands, the heading of the amount column, the
+    // total's label, and the printout's title, headings and courier.
+    void showsAndPrintsTheMeasureItShows_data()
+    {
+        QTest::addColumn<bool>("mwst");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("heading");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("turnover") << false << QStringLiteral("16'789.28") << QStringLiteral("Umsatz")
+                                  << QStringLiteral("Total Umsatz: CHF")
+                                  << QStringLiteral("Umsatz Tag / Monat / Jahr");
+        QTest::newRow("VAT") << true << QStringLiteral("1'256.17") << QStringLiteral("MWSt")
+                             << QStringLiteral("Total MWSt: CHF")
+                             << QStringLiteral("Mehrwertsteuer Tag / Monat / Jahr");
+    }
+    void showsAndPrintsTheMeasureItShows()
+    {
+        QFETCH(bool, mwst);
+        QFETCH(QString, amount);
+        QFETCH(QString, heading);
+        QFETCH(QString, label);
+        QFETCH(QString, title);
+        rwtest::AddOrder(Order{1000, 1, m_kurierA, kHeute, QTime(11, 0), 16789.28, 1256.17});
+        rwtest::AddOrder(Order{1001, 1, m_kurierB, kHeute, QTime(11, 30), 50.0, 4.0});
+        testsupport::ScriptedDialogsGuard dialogs;
+        auto* window = forms::ShowMdiChild<frmAuswertungenUmsatz>();
+        auto* total = window->findChild<QLabel*>(QStringLiteral("lbl_TotalPreis"));
+        QCOMPARE(total->text(), QStringLiteral("16'839.28")); // today, as the day grid shows it
+
+        auto* kurier = window->findChild<QComboBox*>(QStringLiteral("combo_Kurier"));
+        kurier->setCurrentIndex(kurier->findText(QStringLiteral("AB")));
+        emit kurier->activated(kurier->currentIndex());
+        if (mwst)
+            window->findChild<QRadioButton*>(QStringLiteral("opt_MWSt"))->click();
+        window->findChild<QPushButton*>(QStringLiteral("cmdShow"))->click();
+        QCOMPARE(total->text(), amount);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lbl_Ccy"))->text(), label);
+        for (const char* name : {"TagesUmsatzGrid", "MonatsUmsatzGrid", "JahresUmsatzGrid"}) {
+            auto* grid = window->findChild<tabulon::CTabulonCtrl*>(QLatin1String(name));
+            QCOMPARE(grid->ColumnSet().Item(2).Heading(), heading);
+        }
+        auto* tage = window->findChild<tabulon::CTabulonCtrl*>(QStringLiteral("TagesUmsatzGrid"));
+        QCOMPARE(Cell(tage, 0, 2), amount);
+        QCOMPARE(Cell(window->findChild<tabulon::CTabulonCtrl*>(QStringLiteral("JahresUmsatzGrid")), 11, 2),
+                 amount);
+
+        rwtest::Print(window, *dialogs);
+        QCOMPARE(m_program->Prints().size(), 1);
+        const QString text = mwtest::PdfText(m_program->Prints().first().pdfFile);
+        QVERIFY2(reporttest::InOrder(
+                     text, {title, QStringLiteral("Kurier: AB"), heading, heading, heading, amount}),
+                 qPrintable(text));
+        QCOMPARE(text.contains(QStringLiteral("Umsatz")), !mwst);
     }
 };
 
