@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QPair>
 
 #include <sqlite3.h>
 
@@ -12,6 +15,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -96,6 +100,107 @@ bool CheckOpenDatabase(sqlite3* db, QString& reason)
         if (!tables.contains(table)) {
             reason = QStringLiteral("Die Tabelle %1 fehlt.").arg(table);
             return false;
+        }
+    }
+    return true;
+}
+
+// The columns of a table as pairs of name and declared type (upper case), in the table's order.
+QList<QPair<QString, QString>> Columns(sqlite3* db, const QString& table)
+{
+    QList<QPair<QString, QString>> columns;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT name, upper(type) FROM pragma_table_info(?)", -1, &stmt, nullptr) !=
+        SQLITE_OK) {
+        return columns;
+    }
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        columns.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))),
+                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)))});
+    }
+    sqlite3_finalize(stmt);
+    return columns;
+}
+
+// The columns of every business table as the program's own schema makes them: the embedded schema, run
+// once into a database in memory.
+struct SchemaColumns {
+    QHash<QString, QList<QPair<QString, QString>>> tables;
+    QString failure;
+};
+
+const SchemaColumns& ProgramSchemaColumns()
+{
+    static const SchemaColumns schema = [] {
+        SchemaColumns result;
+        QFile file(QStringLiteral(":/schema/DBTellaro.sql"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            result.failure = QStringLiteral("Das Datenbankschema des Programms fehlt.");
+            return result;
+        }
+        Handle memory =
+            OpenFile(QStringLiteral(":memory:"), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, result.failure);
+        if (!memory) {
+            return result;
+        }
+        if (sqlite3_exec(memory.get(), file.readAll().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            result.failure = SqliteText(memory.get());
+            return result;
+        }
+        for (const QString& table : BusinessTables()) {
+            result.tables.insert(table, Columns(memory.get(), table));
+        }
+        return result;
+    }();
+    return schema;
+}
+
+QString ShownType(const QString& type)
+{
+    return type.isEmpty() ? QStringLiteral("ohne Typ") : type;
+}
+
+// Every business table has exactly the columns, with their types, that the program's schema gives it;
+// a backup of another or an older layout would let the program fail at its next start.
+bool CheckColumns(sqlite3* db, QString& reason)
+{
+    const SchemaColumns& schema = ProgramSchemaColumns();
+    if (!schema.failure.isEmpty()) {
+        reason = schema.failure;
+        return false;
+    }
+    for (const QString& table : BusinessTables()) {
+        const QList<QPair<QString, QString>> found = Columns(db, table);
+        const QList<QPair<QString, QString>>& expected = schema.tables.value(table);
+        auto typeIn = [](const QList<QPair<QString, QString>>& columns,
+                         const QString& name) -> std::optional<QString> {
+            for (const auto& column : columns) {
+                if (column.first.compare(name, Qt::CaseInsensitive) == 0) {
+                    return column.second;
+                }
+            }
+            return std::nullopt;
+        };
+        for (const auto& [name, type] : expected) {
+            const std::optional<QString> foundType = typeIn(found, name);
+            if (!foundType) {
+                reason = QStringLiteral("In der Tabelle %1 fehlt die Spalte %2.").arg(table, name);
+                return false;
+            }
+            if (*foundType != type) {
+                reason = QStringLiteral("In der Tabelle %1 hat die Spalte %2 den Typ %3 statt %4.")
+                             .arg(table, name, ShownType(*foundType), ShownType(type));
+                return false;
+            }
+        }
+        for (const auto& column : found) {
+            if (!typeIn(expected, column.first)) {
+                reason =
+                    QStringLiteral("Die Tabelle %1 hat die unbekannte Spalte %2.").arg(table, column.first);
+                return false;
+            }
         }
     }
     return true;
@@ -319,7 +424,7 @@ bool CheckBackupFile(const QString& livePath, const QString& backupPath, QString
         return false;
     }
     Handle db = OpenFile(backupPath, SQLITE_OPEN_READONLY, reason);
-    return db && CheckOpenDatabase(db.get(), reason);
+    return db && CheckOpenDatabase(db.get(), reason) && CheckColumns(db.get(), reason);
 }
 
 QString StageRestore(const QString& livePath, const QString& backupPath, QString& reason)

@@ -26,8 +26,8 @@ bool CreateBackup(const QString& livePath, const QString& target, QString& reaso
                   std::atomic<int>* progress = nullptr);
 
 // Reads a file without changing it and tells whether it is a sound business database: it opens as
-// SQLite, passes quick_check and holds the 21 tables. The live database itself (or its -wal/-shm) is
-// refused as well.
+// SQLite, passes quick_check and holds the 21 tables, each with the columns (names and types) that the
+// program's schema gives it. The live database itself (or its -wal/-shm) is refused as well.
 bool CheckBackupFile(const QString& livePath, const QString& backupPath, QString& reason);
 
 // First half of a restore, while the program still runs: checks the chosen backup and copies it into a

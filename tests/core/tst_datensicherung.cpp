@@ -116,6 +116,7 @@ private slots:
     void backupWindowEndsProgramAfterSuccessOnly();
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
+    void restoreWindowRefusesOtherColumns();
     void restoreWithOpenCustomerWindow();
     void restoreSwapSurvivesStaleLog();
 
@@ -254,17 +255,42 @@ void TestDatensicherung::backupWindowEndsProgramAfterSuccessOnly()
 void TestDatensicherung::restoreRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text file") << QStringLiteral("text");
-    QTest::newRow("empty file") << QStringLiteral("empty");
-    QTest::newRow("phone book") << QStringLiteral("phonebook");
-    QTest::newRow("truncated backup") << QStringLiteral("truncated");
-    QTest::newRow("table missing") << QStringLiteral("missing");
-    QTest::newRow("the live database") << QStringLiteral("live");
+    QTest::addColumn<QString>("change"); // for "altered": applied to a copy of a sound backup
+    QTest::addColumn<QString>("named");  // a text the reason holds, when not empty
+    QTest::newRow("text file") << QStringLiteral("text") << QString() << QString();
+    QTest::newRow("empty file") << QStringLiteral("empty") << QString() << QString();
+    QTest::newRow("phone book") << QStringLiteral("phonebook") << QString() << QString();
+    QTest::newRow("truncated backup") << QStringLiteral("truncated") << QString() << QString();
+    QTest::newRow("table missing") << QStringLiteral("altered")
+                                   << QStringLiteral("DROP TABLE tbl_WebShop_Bestellungen_Master")
+                                   << QStringLiteral("tbl_WebShop_Bestellungen_Master");
+    // Right table names, other columns: an older or a foreign layout.
+    QTest::newRow("column missing") << QStringLiteral("altered")
+                                    << QStringLiteral("ALTER TABLE tbl_Einstellungen_System "
+                                                      "DROP COLUMN lng_InitTrxNr")
+                                    << QStringLiteral("lng_InitTrxNr");
+    QTest::newRow("column renamed") << QStringLiteral("altered")
+                                    << QStringLiteral("ALTER TABLE tbl_Verwaltung_Kunden "
+                                                      "RENAME COLUMN txt_Etage TO txt_Stockwerk")
+                                    << QStringLiteral("txt_Etage");
+    QTest::newRow("column of another type")
+        << QStringLiteral("altered")
+        << QStringLiteral("DROP TABLE tbl_Verwaltung_Kuriere; CREATE TABLE tbl_Verwaltung_Kuriere (lng_ID "
+                          "INTEGER PRIMARY KEY AUTOINCREMENT, txt_Kurzzeichen TEXT, txt_Bezeichnung TEXT, "
+                          "lng_Reihenfolge TEXT)")
+        << QStringLiteral("lng_Reihenfolge");
+    QTest::newRow("unknown column") << QStringLiteral("altered")
+                                    << QStringLiteral("ALTER TABLE tbl_Verwaltung_Produkte "
+                                                      "ADD COLUMN txt_Allergene TEXT")
+                                    << QStringLiteral("txt_Allergene");
+    QTest::newRow("the live database") << QStringLiteral("live") << QString() << QString();
 }
 
 void TestDatensicherung::restoreRefusesBadFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, change);
+    QFETCH(QString, named);
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
     const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
@@ -283,12 +309,11 @@ void TestDatensicherung::restoreRefusesBadFiles()
         QFile in(good);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QVERIFY(WriteFile(chosen, in.read(in.size() / 2)));
-    } else if (kind == QLatin1String("missing")) {
+    } else if (kind == QLatin1String("altered")) {
         QVERIFY(QFile::copy(good, chosen));
         sqlite3* db = nullptr;
         sqlite3_open(QFile::encodeName(chosen).constData(), &db);
-        QCOMPARE(sqlite3_exec(db, "DROP TABLE tbl_WebShop_Bestellungen_Master", nullptr, nullptr, nullptr),
-                 SQLITE_OK);
+        QCOMPARE(sqlite3_exec(db, change.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     } else {
         chosen = live;
@@ -299,12 +324,54 @@ void TestDatensicherung::restoreRefusesBadFiles()
     reason.clear();
     QVERIFY(!core::CheckBackupFile(live, chosen, reason));
     QVERIFY(!reason.isEmpty());
+    QVERIFY2(reason.contains(named), qPrintable(reason));
     reason.clear();
     QCOMPARE(core::StageRestore(live, chosen, reason), QString());
-    QVERIFY(!reason.isEmpty());
+    QVERIFY2(reason.contains(named) && !reason.isEmpty(), qPrintable(reason));
     QCOMPARE(Entries(f.folder.path() + QStringLiteral("/Data")), dataBefore);
     QCOMPARE(Read(live).kunden, before.kunden);
     QVERIFY(core::CheckBackupFile(live, good, reason));
+}
+
+void TestDatensicherung::restoreWindowRefusesOtherColumns()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    f.program = std::make_unique<core::Program>();
+    QVERIFY(f.program->Start());
+    f.dialogs->ClearQuestions();
+    const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
+    const QString backupFile = f.folder.path() + QStringLiteral("/Backup_alt.db");
+    QString reason;
+    QVERIFY2(core::CreateBackup(live, backupFile, reason), qPrintable(reason));
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(backupFile).constData(), &db);
+    QCOMPARE(sqlite3_exec(db, "ALTER TABLE tbl_Einstellungen_System DROP COLUMN lng_InitTrxNr", nullptr,
+                          nullptr, nullptr),
+             SQLITE_OK);
+    sqlite3_close(db);
+    const QStringList dataBefore = Entries(f.folder.path() + QStringLiteral("/Data"));
+
+    auto* form = qobject_cast<frmDatenRestore*>(
+        core::ShowWorkingWindow(QStringLiteral("frmDatenRestore"), core::WindowShow::Modeless));
+    QVERIFY(form);
+    f.dialogs->QueueFile(backupFile);
+    form->cmdLoadFile_Click();
+    f.dialogs->QueueAnswer(forms::Answer::Ok);
+    form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+
+    QCOMPARE(f.dialogs->Last().title, QStringLiteral("Backup einlesen"));
+    QCOMPARE(
+        f.dialogs->Last().text,
+        QStringLiteral("Die gewählte Datei ist kein gültiges Backup und wurde nicht eingelesen. Ihre Daten "
+                       "sind unverändert.\n\nIn der Tabelle tbl_Einstellungen_System fehlt die Spalte "
+                       "lng_InitTrxNr."));
+    QCOMPARE(f.endCalls, 0);
+    QVERIFY(core::MainConnection.IsOpen());
+    QCOMPARE(Entries(f.folder.path() + QStringLiteral("/Data")), dataBefore);
+    QVERIFY(core::MainConnection.Scalar(QStringLiteral("SELECT lng_InitTrxNr FROM tbl_Einstellungen_System"))
+                .isValid());
+    QVERIFY2(f.dialogs->AsScripted(), qPrintable(f.dialogs->Problems()));
 }
 
 void TestDatensicherung::restoreWithOpenCustomerWindow()
