@@ -43,7 +43,7 @@ void RequireDate(const QDate& date, const char* what)
 void Exec(QSqlQuery& query, const QString& sql)
 {
     if (!query.exec()) {
-        throw db::Error(query.lastError().text().trimmed() + QStringLiteral("\n") + sql);
+        throw db::Error::FromDriver(query.lastError(), sql);
     }
 }
 
@@ -51,7 +51,7 @@ QSqlQuery Prepare(db::Connection& connection, const QString& sql)
 {
     QSqlQuery query(connection.Database());
     if (!query.prepare(sql)) {
-        throw db::Error(query.lastError().text().trimmed() + QStringLiteral("\n") + sql);
+        throw db::Error::FromDriver(query.lastError(), sql);
     }
     return query;
 }

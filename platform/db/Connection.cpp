@@ -1,11 +1,12 @@
 #include "platform/db/Connection.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -30,28 +31,71 @@ QString fileUri(const QString& filePath, OpenMode mode)
            (mode == OpenMode::ReadOnly ? QStringLiteral("?mode=ro") : QStringLiteral("?mode=rw"));
 }
 
-// Every SQLite database file, even one without tables, starts with this 16-byte text and holds at least
-// its 100-byte header.
-bool HasDatabaseHeader(const QString& filePath)
+// What a restaurant reads for a failure of SQLite: what happened, and what stays safe.
+QString FailureSentence(int code)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return true; // unreadable: SQLite's own message says why
-    return file.size() >= 100 && file.read(16) == QByteArray("SQLite format 3", 16);
+    const QString kept = QStringLiteral(" Bereits gespeicherte Daten bleiben unverändert.");
+    switch (code) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("Die Datenbank ist gerade durch einen anderen Vorgang belegt.") + kept +
+               QStringLiteral(" Versuchen Sie es bitte noch einmal.");
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return QStringLiteral("Die Datenbankdatei ist beschädigt. Ihre Datensicherungen sind davon nicht "
+                              "betroffen.");
+    case SQLITE_FULL:
+        return QStringLiteral("Der Datenträger ist voll.") + kept;
+    case SQLITE_IOERR:
+        return QStringLiteral("Die Datenbankdatei kann nicht gelesen oder geschrieben werden.") + kept;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+        return QStringLiteral("Die Datenbankdatei darf nicht geändert werden.") + kept;
+    case SQLITE_CANTOPEN:
+        return QStringLiteral("Die Datenbankdatei kann nicht geöffnet werden.") + kept;
+    case SQLITE_CONSTRAINT:
+        return QStringLiteral("Die Angaben verletzen eine Regel der Datenbank.") + kept;
+    case SQLITE_NOMEM:
+        return QStringLiteral("Der Arbeitsspeicher reicht nicht aus.") + kept;
+    default:
+        return QStringLiteral("Die Datenbank hat den Vorgang abgelehnt.") + kept;
+    }
 }
 
-QString failure(const QSqlError& error, const QString& sql)
+QString TechnicalText(const QSqlError& error)
 {
-    QString text = error.text().trimmed();
-    if (text.isEmpty())
-        text = QStringLiteral("Unbekannter Datenbankfehler");
-    return sql.isEmpty() ? text : text + QStringLiteral("\n") + sql;
+    const QString own = error.databaseText().trimmed();
+    return own.isEmpty() ? error.text().trimmed() : own;
+}
+
+Error NotADatabase(const QString& filePath)
+{
+    return Error(QStringLiteral(
+                     "Die Datenbank \"%1\" kann nicht geöffnet werden: Die Datei ist keine SQLite-Datenbank.")
+                     .arg(filePath));
 }
 
 } // namespace
 
 Error::Error(const QString& text) : std::runtime_error(text.toStdString())
 {
+}
+
+Error Error::FromDriver(const QSqlError& error, const QString& sql)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric) & 0xff; // the primary code of an extended one
+    const QString technical = TechnicalText(error);
+    // The statement helps whoever looks after the installation; the user never sees it.
+    if (!sql.isEmpty())
+        qWarning("database failure: %s; statement: %s", qPrintable(technical), qPrintable(sql));
+    QString text = FailureSentence(numeric ? code : SQLITE_ERROR);
+    if (!technical.isEmpty())
+        text += QStringLiteral("\nTechnische Angabe: ") + technical;
+    Error result(text);
+    result.m_code = numeric ? code : 0;
+    return result;
 }
 
 Connection::Connection() : m_name(nextConnectionName())
@@ -75,28 +119,34 @@ Connection::~Connection()
 void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
 {
     Close();
-    // SQLite takes an empty file for an empty database and would start writing into it (a journal mode,
-    // a schema) before anything noticed it is not ours; a file that exists is checked first.
-    if (QFileInfo::exists(filePath) && !HasDatabaseHeader(filePath))
-        throw Error(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: Die Datei ist keine "
-                                   "SQLite-Datenbank.")
-                        .arg(filePath));
     QSqlDatabase database = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                            : QSqlDatabase::addDatabase("QSQLITE", m_name);
     database.setDatabaseName(fileUri(filePath, mode));
     database.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs));
     if (!database.open()) {
-        const QString text = database.lastError().text().trimmed();
+        const QString text = TechnicalText(database.lastError());
         database.close();
-        throw Error(
-            QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(filePath, text));
+        throw Error(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.\nTechnische Angabe: %2")
+                        .arg(filePath, text));
     }
     m_path = filePath;
     try {
+        // Opening is lazy in SQLite: reading the schema proves the file is a database, and SQLite itself
+        // refuses a file of another kind here. An empty file has no page yet; SQLite would take it for a new
+        // database and write into it. The file is never read outside SQLite for this: on Linux, closing any
+        // descriptor of a file drops every lock the process holds on it, also those of the program's other
+        // connections, and another program would then delete the write-ahead log that they write into.
+        try {
+            Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        } catch (const Error& error) {
+            if (error.code() == SQLITE_NOTADB)
+                throw NotADatabase(filePath);
+            throw;
+        }
+        if (Scalar(QStringLiteral("PRAGMA page_count")).toLongLong() == 0)
+            throw NotADatabase(filePath);
         RegisterTextFunctions(database);
         Execute(QStringLiteral("PRAGMA foreign_keys = ON"));
-        // Opening is lazy in SQLite; reading the schema proves the file is a database.
-        Scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
         if (durable && mode == OpenMode::ReadWrite)
             MakeDurable();
     } catch (...) {
@@ -147,11 +197,11 @@ QSqlQuery Connection::Query(const QString& sql, const QVariantList& values)
     QSqlQuery query(Database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw Error(failure(query.lastError(), sql));
+        throw Error::FromDriver(query.lastError(), sql);
     for (const QVariant& value : values)
         query.addBindValue(value);
     if (!query.exec())
-        throw Error(failure(query.lastError(), sql));
+        throw Error::FromDriver(query.lastError(), sql);
     return query;
 }
 
@@ -165,7 +215,7 @@ QVariant Connection::Scalar(const QString& sql, const QVariantList& values)
     QSqlQuery query = Query(sql, values);
     if (!query.next()) {
         if (query.lastError().isValid())
-            throw Error(failure(query.lastError(), sql));
+            throw Error::FromDriver(query.lastError(), sql);
         return {};
     }
     return query.value(0);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -10,12 +11,20 @@
 
 namespace db {
 
-// A database failure. The text is the driver's message with the statement that failed; windows show it
-// in a German message box (it never holds a bound value, so no secret can leak through it).
+// A database failure; windows show its text in a German message box below their own sentence. A failure
+// of SQLite itself reads as a German sentence (what happened, what stays safe) with SQLite's own text as a
+// detail line; the statement that failed goes to the log only, and no bound value ever goes anywhere.
 class Error : public std::runtime_error {
 public:
     explicit Error(const QString& text);
+    // A failure that the SQLite driver reported for a statement (sql may be empty).
+    static Error FromDriver(const QSqlError& error, const QString& sql = {});
     QString text() const { return QString::fromUtf8(what()); }
+    // SQLite's primary result code (SQLITE_CORRUPT, SQLITE_FULL, ...), 0 for a failure of our own.
+    int code() const { return m_code; }
+
+private:
+    int m_code = 0;
 };
 
 enum class OpenMode { ReadWrite, ReadOnly };

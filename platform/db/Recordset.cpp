@@ -139,11 +139,6 @@ sqlite3_stmt* statementOf(const QSqlQuery& query)
     return *static_cast<sqlite3_stmt* const*>(handle.constData());
 }
 
-QString failure(const QSqlQuery& query, const QString& sql)
-{
-    return query.lastError().text().trimmed() + QStringLiteral("\n") + sql;
-}
-
 } // namespace
 
 void Recordset::Open(const QString& sqlOrTable, Connection& connection, const QVariantList& values)
@@ -191,7 +186,7 @@ void Recordset::Open(const QString& sqlOrTable, Connection& connection, const QV
         rows << row;
     }
     if (query.lastError().isValid())
-        throw Error(failure(query, sql));
+        throw Error::FromDriver(query.lastError(), sql);
     query.finish();
 
     QString keyColumn;

@@ -36,7 +36,7 @@ QSqlQuery Select(db::Connection& connection, const QString& quotedTable)
     query.setForwardOnly(true);
     const QString sql = QStringLiteral("SELECT * FROM %1 ORDER BY rowid").arg(quotedTable);
     if (!query.exec(sql))
-        throw db::Error(query.lastError().text() + QStringLiteral(" (") + sql + QLatin1Char(')'));
+        throw db::Error::FromDriver(query.lastError(), sql);
     return query;
 }
 
@@ -61,7 +61,7 @@ ReportData ReportData::Load(const Layout& layout, const QString& databaseFile)
             data.m_rows << row;
         }
         if (query.lastError().isValid())
-            throw db::Error(query.lastError().text());
+            throw db::Error::FromDriver(query.lastError());
     }
     for (const QString& table : layout.singleRowTables) {
         QSqlQuery query = Select(connection, QuotedTable(connection, table));

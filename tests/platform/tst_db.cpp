@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,16 +92,75 @@ private slots:
         QCOMPARE(count("tbl_Kunden"), 4);
     }
 
-    void errorTextNeverHoldsBoundValues()
+    // What a window shows below its own sentence: what happened and what stays safe in German, SQLite's
+    // own text as a detail line; the statement only in the log, a bound value nowhere.
+    void driverFailuresReadInGerman_data()
     {
+        QTest::addColumn<QString>("kind"); // where the statement runs
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        const QString kept =
+            QStringLiteral(" Bereits gespeicherte Daten bleiben unverändert.\nTechnische Angabe: ");
+        QTest::newRow("rule of the database")
+            << "open"
+            << "INSERT INTO tbl_Bestellung (lng_KundenID, txt_Notiz) VALUES (?, ?)"
+            << "Die Angaben verletzen eine Regel der Datenbank." + kept + "FOREIGN KEY constraint failed";
+        QTest::newRow("unknown column")
+            << "open"
+            << "SELECT lng_Fehlt FROM tbl_Kunden WHERE txt_Name = ?"
+            << "Die Datenbank hat den Vorgang abgelehnt." + kept + "no such column: lng_Fehlt";
+        QTest::newRow("read-only file") << "read-only"
+                                        << "INSERT INTO tbl_Staging (txt_Zeile) VALUES (?)"
+                                        << "Die Datenbankdatei darf nicht geändert werden." + kept +
+                                               "attempt to write a readonly database";
+        QTest::newRow("no room left") << "full"
+                                      << "INSERT INTO tbl_Staging (txt_Zeile) VALUES (?)"
+                                      << "Der Datenträger ist voll." + kept + "database or disk is full";
+        QTest::newRow("damaged file")
+            << "damaged"
+            << "SELECT txt_Zeile FROM tbl_Staging WHERE txt_Zeile <> ?"
+            << QStringLiteral("Die Datenbankdatei ist beschädigt. Ihre Datensicherungen sind davon nicht "
+                              "betroffen.\nTechnische Angabe: database disk image is malformed");
+    }
+    void driverFailuresReadInGerman()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
         const QString secret = QStringLiteral("geheim-4711");
+        db::Connection other;
+        db::Connection* connection = &m_connection;
+        QVariantList values{secret};
+        if (sql.startsWith("INSERT INTO tbl_Bestellung"))
+            values = {999, secret}; // no such customer
+        if (kind == "read-only") {
+            other.Open(m_path, db::OpenMode::ReadOnly);
+            connection = &other;
+        } else if (kind == "full") {
+            other.Open(m_path);
+            other.Execute(QStringLiteral("PRAGMA max_page_count = %1")
+                              .arg(other.Scalar("PRAGMA page_count").toLongLong()));
+            values = {secret + QString(20000, QLatin1Char('x'))};
+            connection = &other;
+        } else if (kind == "damaged") {
+            const QString path = m_dir.filePath(QStringLiteral("beschaedigt.db"));
+            QFile::remove(path);
+            createDatabase(path, "PRAGMA page_size = 4096; CREATE TABLE tbl_Staging (txt_Zeile TEXT);"
+                                 "INSERT INTO tbl_Staging VALUES ('a'), ('b');");
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.seek(4096)); // the table's page: its kind becomes one SQLite does not know
+            QVERIFY(file.write(QByteArray(8, '\x55')) == 8);
+            file.close();
+            other.Open(path);
+            connection = &other;
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(sql)));
         try {
-            m_connection.Execute("INSERT INTO tbl_Bestellung (lng_KundenID, txt_Notiz) VALUES (?, ?)",
-                                 {999, secret}); // no such customer
-            QFAIL("the foreign key was not enforced");
+            connection->Scalar(sql, values);
+            QFAIL("the statement did not fail");
         } catch (const db::Error& error) {
-            QVERIFY(!error.text().contains(secret));
-            QVERIFY(error.text().contains(QStringLiteral("INSERT INTO tbl_Bestellung")));
+            QCOMPARE(error.text(), text);
         }
     }
 

@@ -2,9 +2,11 @@
 #include "platform/forms/DataControl.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/ListGrid.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestProgramFolder.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -313,6 +315,36 @@ private slots:
         control.Refresh();
         QCOMPARE(control.RecordCount(), 1);
         QCOMPARE(control.Field(QStringLiteral("txt_ProduktGruppe")).toString(), QStringLiteral("Pizza"));
+    }
+
+    // A list on a damaged file tells what happened and what stays safe; the statement stays in the log.
+    void failedReadIsToldWithoutTheStatement()
+    {
+        const QString path = m_dir.filePath(QStringLiteral("beschaedigt.db"));
+        execute(path, {QStringLiteral("PRAGMA page_size = 4096"),
+                       QStringLiteral("CREATE TABLE t_Liste (lng_ID INTEGER PRIMARY KEY, txt_Name TEXT, "
+                                      "dbl_Preis REAL, flag_Internet INTEGER, lng_Gruppe INTEGER)"),
+                       QStringLiteral("INSERT INTO t_Liste VALUES (1, 'Pizza', 12.5, -1, 1)")});
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096)); // the table's page gets a kind that SQLite does not know
+        QCOMPARE(file.write(QByteArray(8, '\x55')), 8);
+        file.close();
+
+        testsupport::ScriptedDialogsGuard dialogs;
+        dialogs->QueueAnswer(forms::Answer::Ok);
+        forms::DataControl control;
+        control.SetDatabaseFile(path);
+        control.SetRecordSource(ListSql);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QRegularExpression::escape(ListSql)));
+        QVERIFY(!control.Refresh());
+        QCOMPARE(dialogs->Last().title, QStringLiteral("Liste"));
+        QCOMPARE(dialogs->Last().icon, forms::Icon::Critical);
+        QCOMPARE(
+            dialogs->Last().text,
+            QStringLiteral("Die Daten konnten nicht gelesen werden.\n\nDie Datenbankdatei ist beschädigt. "
+                           "Ihre Datensicherungen sind davon nicht betroffen.\nTechnische Angabe: "
+                           "database disk image is malformed"));
     }
 };
 
