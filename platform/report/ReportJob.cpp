@@ -68,7 +68,7 @@ bool ReportJob::PrintReport()
         document = std::make_shared<const Document>(std::move(*layout), std::move(data));
     } catch (const db::Error& error) {
         forms::Message(kPrintErrorTitle,
-                       QStringLiteral("Die Druckdaten konnten nicht gelesen werden: %1").arg(error.text()),
+                       QStringLiteral("Die Druckdaten konnten nicht gelesen werden.\n\n") + error.text(),
                        forms::Icon::Critical);
         return false;
     }

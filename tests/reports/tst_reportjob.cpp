@@ -205,7 +205,7 @@ private slots:
         QTest::newRow("missing table")
             << QByteArray(R"({ "page": { "size": "A4" }, "detail": "PrintNichts", "bands": [] })")
             << "Druckfehler"
-            << "Die Tabelle \"PrintNichts\" fehlt";
+            << "Die Druckdaten konnten nicht gelesen werden.\n\nDie Tabelle \"PrintNichts\" fehlt";
         QTest::newRow("missing one-row table column")
             << QByteArray("{" + page + R"(, "tables": [ "PrintSettings" ], "bands": [ { "kind": "summary",
                 "items": [ { "type": "field", "field": "PrintSettings.Titel", "width": 20 } ] } ] })")
