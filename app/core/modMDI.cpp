@@ -76,9 +76,22 @@ void CloseDatabases()
     PrintConnection.Close();
 }
 
+namespace {
+
+bool g_closingForProgramEnd = false;
+
+} // namespace
+
+bool ClosingForProgramEnd()
+{
+    return g_closingForProgramEnd;
+}
+
 bool CloseForProgramEnd(const QString& keepForm)
 {
+    g_closingForProgramEnd = true;
     const bool closed = keepForm.isEmpty() || UnloadAllMDIForms(keepForm);
+    g_closingForProgramEnd = false;
     CloseDatabases(); // releases caller identification first
     return closed;
 }

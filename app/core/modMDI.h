@@ -33,5 +33,8 @@ void CloseDatabases();
 // identification is released, and CloseDatabases runs. Returns false when a window refused to close;
 // the databases are closed all the same.
 bool CloseForProgramEnd(const QString& keepForm);
+// True while CloseForProgramEnd closes the child windows: the program ends whatever a window would
+// answer, so none asks whether to keep its work.
+bool ClosingForProgramEnd();
 
 } // namespace core

@@ -1412,8 +1412,9 @@ bool frmAuftragswesenAuftragserfassung::HatBestellung() const
 void frmAuftragswesenAuftragserfassung::closeEvent(QCloseEvent* event)
 {
     // The customer may still be on the line: an order taken but not booked goes only when the operator
-    // says so.
-    if (!m_gebucht && HatBestellung() &&
+    // says so. A backup or restore that ends the program closes the window without a question that could
+    // not keep the order anyway.
+    if (!core::ClosingForProgramEnd() && !m_gebucht && HatBestellung() &&
         !forms::AskYesNo(QStringLiteral("Bestellung"),
                          QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?"),
                          forms::Icon::None)) {

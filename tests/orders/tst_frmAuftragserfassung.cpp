@@ -1123,7 +1123,7 @@ void tst_frmAuftragserfassung::escapeInACellEditAbortsOnlyThatEdit()
 
 namespace {
 
-enum class Schliessen { Escape, Button, CloseBox, MainWindow, Beenden };
+enum class Schliessen { Escape, Button, CloseBox, MainWindow, Beenden, ProgramEnd };
 enum class Inhalt { Leer, Ungebucht, Gebucht };
 
 } // namespace
@@ -1150,6 +1150,7 @@ void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks_data()
     QTest::newRow("main window, Yes") << main << ungebucht << yes;
     QTest::newRow("Beenden, No") << int(Schliessen::Beenden) << ungebucht << no;
     QTest::newRow("Beenden, Yes") << int(Schliessen::Beenden) << ungebucht << yes;
+    QTest::newRow("backup's program end") << int(Schliessen::ProgramEnd) << ungebucht << -1;
     QTest::newRow("empty form, Escape") << escape << int(Inhalt::Leer) << -1;
     QTest::newRow("empty form, main window") << main << int(Inhalt::Leer) << -1;
     QTest::newRow("booked order, close box") << box << int(Inhalt::Gebucht) << -1;
@@ -1179,6 +1180,7 @@ void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks()
     int ends = 0;
     const core::EndProgramHandler previous = core::SetEndProgramHandler([&ends](int) { ++ends; });
     const QPointer<frmAuftragswesenAuftragserfassung> form(m_form);
+    bool windowsClosed = true;
 
     switch (Schliessen(way)) {
     case Schliessen::Escape:
@@ -1201,9 +1203,13 @@ void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks()
     case Schliessen::Beenden:
         m_mdi->findChild<QAction*>(QStringLiteral("mnEinstellungenBeenden"))->trigger();
         break;
+    case Schliessen::ProgramEnd:
+        windowsClosed = core::CloseForProgramEnd(QStringLiteral("frmDatenBackup"));
+        break;
     }
     core::SetEndProgramHandler(previous);
     core::ResetProgramEnding();
+    QVERIFY(windowsClosed);
 
     QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
     if (answer >= 0) {
