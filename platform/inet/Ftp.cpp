@@ -3,6 +3,7 @@
 #include "platform/settings/Config.h"
 
 #include <QFile>
+#include <QList>
 #include <QThread>
 #include <QUrl>
 
@@ -22,7 +23,7 @@ constexpr int kInternal = 12004;
 constexpr int kInvalidUrl = 12005;
 constexpr int kUnknownScheme = 12006;
 constexpr int kNameNotResolved = 12007;
-constexpr int kLoginFailure = 12015;
+constexpr int kLoginFailure = kFtpLoginFailure;
 constexpr int kCancelled = 12017;
 constexpr int kCannotConnect = 12029;
 constexpr int kConnectionAborted = 12030;
@@ -80,6 +81,20 @@ QByteArray EscapedPath(const QString& remotePath)
         path += QUrl::toPercentEncoding(segments[i]);
     }
     return path;
+}
+
+// The name a file travels under until it is complete: in the same folder, renamed into place only once
+// the whole file has arrived, so a cut transfer never replaces the live file with part of it.
+QString TemporaryName(const QString& name)
+{
+    return name + QStringLiteral(".part");
+}
+
+// A name that would end an FTP command early, and so smuggle in another one.
+bool HoldsLineBreak(const QString& remotePath)
+{
+    return remotePath.contains(QLatin1Char('\r')) || remotePath.contains(QLatin1Char('\n')) ||
+           remotePath.contains(QChar(0));
 }
 
 } // namespace
@@ -200,7 +215,7 @@ public:
         Close();
         m_abort->store(false);
         if (account.host.isEmpty()) {
-            emit connected(false, GetInternetErrorText(kInvalidUrl));
+            emit connected(false, GetInternetErrorText(kInvalidUrl), kInvalidUrl);
             return;
         }
         QByteArray host = QUrl::toAce(account.host);
@@ -212,7 +227,7 @@ public:
         m_timeout = account.timeoutSeconds > 0 ? account.timeoutSeconds : 60;
         m_curl = curl_easy_init();
         if (!m_curl) {
-            emit connected(false, GetInternetErrorText(12001));
+            emit connected(false, GetInternetErrorText(12001), 12001);
             return;
         }
         emit statusLine(QStringLiteral("Looking up the IP address for ") + account.host);
@@ -230,14 +245,14 @@ public:
         if (result != CURLE_OK) {
             const QString error = ErrorText(result);
             Close();
-            emit connected(false, error);
+            emit connected(false, error, InternetCodeOf(result));
             return;
         }
         char* ip = nullptr;
         curl_easy_getinfo(m_curl, CURLINFO_PRIMARY_IP, &ip);
         emit statusLine(QStringLiteral("Connected to ") + QString::fromLatin1(ip ? ip : ""));
         m_connected = true;
-        emit connected(true, QString());
+        emit connected(true, QString(), 0);
     }
 
     void Put(const QString& remotePath, const QString& localPath)
@@ -247,27 +262,51 @@ public:
             emit putFinished(remotePath, false, GetInternetErrorText(12019));
             return;
         }
+        const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
+        const QString folder = remotePath.left(slash + 1);
+        const QString name = remotePath.mid(slash + 1);
+        if (name.isEmpty() || HoldsLineBreak(remotePath)) {
+            emit putFinished(remotePath, false, GetInternetErrorText(kInvalidUrl));
+            return;
+        }
         QFile file(localPath);
         if (!file.open(QIODevice::ReadOnly)) {
             emit putFinished(remotePath, false, GetInternetErrorText(kInternal));
             return;
         }
-        const QByteArray url = m_base + EscapedPath(remotePath);
+        const QString temporary = TemporaryName(name);
+        const QByteArray url = m_base + EscapedPath(folder + temporary);
         curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(m_curl, CURLOPT_NOBODY, 0L);
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &Worker::ReadFile);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
         curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-        const CURLcode result = Perform();
+        // Sent in the file's folder once the transfer has ended well.
+        curl_slist* rename = curl_slist_append(nullptr, "RNFR " + temporary.toUtf8());
+        rename = curl_slist_append(rename, "RNTO " + name.toUtf8());
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, rename);
+        m_lastCommand.clear();
+        CURLcode result = Perform();
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
+        curl_slist_free_all(rename);
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, nullptr);
+        // Some servers rename onto no existing name. The new file is whole under its temporary name by
+        // now, so the old one makes room for it; a refused rename of any other kind keeps the old file.
+        if (result == CURLE_QUOTE_ERROR && m_lastCommand == "RNTO")
+            result = Commands(
+                folder, {"*DELE " + name.toUtf8(), "RNFR " + temporary.toUtf8(), "RNTO " + name.toUtf8()});
         if (result == CURLE_OK) {
             emit putFinished(remotePath, true, QString());
             return;
         }
         const QString error = ErrorText(result);
-        // After a broken connection the next file needs a new one; the handle makes it on its own.
+        // What arrived of the file stays under its temporary name; it goes where the server is still
+        // there and lets it. After a broken connection the handle makes a new one on its own.
+        if (result != CURLE_ABORTED_BY_CALLBACK && result != CURLE_COULDNT_RESOLVE_HOST &&
+            result != CURLE_COULDNT_CONNECT)
+            Commands(folder, {"DELE " + temporary.toUtf8()});
         emit putFinished(remotePath, false, error);
     }
 
@@ -285,7 +324,7 @@ public:
 
 signals:
     void statusLine(const QString& line);
-    void connected(bool ok, const QString& errorText);
+    void connected(bool ok, const QString& errorText, int errorCode);
     void putStarted(const QString& remotePath);
     void putFinished(const QString& remotePath, bool ok, const QString& errorText);
     void disconnected();
@@ -308,8 +347,8 @@ private:
         curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, this);
         curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETFUNCTION, &Worker::OpenSocket);
         curl_easy_setopt(m_curl, CURLOPT_OPENSOCKETDATA, this);
-        // The server's replies, read for the extended error; what the client sends (the login among it)
-        // is never looked at.
+        // The server's replies, read for the extended error; of what the client sends only the name of
+        // the last command is kept (never an argument, so never the login).
         curl_easy_setopt(m_curl, CURLOPT_VERBOSE, 1L);
         curl_easy_setopt(m_curl, CURLOPT_DEBUGFUNCTION, &Worker::Debug);
         curl_easy_setopt(m_curl, CURLOPT_DEBUGDATA, this);
@@ -339,6 +378,24 @@ private:
                 result = message->data.result;
         }
         curl_multi_remove_handle(m_multi, m_curl);
+        return result;
+    }
+
+    // Sends FTP commands in a folder relative to the start folder, after changing into it; stops at the
+    // first refused command unless it begins with "*".
+    CURLcode Commands(const QString& folder, const QList<QByteArray>& commands)
+    {
+        curl_slist* list = nullptr;
+        for (const QByteArray& command : commands)
+            list = curl_slist_append(list, command.constData());
+        const QByteArray url = m_base + EscapedPath(folder);
+        curl_easy_setopt(m_curl, CURLOPT_URL, url.constData());
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, list);
+        const CURLcode result = Perform();
+        curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
+        curl_easy_setopt(m_curl, CURLOPT_NOBODY, 0L);
+        curl_slist_free_all(list);
         return result;
     }
 
@@ -392,10 +449,13 @@ private:
 
     static int Debug(CURL*, curl_infotype type, char* text, size_t size, void* data)
     {
+        auto* self = static_cast<Worker*>(data);
         if (type == CURLINFO_HEADER_IN) {
             const QString line = QString::fromUtf8(text, qsizetype(size)).trimmed();
             if (!line.isEmpty())
-                static_cast<Worker*>(data)->m_lastResponse = line;
+                self->m_lastResponse = line;
+        } else if (type == CURLINFO_HEADER_OUT && size >= 4) {
+            self->m_lastCommand = QByteArray(text, 4); // the command's name only, never its argument
         }
         return 0;
     }
@@ -408,6 +468,7 @@ private:
     bool m_connected = false;
     bool m_connecting = false;
     QString m_lastResponse;
+    QByteArray m_lastCommand;
 };
 
 Ftp::Ftp(QObject* parent) : QObject(parent), m_abort(std::make_shared<std::atomic_bool>(false))

@@ -22,6 +22,9 @@ struct FtpAccount {
     static FtpAccount FromConfig();
 };
 
+// The Internet error code of a login the server refused (wrong user name or password).
+constexpr int kFtpLoginFailure = 12015;
+
 // The English text of an Internet error code (12001..12036); 12003, the extended error, is the server's
 // last response. Codes without a text of their own give "Error details not available.".
 QString GetInternetErrorText(int code, const QString& serverResponse = QString());
@@ -36,11 +39,13 @@ public:
     explicit Ftp(QObject* parent = nullptr);
     ~Ftp() override;
 
-    // Connects and logs in; ends in connected().
+    // Connects and logs in; ends in connected(), with the Internet error code of a failure (0 on success).
     void Connect(const FtpAccount& account);
     // Sends a local file under a remote path relative to the account's start folder ("Shop/Pictures/a b.jpg";
-    // every path segment is escaped, names travel as UTF-8); ends in putFinished(). Without a connection
-    // it fails at once.
+    // every path segment is escaped, names travel as UTF-8); ends in putFinished(). The file travels as
+    // "<name>.part" in the same folder and is renamed to its name only once complete, so a cut transfer
+    // leaves the file already there whole; what arrived of it is deleted where the server lets it.
+    // Without a connection it fails at once.
     void Put(const QString& remotePath, const QString& localPath);
     // Closes the connection (harmless without one); ends in disconnected() after the status lines
     // "Closed" and "No connection".
@@ -51,7 +56,7 @@ public:
 signals:
     // A line for the transfer window's status list (English, as the list shows every line of this layer).
     void statusLine(const QString& line);
-    void connected(bool ok, const QString& errorText);
+    void connected(bool ok, const QString& errorText, int errorCode);
     void putStarted(const QString& remotePath);
     void putFinished(const QString& remotePath, bool ok, const QString& errorText);
     void disconnected();

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -213,6 +214,52 @@ private slots:
         QVERIFY(!QFile::exists(server.root() + QLatin1Char('/') + remote));
         QVERIFY2(done.at(1).at(1).toBool(), qPrintable(done.at(1).at(2).toString()));
         QCOMPARE(Bytes(server.root() + QStringLiteral("/danach.jpg")), BinaryContent());
+    }
+
+    // A file already on the server is replaced only by a whole new one: a transfer cut in the middle
+    // leaves it as it was and takes its part away again.
+    void anExistingFileIsReplacedOnlyWhenTheNewOneIsComplete_data()
+    {
+        QTest::addColumn<QString>("remote");
+        QTest::addColumn<bool>("arrives");
+        QTest::newRow("cut in the middle") << "shop/cutmid Crème.asp" << false;
+        QTest::newRow("refused before the first byte") << "shop/dropmid.asp" << false;
+        QTest::newRow("server renames onto no existing name") << "shop/noreplace.asp" << true;
+        QTest::newRow("plain replacement") << "shop/TellaroShopDB.asp" << true;
+    }
+    void anExistingFileIsReplacedOnlyWhenTheNewOneIsComplete()
+    {
+        QFETCH(QString, remote);
+        QFETCH(bool, arrives);
+        testsupport::LoopbackFtpServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        QVERIFY(QDir(server.root()).mkpath(QStringLiteral("shop")));
+        const QString target = server.root() + QLatin1Char('/') + remote;
+        const QByteArray previous("der bisherige Katalog");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write(previous) == previous.size());
+        }
+        // Large enough that the cut comes while it is still on its way.
+        QTemporaryDir local;
+        QByteArray content;
+        while (content.size() < 4 * 1024 * 1024)
+            content += BinaryContent();
+        const QString source = local.filePath(QStringLiteral("neu.bin"));
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+        }
+
+        inet::Ftp ftp;
+        QCOMPARE(ConnectAndWait(ftp, Account(server.port())), QString());
+        QSignalSpy done(&ftp, &inet::Ftp::putFinished);
+        ftp.Put(remote, source);
+        QVERIFY(done.wait(60000));
+        QCOMPARE(done.first().at(1).toBool(), arrives);
+        QCOMPARE(Bytes(target), arrives ? content : previous);
+        QCOMPARE(QDir(server.root() + QStringLiteral("/shop")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QFileInfo(target).fileName()});
     }
 };
 

@@ -10,7 +10,7 @@ namespace {
 const char kScript[] = R"PY(
 import logging, os, sys
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
 root, user, password = sys.argv[1:4]
@@ -19,7 +19,26 @@ authorizer.add_user(user, password, root, perm="elradfmwMT")
 for folder in sys.argv[4:]:
     authorizer.override_perm(user, os.path.join(root, folder), perm="elr", recursive=True)
 
+class DataHandler(DTPHandler):
+    def handle_read(self):
+        DTPHandler.handle_read(self)
+        name = os.path.basename(getattr(self.file_obj, "name", "") or "")
+        if "cutmid" in name and self.tot_bytes_received >= 65536:
+            self.file_obj.flush()
+            self.cmd_channel.close()
+
+    handle_read_event = handle_read
+
 class Handler(FTPHandler):
+    dtp_handler = DataHandler
+
+    def ftp_RNTO(self, path):
+        if "noreplace" in os.path.basename(path) and os.path.exists(path):
+            self._rnfr = None
+            self.respond("550 File exists.")
+            return
+        return FTPHandler.ftp_RNTO(self, path)
+
     def ftp_STOR(self, file, mode="w"):
         name = os.path.basename(file)
         if "diskfull" in name:

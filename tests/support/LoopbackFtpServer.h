@@ -11,7 +11,9 @@ namespace testsupport {
 // earlier on the PATH may lack Debian's modules), started by the constructor and stopped by the
 // destructor. One account whose home is root(); folders given as read-only refuse uploads. Two file names
 // act out server faults: a name containing "diskfull" is refused with "452 Insufficient storage space.",
-// a name containing "dropmid" makes the server drop the connection when its upload begins.
+// a name containing "dropmid" makes the server drop the connection when its upload begins, one containing
+// "cutmid" once 64 KiB of it have arrived (the part stays on disk), and a rename onto an existing name
+// containing "noreplace" is refused with "550 File exists.".
 class LoopbackFtpServer {
 public:
     explicit LoopbackFtpServer(const QString& user = QStringLiteral("shop"),
