@@ -35,6 +35,8 @@ constexpr TagColumn Columns[] = {
 };
 constexpr qsizetype IdColumn = 0;
 constexpr qsizetype TotalColumn = 12;
+// No web order of a restaurant comes near this; a total beyond it is a fault of the shop, not an order.
+constexpr double MaxTotal = 1000000.0;
 
 qsizetype Find(const QString& reply, qsizetype from, const QString& tag)
 {
@@ -109,7 +111,19 @@ std::optional<QVariant> Total(const QString& text)
     QString number = text.trimmed();
     if (!number.contains(QLatin1Char('.')) && number.count(QLatin1Char(',')) == 1)
         number.replace(QLatin1Char(','), QLatin1Char('.'));
-    return Number(number);
+    const std::optional<QVariant> total = Number(number);
+    if (!total || total->toDouble() < 0 || total->toDouble() > MaxTotal)
+        return std::nullopt;
+    return total;
+}
+
+// The shop numbers its orders from 1 on.
+std::optional<QVariant> OrderId(const QString& text)
+{
+    const std::optional<QVariant> id = WholeNumber(text);
+    if (!id || id->toInt() < 0)
+        return std::nullopt;
+    return id;
 }
 
 QString InsertStatement()
@@ -140,7 +154,7 @@ std::optional<QList<QVariantList>> ParseWebShopBestellungen(const QString& reply
             if (!text)
                 return std::nullopt;
             if (i == IdColumn || i == TotalColumn) {
-                const std::optional<QVariant> number = i == IdColumn ? WholeNumber(*text) : Total(*text);
+                const std::optional<QVariant> number = i == IdColumn ? OrderId(*text) : Total(*text);
                 if (!number)
                     return std::nullopt;
                 values.append(*number);

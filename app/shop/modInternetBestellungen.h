@@ -20,9 +20,9 @@ namespace shop {
 //
 // A reply that is not such a list (no "<BESTELLUNGEN>", as an empty reply or an error page; a
 // "<RECORD>" without "</RECORD>"; a tag missing from its record or closed before it opens; an ID or
-// TOTAL that is no number) is refused as a whole: the stored orders stay as they were and the result is
-// nullopt, so a failed request is never taken for "no orders". A database failure rolls the transaction
-// back and passes through as db::Error.
+// TOTAL that is no number; a negative ID; a TOTAL below 0 or above 1000000) is refused as a whole: the stored
+// orders stay as they were and the result is nullopt, so a failed request is never taken for "no orders". A
+// database failure rolls the transaction back and passes through as db::Error.
 std::optional<int> ImportWebShopBestellungen(const QString& reply);
 
 // The orders of a reply as the import stores them: per order the values of the 13 columns in the order

@@ -107,6 +107,12 @@ private slots:
         QTest::newRow("ID with a thousands comma")
             << List(QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>1,001</ID>")));
         QTest::newRow("total empty") << List(Record(1, QStringLiteral("A"), QString()));
+        QTest::newRow("total 1e308") << List(good + Record(2, QStringLiteral("B"), QStringLiteral("1e308")));
+        QTest::newRow("total past a million")
+            << List(good + Record(2, QStringLiteral("B"), QStringLiteral("1000000.01")));
+        QTest::newRow("total negative")
+            << List(good + Record(2, QStringLiteral("B"), QStringLiteral("-12.50")));
+        QTest::newRow("ID negative") << List(good + Record(-2, QStringLiteral("B"), QStringLiteral("2.00")));
     }
     void replyThatIsNoOrderListKeepsTheStoredOrders()
     {
@@ -190,6 +196,8 @@ private slots:
         QTest::newRow("comma before three digits") << QStringLiteral("1,250") << 1.25;
         QTest::newRow("comma, blanks around") << QStringLiteral(" 7,05 ") << 7.05;
         QTest::newRow("whole") << QStringLiteral("30") << 30.0;
+        QTest::newRow("nothing to pay") << QStringLiteral("0.00") << 0.0;
+        QTest::newRow("a million") << QStringLiteral("1000000") << 1000000.0;
     }
     void totalTakesEitherDecimalSign()
     {
