@@ -34,16 +34,34 @@ InstallerDownloadDialog::InstallerDownloadDialog(QString page, QString startMess
     setAttribute(Qt::WA_DeleteOnClose);
 }
 
-void InstallerDownloadDialog::Attach(QPushButton* update, QPushButton* close, QLabel* downloading,
-                                     QProgressBar* progress)
+void InstallerDownloadDialog::Attach(QPushButton* update, QPushButton* cancel, QPushButton* close,
+                                     QLabel* downloading, QProgressBar* progress)
 {
     m_update = update;
+    m_cancel = cancel;
     m_close = close;
     m_downloading = downloading;
     m_progress = progress;
     SetDownloading(false);
     connect(m_update, &QPushButton::clicked, this, &InstallerDownloadDialog::cmdUpdate_Click);
+    connect(m_cancel, &QPushButton::clicked, this, &InstallerDownloadDialog::cmdCancel_Click);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void InstallerDownloadDialog::cmdCancel_Click()
+{
+    if (m_http)
+        m_http->CancelDownload();
+}
+
+void InstallerDownloadDialog::reject()
+{
+    // The download's own event loop runs inside cmdUpdate_Click; the window must outlive it.
+    if (m_http) {
+        m_http->CancelDownload();
+        return;
+    }
+    QDialog::reject();
 }
 
 QString InstallerDownloadDialog::InstallerPath() const
@@ -54,6 +72,7 @@ QString InstallerDownloadDialog::InstallerPath() const
 void InstallerDownloadDialog::SetDownloading(bool downloading)
 {
     m_update->setEnabled(!downloading);
+    m_cancel->setVisible(downloading);
     m_close->setEnabled(!downloading);
     m_downloading->setVisible(downloading);
     m_progress->setVisible(downloading);
@@ -83,14 +102,18 @@ void InstallerDownloadDialog::cmdUpdate_Click()
             m_progress->setValue(m_blocks);
         }
     };
+    m_http = &http;
     const bool downloaded =
         http.CopyURLToFile(address, path, error, progress) &&
         http.CopyURLToFile(address + QStringLiteral(".sig"), path + QStringLiteral(".sig"), error);
+    m_http = nullptr;
     if (!downloaded) {
         RemoveDownload(path);
         SetDownloading(false);
         forms::Message(kTitle,
-                       QStringLiteral("Die Aktualisierung konnte nicht heruntergeladen werden.\n\n") + error,
+                       QStringLiteral("Die Aktualisierung konnte nicht heruntergeladen werden. Es wurde "
+                                      "nichts installiert; das Programm bleibt unverändert.\n\n") +
+                           error,
                        forms::Icon::Warning);
         return;
     }

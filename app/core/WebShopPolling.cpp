@@ -72,6 +72,10 @@ void WebShopOrderPolling::Inet1_StateChanged(int state)
         if (m_inet1->ReplyTooLarge())
             ShowPollProblem(QStringLiteral("Die Antwort des Web-Shops war zu gross und wurde abgebrochen. "
                                            "Die Internet Bestellungen bleiben unverändert."));
+        else if (m_inet1->RedirectRefused())
+            ShowPollProblem(QStringLiteral("Der Web-Shop leitet auf einen anderen Server um; dessen Antwort "
+                                           "wurde nicht übernommen. Die Internet Bestellungen bleiben "
+                                           "unverändert."));
         return;
     }
     std::optional<int> orders;

@@ -10,7 +10,7 @@ frmSystemSoftwareUpdate::frmSystemSoftwareUpdate(QWidget* parent)
       ui(std::make_unique<Ui::frmSystemSoftwareUpdate>())
 {
     ui->setupUi(this);
-    Attach(ui->cmdUpdate, ui->cmdClose, ui->lbl_SoftwareDownload, ui->ProgressBar);
+    Attach(ui->cmdUpdate, ui->cmdCancel, ui->cmdClose, ui->lbl_SoftwareDownload, ui->ProgressBar);
 }
 
 frmSystemSoftwareUpdate::~frmSystemSoftwareUpdate() = default;

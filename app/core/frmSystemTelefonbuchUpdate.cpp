@@ -10,7 +10,7 @@ frmSystemTelefonbuchUpdate::frmSystemTelefonbuchUpdate(QWidget* parent)
       ui(std::make_unique<Ui::frmSystemTelefonbuchUpdate>())
 {
     ui->setupUi(this);
-    Attach(ui->cmdUpdate, ui->cmdClose, ui->lbl_SoftwareDownload, ui->ProgressBar);
+    Attach(ui->cmdUpdate, ui->cmdCancel, ui->cmdClose, ui->lbl_SoftwareDownload, ui->ProgressBar);
 }
 
 frmSystemTelefonbuchUpdate::~frmSystemTelefonbuchUpdate() = default;

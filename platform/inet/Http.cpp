@@ -34,12 +34,15 @@ void Http::Post(const QString& address)
     m_text.clear();
     m_body.clear();
     m_tooLarge = false;
+    m_redirectRefused = false;
     m_readPosition = 0;
 
     // An address that is no URL still gets a reply object, which ends in an error from the event loop.
     QNetworkRequest request{QUrl(address)};
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
+    // A reply from another host (or by another scheme or port) is nobody's to take for the shop's own.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     m_reply = m_manager.post(request, QByteArray());
     connect(m_reply, &QNetworkReply::metaDataChanged, this, [this] {
         if (m_reply && m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > MaxReplyBytes) {
@@ -90,11 +93,20 @@ void Http::Finish()
     reply->deleteLater();
 
     // Qt reports 4xx and 5xx statuses as errors too; a server error page is no reply to read.
+    m_redirectRefused = reply->error() == QNetworkReply::InsecureRedirectError;
     const bool ok = reply->error() == QNetworkReply::NoError && !m_tooLarge;
     if (ok)
         m_text = QString::fromUtf8(m_body);
     m_body.clear();
     emit StateChanged(ok ? State::ResponseCompleted : State::Error);
+}
+
+void Http::CancelDownload()
+{
+    if (!m_download)
+        return;
+    m_downloadCancelled = true;
+    m_download->abort();
 }
 
 void Http::Abandon()
@@ -111,6 +123,19 @@ void Http::Abandon()
 
 namespace {
 constexpr qint64 kDownloadBufferBytes = 512 * 1024;
+
+// A failure as the user reads it: the German sentence, then the system's own text as a detail line.
+QString WithDetails(const QString& sentence, const QString& details)
+{
+    return sentence + QStringLiteral("\n\nDetails: ") + details;
+}
+
+QString CannotWrite(const QString& fileName, const QString& details)
+{
+    return WithDetails(
+        QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QFileInfo(fileName).fileName()),
+        details);
+}
 } // namespace
 
 bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& error,
@@ -124,13 +149,15 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     // Written beside the target and renamed over it only when complete.
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
-                    .arg(QFileInfo(fileName).fileName(), file.errorString());
+        error = CannotWrite(fileName, file.errorString());
         return false;
     }
 
+    const qint64 limit = settings::Config::DownloadLimitBytes();
     QNetworkRequest request(address);
     QNetworkReply* reply = m_manager.get(request);
+    m_download = reply;
+    m_downloadCancelled = false;
     // The network thread stops reading the socket while this much waits unread, so the download is held
     // in memory a piece at a time and each write to the file stays short for the user-interface thread.
     reply->setReadBufferSize(kDownloadBufferBytes);
@@ -139,6 +166,7 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     idle.setSingleShot(true);
     idle.setInterval(settings::Config::TimeoutSeconds() * 1000);
     bool timedOut = false;
+    bool tooLarge = false;
     QString writeError;
     qint64 received = 0;
 
@@ -146,11 +174,22 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
         timedOut = true;
         reply->abort();
     });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &loop, [&] {
+        if (reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > limit) {
+            tooLarge = true;
+            reply->abort();
+        }
+    });
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         idle.start();
         const QByteArray data = reply->readAll();
-        if (!writeError.isEmpty())
+        if (!writeError.isEmpty() || tooLarge)
             return;
+        if (received + data.size() > limit) {
+            tooLarge = true;
+            reply->abort();
+            return;
+        }
         if (file.write(data) != data.size()) {
             writeError = file.errorString();
             reply->abort();
@@ -168,9 +207,12 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
         loop.exec();
     idle.stop();
 
-    if (reply->bytesAvailable() > 0 && writeError.isEmpty()) {
+    m_download = nullptr;
+    if (reply->bytesAvailable() > 0 && writeError.isEmpty() && !tooLarge && !m_downloadCancelled) {
         const QByteArray rest = reply->readAll();
-        if (file.write(rest) != rest.size())
+        if (received + rest.size() > limit)
+            tooLarge = true;
+        else if (file.write(rest) != rest.size())
             writeError = file.errorString();
         received += rest.size();
     }
@@ -181,14 +223,21 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     reply->deleteLater();
 
     if (!writeError.isEmpty())
-        error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
-                    .arg(QFileInfo(fileName).fileName(), writeError);
+        error = CannotWrite(fileName, writeError);
+    else if (m_downloadCancelled)
+        error = QStringLiteral("Der Download wurde abgebrochen.");
+    else if (tooLarge)
+        error =
+            QStringLiteral("Die Datei ist grösser als die erlaubten %1 MB; der Download wurde abgebrochen.")
+                .arg(limit / (1024 * 1024));
     else if (timedOut)
         error = QStringLiteral("Der Server antwortet nicht mehr (Zeitüberschreitung).");
     else if (status != 200 && status != 0)
         error = QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status);
     else if (networkError != QNetworkReply::NoError)
-        error = networkText;
+        error = WithDetails(
+            QStringLiteral("Der Server ist nicht erreichbar oder hat die Verbindung abgebrochen."),
+            networkText);
     else if (status != 200)
         error = QStringLiteral("Der Server hat keine Antwort gesendet.");
     else if (length.isValid() && received != length.toLongLong())
@@ -196,8 +245,7 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
                     .arg(received)
                     .arg(length.toLongLong());
     else if (!file.commit())
-        error = QStringLiteral("Die Datei %1 kann nicht geschrieben werden (%2).")
-                    .arg(QFileInfo(fileName).fileName(), file.errorString());
+        error = CannotWrite(fileName, file.errorString());
     else
         return true;
     file.cancelWriting();

@@ -25,8 +25,8 @@ constexpr int ResponseCompleted = 12;
 // pieces. A reply longer than MaxReplyBytes is aborted as soon as it passes that size, so a server that
 // keeps sending cannot fill the memory. A request that has not ended after the configured time-out
 // ([WebShop] TimeoutSeconds, at most an hour) is aborted; every request has that deadline.
-// A refused connection, a network error, an HTTP error status, a reply too large and the time-out all
-// end in State::Error with nothing to read.
+// A refused connection, a network error, an HTTP error status, a reply too large, a redirect to another
+// host and the time-out all end in State::Error with nothing to read.
 class Http : public QObject {
     Q_OBJECT
 public:
@@ -50,16 +50,24 @@ public:
 
     // True when the last request ended because its reply passed MaxReplyBytes.
     bool ReplyTooLarge() const { return m_tooLarge; }
+    // True when the last request ended because the server sent it on to another host, scheme or port;
+    // such a redirect is never followed (one on the same server is).
+    bool RedirectRefused() const { return m_redirectRefused; }
 
     // Downloads url into fileName with a GET, streamed to disk: the file appears, whole, only when the
     // reply ended with status 200, no network error and (when the server sent one) exactly its
     // Content-Length; otherwise no file is written and an existing one is left as it was. The request is
     // aborted when no data arrives for the configured time-out, however long the whole download takes.
     // Waits in a local event loop, so windows keep painting. progress, when given, is called as data
-    // arrives with the bytes received and the expected total (-1 when unknown). On failure error says
-    // why in German.
+    // arrives with the bytes received and the expected total (-1 when unknown). A download that grows,
+    // or announces itself, past [Update] DownloadLimitMB stops there, as does one that CancelDownload
+    // stops; neither leaves a file. On failure error says why in German.
     bool CopyURLToFile(const QString& url, const QString& fileName, QString& error,
                        const std::function<void(qint64 received, qint64 total)>& progress = {});
+
+    // Stops a running CopyURLToFile (called from its event loop, e.g. by a cancel button); harmless
+    // without one.
+    void CancelDownload();
 
 signals:
     void StateChanged(int state);
@@ -73,9 +81,12 @@ private:
 
     QNetworkAccessManager m_manager;
     QNetworkReply* m_reply = nullptr;
+    QNetworkReply* m_download = nullptr; // the reply of a running CopyURLToFile
+    bool m_downloadCancelled = false;
     QTimer m_deadline;
     QByteArray m_body;
     bool m_tooLarge = false;
+    bool m_redirectRefused = false;
     QString m_text;
     qsizetype m_readPosition = 0;
 };

@@ -13,6 +13,9 @@ namespace {
 
 constexpr int DefaultTimeoutSeconds = 60;
 constexpr int MaxTimeoutSeconds = 3600;
+// Far above any installer or phone book the service server offers (they are some ten to a few hundred
+// megabytes), yet well short of filling a disk.
+constexpr qint64 DefaultDownloadLimitMegabytes = 2048;
 
 QMutex& cacheMutex()
 {
@@ -62,6 +65,17 @@ int Config::TimeoutSeconds()
     if (!ok || seconds <= 0)
         return DefaultTimeoutSeconds;
     return int(std::min<qlonglong>(seconds, MaxTimeoutSeconds));
+}
+
+qint64 Config::DownloadLimitBytes()
+{
+    bool ok = false;
+    const qlonglong megabytes =
+        Text(QStringLiteral("Update"), QStringLiteral("DownloadLimitMB")).trimmed().toLongLong(&ok);
+    if (!ok || megabytes <= 0)
+        return DefaultDownloadLimitMegabytes * 1024 * 1024;
+    // Kept where the byte count cannot overflow.
+    return std::min<qlonglong>(megabytes, qlonglong(1) << 40) * 1024 * 1024;
 }
 
 void Config::Reload()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 namespace settings {
 
@@ -12,6 +13,9 @@ public:
     static int Int(const QString& section, const QString& key, int defaultValue = 0);
     // [WebShop] TimeoutSeconds: 60 when absent, not a number or not positive; at most 3600.
     static int TimeoutSeconds();
+    // [Update] DownloadLimitMB, the size past which a download stops: 2048 MB when absent, not a number
+    // or not positive.
+    static qint64 DownloadLimitBytes();
     static void Reload(); // forget the cached file (tests write their own)
 };
 

@@ -3,6 +3,8 @@
 #include "app/core/InstallerSignature.h"
 #include "app/core/ServiceServer.h"
 #include "app/core/frmMDI.h"
+#include "app/core/frmSystemSoftwareUpdate.h"
+#include "app/core/frmSystemTelefonbuchUpdate.h"
 #include "app/core/mod_SoftwareUpdate.h"
 #include "app/core/mod_SystemMessages.h"
 #include "tests/support/LoopbackHttpServer.h"
@@ -11,6 +13,8 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
@@ -81,13 +85,14 @@ struct Update : coretest::Fixture {
         ok = ok && Configure(publicKey);
     }
 
-    bool Configure(const QString& key, const QString& host = QString())
+    bool Configure(const QString& key, const QString& host = QString(), int downloadLimitMB = 0)
     {
         const bool written =
             folder.writeConfig({{QStringLiteral("Service/ServiceServerHost"),
                                  host.isNull() ? QStringLiteral("127.0.0.1:%1").arg(server.port()) : host},
                                 {QStringLiteral("Service/ServiceAccountName"), QStringLiteral("Pizza & Co")},
                                 {QStringLiteral("Update/PublicKey"), key},
+                                {QStringLiteral("Update/DownloadLimitMB"), downloadLimitMB},
                                 {QStringLiteral("WebShop/TimeoutSeconds"), 2}});
         settings::Config::Reload();
         return written;
@@ -172,6 +177,8 @@ private slots:
     void signedInstallerStartsAndProgramEnds();
     void refusedInstallerIsDeleted_data();
     void refusedInstallerIsDeleted();
+    void downloadStopsAtItsLimitOrOnCancel_data();
+    void downloadStopsAtItsLimitOrOnCancel();
     void phoneBookCheck_data();
     void phoneBookCheck();
     void phoneBookInstallerStarts();
@@ -376,6 +383,90 @@ void TestSoftwareUpdate::refusedInstallerIsDeleted()
     QVERIFY(!QFileInfo::exists(u.Internet(QStringLiteral("Update.exe.sig"))));
     QTest::qWait(200);
     QVERIFY(!QFileInfo::exists(u.Internet(QStringLiteral("installiert.txt"))));
+}
+
+void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel_data()
+{
+    QTest::addColumn<bool>("phoneBook");
+    QTest::addColumn<QString>("server"); // "long": 3 MB with its length, "unannounced": without, "endless"
+    QTest::addColumn<QString>("stop");   // "" the limit of 1 MB, else how the user stops
+    QTest::addColumn<QString>("said");
+    QTest::newRow("announced past the limit") << false << "long"
+                                              << ""
+                                              << "grösser als die erlaubten 1 MB";
+    QTest::newRow("grows past the limit") << true << "unannounced"
+                                          << ""
+                                          << "grösser als die erlaubten 1 MB";
+    QTest::newRow("endless, past the limit") << false << "endless"
+                                             << ""
+                                             << "grösser als die erlaubten 1 MB";
+    QTest::newRow("cancel button") << true << "endless"
+                                   << "cmdCancel"
+                                   << "Der Download wurde abgebrochen.";
+    QTest::newRow("window closed") << false << "endless"
+                                   << "close"
+                                   << "Der Download wurde abgebrochen.";
+}
+
+void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel()
+{
+    QFETCH(bool, phoneBook);
+    QFETCH(QString, server);
+    QFETCH(QString, stop);
+    QFETCH(QString, said);
+    Update u;
+    QVERIFY(u.ok);
+    QVERIFY(u.Configure(u.publicKey, QString(), stop.isEmpty() ? 1 : 0));
+    const QByteArray page = phoneBook ? "DBTellaroPhone.exe" : "Update.exe";
+    const QByteArray big(3 * 1024 * 1024, 'x');
+    QVERIFY(u.Serve(page, big, big));
+    if (server == QLatin1String("unannounced")) {
+        u.server.setRawReply("/rootTellaroNet/System/" + page,
+                             "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + big);
+    } else if (server == QLatin1String("endless")) {
+        u.server.setEndless(true);
+    }
+    QPointer<core::InstallerDownloadDialog> window;
+    if (phoneBook) {
+        window = new frmSystemTelefonbuchUpdate(nullptr);
+    } else {
+        window = new frmSystemSoftwareUpdate(nullptr);
+    }
+    window->show();
+    auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
+    QVERIFY(cancel);
+    QVERIFY(!cancel->isVisible());
+    if (!stop.isEmpty()) {
+        QTimer::singleShot(300, window, [&] {
+            QVERIFY(cancel->isVisible());
+            if (stop == QLatin1String("close")) {
+                window->close();
+            } else {
+                cancel->click();
+            }
+        });
+    }
+    u.dialogs->QueueAnswer(forms::Answer::Ok);
+    QElapsedTimer clock;
+    clock.start();
+
+    window->findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
+
+    QVERIFY(clock.elapsed() < 20000);
+    QCOMPARE(u.dialogs->Questions().size(), 1);
+    QVERIFY2(
+        u.dialogs->Last().text.startsWith(QStringLiteral("Die Aktualisierung konnte nicht heruntergeladen")),
+        qPrintable(u.dialogs->Last().text));
+    QVERIFY2(u.dialogs->Last().text.contains(said), qPrintable(u.dialogs->Last().text));
+    QVERIFY(QDir(u.folder.path() + QStringLiteral("/Internet"))
+                .entryList(QDir::Files | QDir::Hidden)
+                .filter(QString::fromLatin1(page))
+                .isEmpty());
+    // The window stays, ready for another try.
+    QVERIFY(window && window->isVisible());
+    QVERIFY(window->findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->isEnabled());
+    QVERIFY(!cancel->isVisible());
+    delete window;
 }
 
 void TestSoftwareUpdate::phoneBookCheck_data()

@@ -71,19 +71,22 @@ private slots:
         QTest::addColumn<QByteArray>("raw"); // empty: the path is not served (404)
         QTest::addColumn<bool>("keepOpen");
         QTest::addColumn<bool>("closedPort");
-        QTest::newRow("404") << QByteArray() << false << false;
+        QTest::addColumn<QString>("said"); // the German sentence the error begins with
+        QTest::newRow("404") << QByteArray() << false << false << "Der Server antwortet mit dem Status 404.";
         QTest::newRow("body shorter than its Content-Length")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n") +
                    QByteArray(500, 'a')
-            << false << false;
+            << false << false << "Der Server ist nicht erreichbar oder hat die Verbindung abgebrochen.";
         QTest::newRow("stalls after the headers")
             << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n") + QByteArray(10, 'a') << true
-            << false;
+            << false << "Der Server antwortet nicht mehr";
         QTest::newRow("500 with a body")
             << QByteArray("HTTP/1.1 500 Internal Server Error\r\nContent-Length: 5\r\nConnection: "
                           "close\r\n\r\nError")
-            << false << false;
-        QTest::newRow("server unreachable") << QByteArray() << false << true;
+            << false << false << "Der Server antwortet mit dem Status 500.";
+        QTest::newRow("server unreachable")
+            << QByteArray() << false << true
+            << "Der Server ist nicht erreichbar oder hat die Verbindung abgebrochen.\n\nDetails: ";
     }
 
     void failedDownloadLeavesNoFile()
@@ -91,6 +94,7 @@ private slots:
         QFETCH(QByteArray, raw);
         QFETCH(bool, keepOpen);
         QFETCH(bool, closedPort);
+        QFETCH(QString, said);
         if (!raw.isEmpty())
             m_server->setRawReply("/rootTellaroNet/System/Update.exe", raw, keepOpen);
         const QString base = closedPort
@@ -102,7 +106,7 @@ private slots:
         clock.start();
         QVERIFY(
             !http.CopyURLToFile(base + QStringLiteral("/rootTellaroNet/System/Update.exe"), m_target, error));
-        QVERIFY(!error.isEmpty());
+        QVERIFY2(error.startsWith(said), qPrintable(error));
         QVERIFY(clock.elapsed() < 5000);
         QCOMPARE(Entries(), QStringList());
     }

@@ -190,6 +190,39 @@ private slots:
         QVERIFY2(m_panel->toolTip().contains(QStringLiteral("zu gross")), qPrintable(m_panel->toolTip()));
     }
 
+    // A redirect on the shop's own server is followed; one to another server is not, as that server's
+    // list is no order list of the shop's, and the panel says so like any refused reply.
+    void redirectIsFollowedOnlyOnTheShopsServer_data()
+    {
+        QTest::addColumn<bool>("elsewhere");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::newRow("to another server") << true << QList<int>{7};
+        QTest::newRow("on the same server") << false << QList<int>{9};
+    }
+    void redirectIsFollowedOnlyOnTheShopsServer()
+    {
+        QFETCH(bool, elsewhere);
+        QFETCH(QList<int>, stored);
+        StoreOrders({7});
+        LoopbackHttpServer other;
+        QVERIFY(other.isListening());
+        other.setPage(OrderPage, OrderList({666}));
+        const QByteArray moved = "/neu/WebShopBestellungen_Master.asp";
+        m_server->setPage(moved, OrderList({9}));
+        const QByteArray location =
+            (elsewhere ? other.baseAddress().toUtf8() + OrderPage : m_server->baseAddress().toUtf8() + moved);
+        m_server->setRawReply(OrderPage, "HTTP/1.1 302 Found\r\nLocation: " + location +
+                                             "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QTRY_VERIFY_WITH_TIMEOUT(!polling.RequestRunning(), 4000);
+        QCOMPARE(StoredOrders(), stored);
+        QCOMPARE(other.received().size(), 0);
+        QCOMPARE(m_panel->toolTip().contains(QStringLiteral("anderen Server")), elsewhere);
+    }
+
     // The shop lists one order twice: the first stands, and the list is taken.
     void orderListedTwiceKeepsTheFirst()
     {
