@@ -78,11 +78,22 @@ void frmOnlineShopTransfer::cmdUpdate_Click()
     m_ftp->Connect(inet::FtpAccount::FromConfig());
 }
 
-void frmOnlineShopTransfer::OnConnected(bool ok, const QString& errorText)
+void frmOnlineShopTransfer::OnConnected(bool ok, const QString& errorText, int errorCode)
 {
     if (!ok) {
         m_loginFailed = true;
         SetStatusText(errorText);
+        const QString what =
+            errorCode == inet::kFtpLoginFailure
+                ? QStringLiteral("Der FTP-Server des Web-Shops hat die Anmeldung abgelehnt. Bitte prüfen Sie "
+                                 "Benutzername und Passwort des FTP-Zugangs.")
+                : QStringLiteral("Die Verbindung zum FTP-Server des Web-Shops ist fehlgeschlagen.");
+        forms::Message(kTitle,
+                       what +
+                           QStringLiteral(" Es wurde nichts übertragen; der Web-Shop bleibt, wie er war.\n\n"
+                                          "Details: ") +
+                           errorText,
+                       forms::Icon::Warning);
         m_ftp->Disconnect();
         return;
     }
@@ -97,7 +108,7 @@ void frmOnlineShopTransfer::OnUploadFinished(bool complete)
         forms::Message(
             kTitle,
             QStringLiteral("Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht "
-                           "übertragen wurden."),
+                           "übertragen wurden; auf dem Server sind sie unverändert geblieben."),
             forms::Icon::Warning);
     m_ftp->Disconnect();
 }

@@ -46,7 +46,7 @@ protected:
 
 private:
     void cmdUpdate_Click();
-    void OnConnected(bool ok, const QString& errorText);
+    void OnConnected(bool ok, const QString& errorText, int errorCode);
     void OnUploadFinished(bool complete);
     void OnDisconnected();
 

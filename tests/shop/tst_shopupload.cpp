@@ -213,15 +213,19 @@ private slots:
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("closedPort");
         QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("said");
         QTest::newRow("wrong password")
-            << "falsch" << false << "Request to connect to and login to an FTP server failed.";
-        QTest::newRow("closed port") << "geheim" << true << "The attempt to connect to the server failed.";
+            << "falsch" << false << "Request to connect to and login to an FTP server failed."
+            << "Der FTP-Server des Web-Shops hat die Anmeldung abgelehnt.";
+        QTest::newRow("closed port") << "geheim" << true << "The attempt to connect to the server failed."
+                                     << "Die Verbindung zum FTP-Server des Web-Shops ist fehlgeschlagen.";
     }
     void aRefusedLoginUploadsNothing()
     {
         QFETCH(QString, password);
         QFETCH(bool, closedPort);
         QFETCH(QString, status);
+        QFETCH(QString, said);
         Shop shop({}, password, closedPort);
         QVERIFY2(shop.ftp.isRunning(), qPrintable(shop.ftp.error()));
         shop.Pending("P1", QStringLiteral("p1.jpg"), QStringLiteral("p1k.jpg"));
@@ -235,6 +239,11 @@ private slots:
         QCOMPARE(shop.Marks("flag_UpdatedPicLarge"), 1);
         QVERIFY(Text(window, "lblDateiTyp") != QStringLiteral("Upload beendet."));
         QCOMPARE(Lines(window).mid(0, 2), (QStringList{"No connection", "Closed"}));
+        // A message box says it in German; the transfer library's text stands only as its detail line.
+        QCOMPARE(shop.program.dialogs().Questions().size(), 1);
+        const QString text = shop.program.dialogs().Last().text;
+        QVERIFY2(text.startsWith(said), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\n\nDetails: ") + status), qPrintable(text));
     }
 
     void failedFilesKeepTheirMarksAndAreListed()
