@@ -90,8 +90,8 @@ void frmOnlineShopTransfer::OnConnected(bool ok, const QString& errorText, int e
                 : QStringLiteral("Die Verbindung zum FTP-Server des Web-Shops ist fehlgeschlagen.");
         forms::Message(kTitle,
                        what +
-                           QStringLiteral(" Es wurde nichts übertragen; der Web-Shop bleibt, wie er war.\n\n"
-                                          "Details: ") +
+                           QStringLiteral(" Es wurde nichts übertragen; der Web-Shop bleibt, wie er war.\n"
+                                          "Technische Angabe: ") +
                            errorText,
                        forms::Icon::Warning);
         m_ftp->Disconnect();

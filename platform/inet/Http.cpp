@@ -125,16 +125,16 @@ namespace {
 constexpr qint64 kDownloadBufferBytes = 512 * 1024;
 
 // A failure as the user reads it: the German sentence, then the system's own text as a detail line.
-QString WithDetails(const QString& sentence, const QString& details)
+QString WithTechnicalText(const QString& sentence, const QString& technical)
 {
-    return sentence + QStringLiteral("\n\nDetails: ") + details;
+    return sentence + QStringLiteral("\nTechnische Angabe: ") + technical;
 }
 
-QString CannotWrite(const QString& fileName, const QString& details)
+QString CannotWrite(const QString& fileName, const QString& technical)
 {
-    return WithDetails(
+    return WithTechnicalText(
         QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QFileInfo(fileName).fileName()),
-        details);
+        technical);
 }
 } // namespace
 
@@ -235,7 +235,7 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     else if (status != 200 && status != 0)
         error = QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status);
     else if (networkError != QNetworkReply::NoError)
-        error = WithDetails(
+        error = WithTechnicalText(
             QStringLiteral("Der Server ist nicht erreichbar oder hat die Verbindung abgebrochen."),
             networkText);
     else if (status != 200)

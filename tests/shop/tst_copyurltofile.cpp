@@ -86,7 +86,7 @@ private slots:
             << false << false << "Der Server antwortet mit dem Status 500.";
         QTest::newRow("server unreachable")
             << QByteArray() << false << true
-            << "Der Server ist nicht erreichbar oder hat die Verbindung abgebrochen.\n\nDetails: ";
+            << "Der Server ist nicht erreichbar oder hat die Verbindung abgebrochen.\nTechnische Angabe: ";
     }
 
     void failedDownloadLeavesNoFile()

@@ -243,7 +243,7 @@ private slots:
         QCOMPARE(shop.program.dialogs().Questions().size(), 1);
         const QString text = shop.program.dialogs().Last().text;
         QVERIFY2(text.startsWith(said), qPrintable(text));
-        QVERIFY2(text.endsWith(QStringLiteral("\n\nDetails: ") + status), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("\nTechnische Angabe: ") + status), qPrintable(text));
     }
 
     void failedFilesKeepTheirMarksAndAreListed()
