@@ -132,13 +132,15 @@ void frmEinstellungenBenutzer::cmdNewUser_Click()
         QStringLiteral("Bitte geben Sie einen neuen Benutzer Namen ein. (Maximal 20 Zeichen lang und keine "
                        "Sonderzeichen)"),
         QStringLiteral("Neuer Benutzer"), QString());
-    const QString name = answer.value_or(QString());
-    if (name.size() > 20) {
+    const QString typed = answer.value_or(QString());
+    if (typed.size() > 20) {
         Refuse(kUngueltigerName,
                QStringLiteral("Der Benutzer Name ist zu lang. Es sind maximal 20 Zeichen erlaubt"));
         return;
     }
-    if (name.trimmed().size() < 3) {
+    // Blanks around the name would be invisible in the list and at the login.
+    const QString name = typed.trimmed();
+    if (name.size() < 3) {
         Refuse(kUngueltigerName, QStringLiteral("Der Benutzer Name muss mindestenz 3 Zeichen lang sein."));
         return;
     }

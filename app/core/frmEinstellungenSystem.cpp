@@ -164,10 +164,12 @@ void frmEinstellungenSystem::LoadMask()
     const core::SystemEinstellungenRecord& s = SystemEinstellungen;
 
     // Only an administrator can lift the restriction again while logins are required.
+    const bool administrator = core::HasRecht(core::BenutzerRechte.Administrator);
     ui->check_EditierungBestellungen->setChecked(s.lng_EditierungBestellungen != 0);
-    ui->check_EditierungBestellungen->setEnabled(s.lng_EditierungBestellungen == 0 ||
-                                                 core::HasRecht(core::BenutzerRechte.Administrator));
+    ui->check_EditierungBestellungen->setEnabled(s.lng_EditierungBestellungen == 0 || administrator);
+    // Without a login every right is granted at the next start, so only an administrator may switch it off.
     ui->check_AnmeldungUser->setChecked(s.lng_AnmeldungBenutzer != 0);
+    ui->check_AnmeldungUser->setEnabled(s.lng_AnmeldungBenutzer == 0 || administrator);
 
     FillPrinterList(ui->combo_Printer1_Name, s.txt_Printer1_Name);
     FillPrinterList(ui->combo_Printer2_Name, s.txt_Printer2_Name);

@@ -17,6 +17,9 @@ const char* const kRechteSpalten[kBenutzerRechteAnzahl] = {
     "lng_Buchungsjournal", "lng_OnlineShop",    "lng_Datensicherung",
 };
 
+// A stored name without the white space QString::trimmed() removes.
+const QString kTrimmedName = QStringLiteral("trim(txt_Username, ' ' || char(9, 10, 11, 12, 13))");
+
 const QString kSelectById = QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE lng_ID = ?");
 
 void EnsureSodium()
@@ -105,7 +108,8 @@ qint32 SaveBenutzer(const Benutzer& benutzer, qint32 id, const std::optional<QSt
     if (MainRecordset.Eof()) {
         MainRecordset.AddNew();
     }
-    MainRecordset.SetField(QStringLiteral("txt_Username"), benutzer.txt_Username);
+    // Blanks around a name are invisible in the list and at the login, so they are never stored.
+    MainRecordset.SetField(QStringLiteral("txt_Username"), benutzer.txt_Username.trimmed());
     if (hash) {
         MainRecordset.SetField(QStringLiteral("txt_Passwort"), *hash);
     }
@@ -127,8 +131,9 @@ void DeleteBenutzer(qint32 id)
 bool BenutzerExists(const QString& name)
 {
     MainRecordset.Open(
-        QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE txt_Username = ? COLLATE DE_NOCASE"),
-        MainConnection, {name});
+        QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE %1 = ? COLLATE DE_NOCASE")
+            .arg(kTrimmedName),
+        MainConnection, {name.trimmed()});
     db::ClosingRecordset closing(MainRecordset);
     const bool exists = !MainRecordset.Eof();
     MainRecordset.Close();
@@ -162,11 +167,13 @@ bool AdministratorExists()
 
 bool CheckAnmeldung(const QString& name, const QString& passwort)
 {
-    // The name matches without regard to case; the password must match exactly.
+    // The name matches without regard to case or blanks around it (a name stored with blanks still logs
+    // in); the password must match exactly.
     MainRecordset.Open(
-        QStringLiteral("SELECT * FROM tbl_Einstellungen_Benutzer WHERE txt_Username = ? COLLATE DE_NOCASE "
-                       "ORDER BY lng_ID"),
-        MainConnection, {name});
+        QStringLiteral(
+            "SELECT * FROM tbl_Einstellungen_Benutzer WHERE %1 = ? COLLATE DE_NOCASE ORDER BY lng_ID")
+            .arg(kTrimmedName),
+        MainConnection, {name.trimmed()});
     db::ClosingRecordset closing(MainRecordset);
     bool found = false;
     while (!found && !MainRecordset.Eof()) {

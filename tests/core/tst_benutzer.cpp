@@ -108,36 +108,48 @@ void TestBenutzer::passwordsAreStoredAsArgon2idHashes()
 
 void TestBenutzer::checkAnmeldung_data()
 {
+    QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("password");
     QTest::addColumn<bool>("accepted");
     QTest::newRow("exact") << "Chef"
+                           << "Chef"
                            << "Pizza2026" << true;
-    QTest::newRow("name in other case") << "CHEF"
+    QTest::newRow("name in other case") << "Chef"
+                                        << "CHEF"
                                         << "Pizza2026" << true;
     QTest::newRow("password in other case") << "Chef"
+                                            << "Chef"
                                             << "pizza2026" << false;
     QTest::newRow("wrong password") << "Chef"
+                                    << "Chef"
                                     << "Pizza" << false;
     QTest::newRow("injected password") << "Chef"
+                                       << "Chef"
                                        << "' OR '1'='1" << false;
-    QTest::newRow("injected name") << "' OR '1'='1"
+    QTest::newRow("injected name") << "Chef"
+                                   << "' OR '1'='1"
                                    << "' OR '1'='1" << false;
-    QTest::newRow("name not trimmed") << "Chef "
-                                      << "Pizza2026" << false;
-    QTest::newRow("empty") << ""
+    QTest::newRow("blanks around the typed name") << "Chef"
+                                                  << " Chef "
+                                                  << "Pizza2026" << true;
+    QTest::newRow("blanks around the stored name") << " Chef  "
+                                                   << "Chef"
+                                                   << "Pizza2026" << true;
+    QTest::newRow("empty") << "Chef"
+                           << ""
                            << "" << false;
 }
 
 void TestBenutzer::checkAnmeldung()
 {
+    QFETCH(QString, stored);
     QFETCH(QString, name);
     QFETCH(QString, password);
     QFETCH(bool, accepted);
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
-    f.AddUser(QStringLiteral("Chef"), QStringLiteral("Pizza2026"),
-              {false, false, false, true, false, true, false});
+    f.AddUser(stored, QStringLiteral("Pizza2026"), {false, false, false, true, false, true, false});
     QVERIFY(core::OpenDatabases());
 
     QCOMPARE(core::CheckAnmeldung(name, password), accepted);
@@ -184,6 +196,12 @@ void TestBenutzer::saveKeepsOrReplacesThePassword()
     QCOMPARE(StoredPassword(f, QStringLiteral("Luigi")), stored);
     QCOMPARE(RightsOf(f, QStringLiteral("Luigi")), QStringLiteral("0,0,0,0,-1,0,0"));
     QCOMPARE(f.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Einstellungen_Benutzer")).toInt(), 1);
+
+    // A name is stored without the blanks around it, also when an old row still has them.
+    neu.txt_Username = QStringLiteral(" Luigi  ");
+    core::SaveBenutzer(neu, id, std::nullopt);
+    QCOMPARE(f.Scalar(QStringLiteral("SELECT txt_Username FROM tbl_Einstellungen_Benutzer")).toString(),
+             QStringLiteral("Luigi"));
 }
 
 void TestBenutzer::benutzerExistsIgnoresCase()
@@ -217,6 +235,8 @@ void TestBenutzer::newUserName_data()
     QTest::newRow("percent") << QStringLiteral("Chef%1") << false << special;
     QTest::newRow("ampersand") << QStringLiteral("Chef&Co") << false << special;
     QTest::newRow("existing in other case") << QStringLiteral("ANNA") << false << exists;
+    QTest::newRow("blanks around") << QStringLiteral("  Boss ") << false << QString();
+    QTest::newRow("existing with blanks around") << QStringLiteral(" anna ") << false << exists;
 }
 
 void TestBenutzer::newUserName()
@@ -239,7 +259,7 @@ void TestBenutzer::newUserName()
     QCOMPARE(input.title, QStringLiteral("Neuer Benutzer"));
     if (refusal.isEmpty()) {
         QCOMPARE(f.dialogs->Questions().size(), 1);
-        QCOMPARE(txtUsername->text(), answer);
+        QCOMPARE(txtUsername->text(), answer.trimmed());
         QVERIFY(cmdSave->isEnabled());
         QCOMPARE(window.BenutzerID, 0);
     } else {

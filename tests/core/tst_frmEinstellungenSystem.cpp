@@ -72,6 +72,8 @@ private slots:
     void trxNrTakesDigitsOnly();
     void loginNeedsAnAdministrator();
     void editingRestrictionOnlyAdministratorLifts();
+    void loginOnlyAdministratorSwitchesOff_data();
+    void loginOnlyAdministratorSwitchesOff();
     void saveFailureKeepsWindowAndSettings();
     void escapeSavesLikeSchliessen();
     void previewShowsChosenLayout();
@@ -303,6 +305,41 @@ void TestFrmEinstellungenSystem::editingRestrictionOnlyAdministratorLifts()
     t.Open();
     QVERIFY(t.Control<QCheckBox>("check_EditierungBestellungen")->isEnabled());
     QVERIFY(t.Close());
+}
+
+void TestFrmEinstellungenSystem::loginOnlyAdministratorSwitchesOff_data()
+{
+    QTest::addColumn<int>("login");
+    QTest::addColumn<bool>("administrator");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("login required, settings right only") << 1 << false << false;
+    QTest::newRow("login required, administrator") << 1 << true << true;
+    QTest::newRow("no login") << 0 << false << true;
+}
+
+void TestFrmEinstellungenSystem::loginOnlyAdministratorSwitchesOff()
+{
+    QFETCH(int, login);
+    QFETCH(bool, administrator);
+    QFETCH(bool, enabled);
+    Settings t;
+    QVERIFY(t.ok);
+    t.AddUser(QStringLiteral("Chef"), QStringLiteral("c"), {true, true, true, true, true, true, true});
+    t.RequireLogin(login != 0);
+    core::LoadSystemEinstellungen();
+    core::BenutzerRechte = {};
+    core::BenutzerRechte.Einstellungen = -1;
+    core::BenutzerRechte.Administrator = administrator ? -1 : 0;
+    t.Open();
+    auto* box = t.Control<QCheckBox>("check_AnmeldungUser");
+    QCOMPARE(box->isChecked(), login != 0);
+    QCOMPARE(box->isEnabled(), enabled);
+    // A click on the box as far as it lets one through: the stored setting changes only where it may.
+    QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+    QVERIFY(t.Close());
+    QCOMPARE(t.Column("lng_AnmeldungBenutzer").toInt(), enabled ? 1 - login : login);
+    QVERIFY2(t.dialogs->AsScripted(), qPrintable(t.dialogs->Problems()));
+    core::BenutzerRechte = {};
 }
 
 void TestFrmEinstellungenSystem::saveFailureKeepsWindowAndSettings()
