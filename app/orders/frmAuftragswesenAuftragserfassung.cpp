@@ -391,7 +391,8 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
         SetHeader(row, column, QString());
     }
     SetHeader(1, 5, QStringLiteral("Bar"));
-    if (Header(2, 1).toString() == kGeloescht) {
+    // A new order without a courier takes the default one, also a courier created since the window opened.
+    if (const QString kurier = Header(2, 1).toString(); kurier == kGeloescht || kurier.trimmed().isEmpty()) {
         SetHeader(2, 1, masterdata::GetDefaultKurier());
         lngKurierID = masterdata::GetKurierID(Header(2, 1).toString());
     }

@@ -279,6 +279,9 @@ VALUES (
     'CHF', 'Deutsch',
     0, 0, 0);
 
+-- Every order needs a courier, so a new database starts with the one the step-by-step help promises.
+INSERT INTO tbl_Verwaltung_Kuriere (txt_Kurzzeichen, txt_Bezeichnung, lng_Reihenfolge) VALUES ('K1', 'Kurier', 1);
+
 -- Web shop ------------------------------------------------------------------------------------------
 
 -- Shop texts: row 1 the current texts, row 0 the defaults. Shop texts are HTML-encoded, the

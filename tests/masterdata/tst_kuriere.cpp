@@ -47,6 +47,8 @@ private slots:
     {
         m_db = std::make_unique<mdtest::Database>();
         QVERIFY2(m_db->isValid(), qPrintable(m_db->error()));
+        // The cases start from a courier table without the courier a new database holds.
+        core::MainConnection.Execute(QStringLiteral("DELETE FROM tbl_Verwaltung_Kuriere"));
     }
     void cleanup()
     {

@@ -958,6 +958,17 @@ void tst_frmAuftragserfassung::emptyCourierTable()
     QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
                  .toInt(),
              0);
+
+    // A courier created while the window is open is the courier of the next new order.
+    core::MainConnection.Execute(QStringLiteral(
+        "INSERT INTO tbl_Verwaltung_Kuriere (txt_Kurzzeichen, txt_Bezeichnung, lng_Reihenfolge) "
+        "VALUES ('NK', 'Neuer Kurier', 1)"));
+    Click("cmdCleanMask");
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString(), QStringLiteral("NK"));
+    QCOMPARE(m_form->lngKurierID,
+             ordertest::Scalar(
+                 QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kuriere WHERE txt_Kurzzeichen = 'NK'"))
+                 .toInt());
 }
 
 void tst_frmAuftragserfassung::receiptFromTheWindow_data()

@@ -239,8 +239,13 @@ void TestSchema::shopTablesComeWithTheirRows()
             .toString(),
         QStringLiteral("Vielen Dank für Ihre Bestellung. Wir liefern sie so schnell wie möglich."));
 
-    // Without the demo the lists are empty and the phone book has no version row.
+    // Without the demo the lists are empty and the phone book has no version row; only the courier every
+    // order needs is there.
     QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Produkte")).toInt(), 0);
+    QCOMPARE(db.scalar(QStringLiteral("SELECT group_concat(txt_Kurzzeichen || ' ' || txt_Bezeichnung) FROM "
+                                      "tbl_Verwaltung_Kuriere"))
+                 .toString(),
+             QStringLiteral("K1 Kurier"));
     RawDb phone(m_fresh->databasePath(QStringLiteral("DBTellaroPhone")));
     QCOMPARE(phone.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_PhoneBookVersion")).toInt(), 0);
 }
@@ -258,8 +263,10 @@ void TestSchema::refusesToOverwriteAnExistingDatabase()
     QVERIFY(!dbcreate::CreateDatabases(folder.path(), &error));
     QVERIFY2(error.contains(QStringLiteral("DBTellaro.db")), qPrintable(error));
     RawDb db(folder.databasePath(QStringLiteral("DBTellaro")));
-    QCOMPARE(db.scalar(QStringLiteral("SELECT txt_Kurzzeichen FROM tbl_Verwaltung_Kuriere")).toString(),
-             QStringLiteral("XY"));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kuriere WHERE txt_Kurzzeichen = 'XY'"))
+            .toInt(),
+        1);
 
     // One file already there is enough: none of the others is made beside it.
     QTemporaryDir other;
@@ -305,6 +312,14 @@ void TestSchema::demoRestaurant()
 
     QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_ProdukteKategorien")).toInt() >= 3);
     QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kuriere")).toInt() >= 2);
+    // The restaurant's couriers take the place of the one a new database holds.
+    QCOMPARE(db.scalar(QStringLiteral("SELECT txt_Kurzzeichen FROM tbl_Verwaltung_Kuriere WHERE lng_ID = 1"))
+                 .toString(),
+             QStringLiteral("AB"));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kuriere WHERE txt_Kurzzeichen = 'K1'"))
+            .toInt(),
+        0);
     QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kunden")).toInt() >= 3);
     QVERIFY(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Produkte_Extras")).toInt() > 0);
     QCOMPARE(db.scalar(QStringLiteral("SELECT lng_AnmeldungBenutzer FROM tbl_Einstellungen_System")).toInt(),

@@ -157,6 +157,9 @@ void addProductsAndExtras(QSqlDatabase& db)
 
 void addCouriers(QSqlDatabase& db)
 {
+    // The restaurant's own couriers take the place of the one a new database holds, from the first id on.
+    exec(db, QStringLiteral("DELETE FROM tbl_Verwaltung_Kuriere"), {});
+    exec(db, QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'tbl_Verwaltung_Kuriere'"), {});
     const char* couriers[][2] = {{"AB", "Anna Brunner"}, {"MK", "Marco Keller"}, {"LS", "Luca Schmid"}};
     int order = 1;
     for (const auto& courier : couriers)
