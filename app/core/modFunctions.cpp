@@ -298,18 +298,30 @@ QString trimBlanks(QStringView text)
 
 bool IsValidEmailAddress(const QString& list, QString& errorText)
 {
-    QStringView addresses(list);
-    if (addresses.endsWith(QLatin1Char(';')))
-        addresses.chop(1);
-    if (addresses.isEmpty())
+    // A failure the check does not expect is shown, and the answer is no.
+    const auto fail = [](const QString& reason) {
+        forms::Dialogs::instance().MsgBox(QStringLiteral("PublicFonctions.IsValidEmailAddress : \n") + reason,
+                                          forms::Buttons::Ok, forms::Icon::None, QStringLiteral("Tellaro"));
         return false;
-    for (QStringView part : addresses.split(QLatin1Char(';'))) {
-        const QString address = trimBlanks(part).toLower();
-        const QString fault = emailFault(address);
-        if (!fault.isEmpty()) {
-            errorText = address + fault;
+    };
+    if (list.isEmpty())
+        return fail(QStringLiteral("Die Liste enthält keine E-Mail Adresse."));
+    try {
+        QStringView addresses(list);
+        if (addresses.endsWith(QLatin1Char(';')))
+            addresses.chop(1);
+        if (addresses.isEmpty())
             return false;
+        for (QStringView part : addresses.split(QLatin1Char(';'))) {
+            const QString address = trimBlanks(part).toLower();
+            const QString fault = emailFault(address);
+            if (!fault.isEmpty()) {
+                errorText = address + fault;
+                return false;
+            }
         }
+    } catch (const std::exception& error) {
+        return fail(QString::fromLocal8Bit(error.what()));
     }
     errorText.clear();
     return true;

@@ -60,8 +60,9 @@ QString UrlEncode(const QString& text);
 // trimmed of blanks and in lower case. On the first bad address errorText becomes that address and the
 // reason (" : Too short!", " : Invalid character in email!", " : Missing the @ or .!", " : Too many @!",
 // " : Invalid format!", " : Suffix too long!", " : Suffix too short!") and the result is false. All
-// good: errorText is emptied, true. A list without any address ("", ";") is false and leaves errorText
-// as it is.
+// good: errorText is emptied, true. A list without any address (";") is false and leaves errorText as it
+// is. An empty list, or any other failure inside the check, is shown in a message box
+// ("PublicFonctions.IsValidEmailAddress : " and the reason) and answered false.
 bool IsValidEmailAddress(const QString& list, QString& errorText);
 
 // Probes that the user may write into the program folder: writes "OK" into "WriteTest.tmp" there,

@@ -30,6 +30,24 @@ void ReportFailure(const QString& text, const db::Error& error)
                    forms::Icon::Critical);
 }
 
+// A GLOB pattern that matches text in any letter case: each letter becomes the set of its two cases.
+QString CaseFreeGlob(const QString& text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower != upper) {
+            pattern += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        } else if (c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[')) {
+            pattern += QLatin1Char('[') + c + QLatin1Char(']');
+        } else {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
 } // namespace
 
 frmInternetBestellungen::frmInternetBestellungen(QWidget* parent)
@@ -113,8 +131,8 @@ void frmInternetBestellungen::cmdLoad_Click()
         return;
     }
     // The shop writes the delivery day as "5. Mai 2026" inside its text; the day must not be the end of
-    // a longer number ("15. Mai 2026").
-    const QString text = util::FormatGermanDate(day, u"d. MMMM yyyy");
+    // a longer number ("15. Mai 2026"). The month name matches in any letter case ("5. mai 2026").
+    const QString text = CaseFreeGlob(util::FormatGermanDate(day, u"d. MMMM yyyy"));
     m_dataControl->SetRecordSource(
         kSelect + QStringLiteral(" WHERE txt_Versandzeit GLOB ? OR txt_Versandzeit GLOB ?"),
         {text + QLatin1Char('*'), QStringLiteral("*[^0-9]") + text + QLatin1Char('*')});

@@ -55,7 +55,8 @@ void frmInternetEMailConfo::LoadDefaultMessage()
 void frmInternetEMailConfo::cmdSend_Click()
 {
     QString fault;
-    if (!core::IsValidEmailAddress(ui->txt_EMail->text(), fault)) {
+    // An empty field is simply no address; the check itself would report an empty list as a failure.
+    if (ui->txt_EMail->text().isEmpty() || !core::IsValidEmailAddress(ui->txt_EMail->text(), fault)) {
         forms::Message(QStringLiteral("Ungültige E-Mail"),
                        QStringLiteral("Bitte geben Sie eine gültige E-Mail Adresse ein."));
         return;

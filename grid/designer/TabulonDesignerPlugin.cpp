@@ -5,6 +5,8 @@
 #include "control/CTabulonCtrl.h"
 
 #include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QtDesigner/QDesignerFormEditorInterface>
 #include <QtDesigner/QExtensionManager>
 
@@ -26,12 +28,15 @@ QString TabulonDesignerPlugin::group() const
 
 QString TabulonDesignerPlugin::toolTip() const
 {
-    return QStringLiteral("Tabulon grid");
+    return QStringLiteral("Tabulon grid: a table of rows and columns to show and edit data");
 }
 
 QString TabulonDesignerPlugin::whatsThis() const
 {
-    return QStringLiteral("A Tabulon grid; right click or the task menu opens its property pages.");
+    return QStringLiteral(
+        "The Tabulon grid shows data in rows and columns and lets the user edit it in its cells, filled in "
+        "code or bound to a data model. Its columns, colours, fonts and behaviour are set on its property "
+        "pages, opened from the task menu (right click).");
 }
 
 QString TabulonDesignerPlugin::includeFile() const
@@ -41,7 +46,27 @@ QString TabulonDesignerPlugin::includeFile() const
 
 QIcon TabulonDesignerPlugin::icon() const
 {
-    return {};
+    // A small table: a shaded heading row and first column, framed cells.
+    QIcon icon;
+    for (const int size : {16, 22, 32}) {
+        QPixmap picture(size, size);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        const int cells = 3;
+        const int cell = (size - 1) / cells;
+        const int edge = cell * cells;
+        painter.fillRect(0, 0, edge, edge, Qt::white);
+        painter.fillRect(0, 0, edge, cell, QColor(0x9c, 0xb8, 0xd8));
+        painter.fillRect(0, cell, cell, edge - cell, QColor(0xd0, 0xd8, 0xe4));
+        painter.setPen(QColor(0x40, 0x50, 0x60));
+        for (int line = 0; line <= cells; ++line) {
+            painter.drawLine(line * cell, 0, line * cell, edge);
+            painter.drawLine(0, line * cell, edge, line * cell);
+        }
+        painter.end();
+        icon.addPixmap(picture);
+    }
+    return icon;
 }
 
 bool TabulonDesignerPlugin::isContainer() const

@@ -40,6 +40,7 @@ private slots:
 
     void isValidEmailAddress_data();
     void isValidEmailAddress();
+    void isValidEmailAddressTellsAnEmptyList();
 
     void nullToEmpty();
 
@@ -330,7 +331,6 @@ void tst_Functions::isValidEmailAddress_data()
     QTest::newRow("suffix of one") << "info@pizza.c" << false << "info@pizza.c : Suffix too short!";
     QTest::newRow("first bad address counts") << "x@y;info@pizza.c" << false << "x@y : Too short!";
     QTest::newRow("lone ;") << ";" << false << untouched;
-    QTest::newRow("empty list") << "" << false << untouched;
 }
 
 void tst_Functions::isValidEmailAddress()
@@ -343,6 +343,17 @@ void tst_Functions::isValidEmailAddress()
     QCOMPARE(IsValidEmailAddress(list, error), valid);
     QCOMPARE(error, errorText);
     QVERIFY(dialogs->Questions().isEmpty());
+}
+
+void tst_Functions::isValidEmailAddressTellsAnEmptyList()
+{
+    testsupport::ScriptedDialogsGuard dialogs;
+    QString error = QStringLiteral("(as before)");
+    QVERIFY(!IsValidEmailAddress(QString(), error));
+    QCOMPARE(error, QStringLiteral("(as before)"));
+    QCOMPARE(dialogs->Questions().size(), 1);
+    QVERIFY(dialogs->Last().text.startsWith(QStringLiteral("PublicFonctions.IsValidEmailAddress : \n")));
+    QCOMPARE(dialogs->Last().buttons, forms::Buttons::Ok);
 }
 
 void tst_Functions::nullToEmpty()

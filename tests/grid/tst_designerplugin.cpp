@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QImage>
 #include <QMetaProperty>
 #include <QPluginLoader>
 #include <QtDesigner/QDesignerFormEditorInterface>
@@ -66,6 +67,16 @@ void TestDesignerPlugin::pluginMakesControlsAndOpensTheirPages()
     QCOMPARE(plugin->name(), QStringLiteral("tabulon::CTabulonCtrl"));
     QCOMPARE(plugin->includeFile(), QStringLiteral("control/CTabulonCtrl.h"));
     QVERIFY(plugin->domXml().contains(QStringLiteral("tabulon::CTabulonCtrl")));
+    // The widget box shows a grid, with a tool tip and a what's-this text saying what it is.
+    QVERIFY(plugin->toolTip().contains(QStringLiteral("grid")));
+    QVERIFY(plugin->whatsThis().contains(QStringLiteral("rows and columns")));
+    const QImage icon = plugin->icon().pixmap(16, 16).toImage();
+    QVERIFY(!icon.isNull());
+    const QColor line = icon.pixelColor(5, 8); // a column line
+    const QColor heading = icon.pixelColor(8, 2);
+    const QColor cell = icon.pixelColor(8, 8);
+    QCOMPARE(cell, QColor(Qt::white));
+    QVERIFY(heading != cell && line != cell && line != heading);
     Core core;
     plugin->initialize(&core);
     QVERIFY(plugin->isInitialized());

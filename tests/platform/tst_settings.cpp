@@ -2,7 +2,10 @@
 #include "platform/settings/UserStore.h"
 #include "platform/util/ProgramFolder.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -105,6 +108,70 @@ private slots:
             writeConfig(file);
         }
         QCOMPARE(settings::Config::TimeoutSeconds(), seconds);
+    }
+
+    // Every key the program reads stands in the shipped Tellaro.ini under its section, with a one-line
+    // comment right above it, so an installer finds every setting there.
+    void shippedFileNamesEveryKeyTheProgramReads()
+    {
+        const QString source = qEnvironmentVariable("TELLARO_SOURCE_DIR");
+        QVERIFY2(!source.isEmpty(), "TELLARO_SOURCE_DIR is not set");
+        QFile shipped(source + QStringLiteral("/resources/Tellaro.ini"));
+        QVERIFY(shipped.open(QIODevice::ReadOnly | QIODevice::Text));
+        QHash<QString, bool> commented; // "Section/Key" -> a comment line stands above it
+        QString section;
+        bool comment = false;
+        for (const QString& raw : QString::fromUtf8(shipped.readAll()).split(QLatin1Char('\n'))) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(QLatin1Char('['))) {
+                section = line.mid(1, line.indexOf(QLatin1Char(']')) - 1);
+                comment = false;
+            } else if (line.startsWith(QLatin1Char(';'))) {
+                comment = true;
+            } else if (const qsizetype equals = line.indexOf(QLatin1Char('=')); equals > 0) {
+                commented.insert(section + QLatin1Char('/') + line.left(equals).trimmed(), comment);
+                comment = false;
+            } else {
+                comment = false;
+            }
+        }
+
+        // Reads look like Config::Text(QStringLiteral("Section"), QStringLiteral("Key")), the section also
+        // as a variable set from a literal in the same file.
+        static const QRegularExpression read(QStringLiteral(
+            R"re(\b(?:Config::)?(?:Text|Int)\(\s*(?:QStringLiteral\("(\w+)"\)|(\w+))\s*,\s*QStringLiteral\("(\w+)"\))re"));
+        QStringList keys;
+        for (const QString& area : {QStringLiteral("/app"), QStringLiteral("/platform")}) {
+            QDirIterator files(source + area, {QStringLiteral("*.cpp")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+                const QString code = QString::fromUtf8(file.readAll());
+                if (!code.contains(QLatin1String("platform/settings/Config.h")))
+                    continue;
+                for (const QRegularExpressionMatch& match : read.globalMatch(code)) {
+                    QString readSection = match.captured(1);
+                    if (readSection.isEmpty()) {
+                        const QRegularExpression variable(
+                            QStringLiteral(R"re(QString %1 = QStringLiteral\("(\w+)"\))re")
+                                .arg(match.captured(2)));
+                        readSection = variable.match(code).captured(1);
+                    }
+                    keys << readSection + QLatin1Char('/') + match.captured(3);
+                }
+            }
+        }
+        keys.removeDuplicates();
+        QVERIFY2(keys.contains(QStringLiteral("WebShop/TimeoutSeconds")), qPrintable(keys.join(u' ')));
+        QStringList faults;
+        for (const QString& key : keys) {
+            if (!commented.contains(key))
+                faults << key + QStringLiteral(" is missing");
+            else if (!commented.value(key))
+                faults << key + QStringLiteral(" has no comment");
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral(", "))));
     }
 };
 

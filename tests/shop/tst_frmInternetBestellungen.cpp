@@ -163,8 +163,11 @@ void TestFrmInternetBestellungen::listsTheOrdersAndFiltersByTheWholeDay()
     AddWebOrder(4712, QStringLiteral("Freitag, 15. Mai 2026 12:00"), QStringLiteral("044 999 99 99"), 7);
     AddWebOrder(4713, QStringLiteral("25. Mai 2026"));
     AddWebOrder(4714, QStringLiteral("5. Mai 2026, sofort"));
+    // The month name as the shop may write it, in other letter case.
+    AddWebOrder(4715, QStringLiteral("Dienstag, 5. MAI 2026 19:00"));
+    AddWebOrder(4716, QStringLiteral("15. mai 2026"));
     Open();
-    QCOMPARE(Column(0), (QStringList{"4711", "4712", "4713", "4714"}));
+    QCOMPARE(Column(0), (QStringList{"4711", "4712", "4713", "4714", "4715", "4716"}));
     QCOMPARE(Column(3).at(1), QStringLiteral("7.00 CHF"));
     QCOMPARE(Grid()->CellText(0, 3), QStringLiteral("12.50 CHF"));
     QVERIFY(Grid()->isColumnHidden(5));
@@ -178,12 +181,12 @@ void TestFrmInternetBestellungen::listsTheOrdersAndFiltersByTheWholeDay()
 
     // Today's orders: the 15th and the 25th are other days.
     Open()->findChild<QPushButton*>(QStringLiteral("cmdLoad"))->click();
-    QCOMPARE(Column(0), (QStringList{"4711", "4714"}));
+    QCOMPARE(Column(0), (QStringList{"4711", "4714", "4715"}));
     days->setCurrentIndex(20); // 15 May
     Open()->findChild<QPushButton*>(QStringLiteral("cmdLoad"))->click();
-    QCOMPARE(Column(0), QStringList{"4712"});
+    QCOMPARE(Column(0), (QStringList{"4712", "4716"}));
     Open()->findChild<QPushButton*>(QStringLiteral("cmdShowAll"))->click();
-    QCOMPARE(Column(0).size(), 4);
+    QCOMPARE(Column(0).size(), 6);
 }
 
 void TestFrmInternetBestellungen::theChosenOrderShowsItsDetails()

@@ -81,6 +81,26 @@ private slots:
         QVERIFY(shoptest::Child<QPushButton>(w, "cmd_Delete")->isEnabled());
     }
 
+    // A new place saved without choosing a delivery time stores the whole number the window shows.
+    void deliveryTimeNotChosenIsStoredAsShown()
+    {
+        shoptest::Program p;
+        QVERIFY2(p.isValid(), qPrintable(p.error()));
+        const auto wOwner = std::make_unique<frmOnlineShopSettingsLiefergebiete>();
+        auto* w = wOwner.get();
+        const QString shown = shoptest::Child<QComboBox>(w, "combo_Lieferzeit")->currentText();
+        shoptest::Child<QLineEdit>(w, "txt_PLZ")->setText(QStringLiteral("8003"));
+        shoptest::Child<QLineEdit>(w, "txt_Ort")->setText(QStringLiteral("Zürich"));
+        Save(w);
+        QVERIFY2(p.dialogs().AsScripted(), qPrintable(p.dialogs().Problems()));
+        QCOMPARE(shoptest::Scalar(
+                     "SELECT typeof(lng_Lieferzeiten) || '|' || lng_Lieferzeiten FROM tbl_PLZ_Verzeichnis")
+                     .toString(),
+                 QStringLiteral("integer|") + QString::number(shown.toInt()));
+        QCOMPARE(shoptest::Child<forms::ListGrid>(w, "LiefergebieteGrid")->CellText(0, 5),
+                 QString::number(shown.toInt()) + QStringLiteral(" Minuten"));
+    }
+
     void refusesBadInput_data()
     {
         QTest::addColumn<QString>("plz");
