@@ -93,6 +93,11 @@ frmProdukte::frmProdukte(QWidget* parent) : QWidget(parent), ui(std::make_unique
     connect(ui->combo_Sort_Gruppe, &QComboBox::currentIndexChanged, this, &frmProdukte::FormatGrid);
     connect(ui->check_Sort_Status, &QCheckBox::clicked, this, &frmProdukte::FormatGrid);
     connect(ui->ProdukteGrid, &forms::ListGrid::rowDoubleClicked, this, &frmProdukte::ProdukteGrid_DblClick);
+    // The mask follows the current row however it moves, so it always shows the product a delete hits.
+    connect(ui->ProdukteGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
+        ClearMask();
+        LoadProdukt(id);
+    });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmProdukte::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmProdukte::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmProdukte::CleanMask);
@@ -158,9 +163,19 @@ void frmProdukte::FormatGrid()
     grid->SetColumn(9, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
     grid->SetColumn(10, QStringLiteral("Internet"), 800, Qt::AlignCenter, kInternet);
     grid->SetColumn(11, QStringLiteral("Status"), 800, Qt::AlignCenter, kStatus);
+    // The fresh list starts at its first row; its current row is the product in the mask, if listed.
+    m_dataControl->Move(grid->RowOf(ProduktID));
 }
 
 void frmProdukte::CleanMask()
+{
+    ClearMask();
+    ui->txt_Kurzzeichen->setFocus();
+    // An empty mask shows no product, so no row of the list is current either.
+    m_dataControl->Move(-1);
+}
+
+void frmProdukte::ClearMask()
 {
     ProduktID = -1;
     ui->txt_Kurzzeichen->clear();
@@ -179,7 +194,6 @@ void frmProdukte::CleanMask()
     ui->check_InternetBilder->setChecked(false);
     FillExtras();
     ui->list_Extras->clearSelection();
-    ui->txt_Kurzzeichen->setFocus();
 }
 
 void frmProdukte::LoadProdukt(qint32 id)
@@ -213,11 +227,13 @@ void frmProdukte::LoadProdukt(qint32 id)
     }
     masterdata::ShowProduktBilder(ui->imgDisplayBildKlein, m_bildKlein.name, ui->imgDisplayBildGross,
                                   m_bildGross.name);
+    m_dataControl->Move(ui->ProdukteGrid->RowOf(id));
 }
 
 void frmProdukte::ProdukteGrid_DblClick(int /*row*/, int id)
 {
-    CleanMask();
+    ClearMask();
+    ui->txt_Kurzzeichen->setFocus();
     LoadProdukt(id);
 }
 
@@ -313,7 +329,15 @@ void frmProdukte::cmdDelete_Click()
             QStringLiteral("Dieses Produkt kann nicht gelöscht werden, da bereits Buchungen bestehen."));
         return;
     }
-    if (!forms::AskYesNo(title, QStringLiteral("Möchten Sie dieses Produkt wirklich löschen?"),
+    // The question names the product as stored, whatever the mask has been edited to.
+    const std::optional<std::optional<masterdata::Produkt>> stored =
+        forms::TryRead(title, [this] { return masterdata::LoadProdukt(ProduktID); });
+    if (!stored || !*stored) {
+        return;
+    }
+    if (!forms::AskYesNo(title,
+                         QStringLiteral("Möchten Sie das Produkt \"%1\" (%2) wirklich löschen?")
+                             .arg((*stored)->txt_Produkt, (*stored)->txt_Kurzzeichen),
                          forms::Icon::None)) {
         return;
     }
@@ -358,7 +382,7 @@ void frmProdukte::ChooseBild(masterdata::BildGroesse groesse)
         forms::Message(title, QStringLiteral("Das Bild kann nicht geladen werden."), forms::Icon::None);
         return;
     }
-    (gross ? ui->imgDisplayBildGross : ui->imgDisplayBildKlein)->setPixmap(QPixmap::fromImage(picture));
+    masterdata::ShowProduktBild(gross ? ui->imgDisplayBildGross : ui->imgDisplayBildKlein, picture);
     (gross ? m_bildGross : m_bildKlein) = Bild{true, name};
 }
 
@@ -388,7 +412,7 @@ void frmProdukte::DruckerCommand_Click()
                              value(6),
                              ui->ProdukteGrid->CellText(row, 10)};
     }
-    m_dataControl->MoveFirst();
+    // The list keeps its current row, so it still agrees with the mask.
     masterdata::PrintListe(QStringLiteral("ArtikelStamm"),
                            {QStringLiteral("Kurzzeichen"), QStringLiteral("Produkt"),
                             QStringLiteral("ProduktGruppe"), QStringLiteral("Stückelung"),

@@ -29,11 +29,14 @@ public:
     qint32 ProduktID = 0;
 
     void FormatGrid();
+    // Empties the mask; no row of the list is current then.
     void CleanMask();
-    // Fills the mask with the product whose lng_ID is id; an unknown id changes nothing.
+    // Fills the mask with the product whose lng_ID is id and makes its row of the list the current one
+    // (none when the list does not show it); an unknown id changes nothing.
     void LoadProdukt(qint32 id);
 
 private:
+    void ClearMask(); // the fields and ProduktID only, the list as it is
     // One of the two pictures: what the editing did to it since the product was loaded.
     struct Bild {
         bool changed = false; // chosen or removed since the product was loaded

@@ -57,6 +57,11 @@ frmProdukteExtras::frmProdukteExtras(QWidget* parent)
     connect(ui->combo_Sort_Gruppe, &QComboBox::currentIndexChanged, this, &frmProdukteExtras::FormatGrid);
     connect(ui->ProduktExtrasGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmProdukteExtras::ProduktExtrasGrid_DblClick);
+    // The mask follows the current row however it moves, so it always shows the extra a delete hits.
+    connect(ui->ProduktExtrasGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
+        ClearMask();
+        LoadProduktExtra(id);
+    });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmProdukteExtras::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmProdukteExtras::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmProdukteExtras::CleanMask);
@@ -96,9 +101,19 @@ void frmProdukteExtras::FormatGrid()
     grid->SetColumn(7, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
     grid->SetColumn(8, QStringLiteral("Internet"), 800, Qt::AlignCenter, kInternet);
     grid->SetColumn(9, QStringLiteral("Status"), 800, Qt::AlignCenter, kStatus);
+    // The fresh list starts at its first row; its current row is the extra in the mask, if listed.
+    m_dataControl->Move(grid->RowOf(ProduktExtraID));
 }
 
 void frmProdukteExtras::CleanMask()
+{
+    ClearMask();
+    ui->txt_Extra->setFocus();
+    // An empty mask shows no extra, so no row of the list is current either.
+    m_dataControl->Move(-1);
+}
+
+void frmProdukteExtras::ClearMask()
 {
     ProduktExtraID = -1;
     ui->txt_Extra->clear();
@@ -108,7 +123,6 @@ void frmProdukteExtras::CleanMask()
     ui->check_Status->setChecked(false);
     m_preise->Clear();
     ui->cmdDelete->setEnabled(false);
-    ui->txt_Extra->setFocus();
 }
 
 void frmProdukteExtras::LoadProduktExtra(qint32 id)
@@ -129,11 +143,13 @@ void frmProdukteExtras::LoadProduktExtra(qint32 id)
     ProduktExtraID = id;
     ui->cmdDelete->setEnabled(true);
     m_preise->Show(extra->Preise);
+    m_dataControl->Move(ui->ProduktExtrasGrid->RowOf(id));
 }
 
 void frmProdukteExtras::ProduktExtrasGrid_DblClick(int /*row*/, int id)
 {
-    CleanMask();
+    ClearMask();
+    ui->txt_Extra->setFocus();
     LoadProduktExtra(id);
 }
 
@@ -212,8 +228,15 @@ void frmProdukteExtras::cmdDelete_Click()
             title, QStringLiteral("Dieses Extra kann nicht gelöscht werden, da bereits Buchungen bestehen."));
         return;
     }
-    if (!forms::AskYesNo(title, QStringLiteral("Möchten Sie dieses Extra wirklich löschen?"),
-                         forms::Icon::None)) {
+    // The question names the extra as stored, whatever the mask has been edited to.
+    const std::optional<std::optional<masterdata::ProduktExtra>> stored =
+        forms::TryRead(title, [this] { return masterdata::LoadProduktExtra(ProduktExtraID); });
+    if (!stored || !*stored) {
+        return;
+    }
+    if (!forms::AskYesNo(
+            title, QStringLiteral("Möchten Sie das Extra \"%1\" wirklich löschen?").arg((*stored)->txt_Extra),
+            forms::Icon::None)) {
         return;
     }
     if (!masterdata::DeleteProduktExtra(ProduktExtraID)) {
@@ -240,7 +263,7 @@ void frmProdukteExtras::DruckerCommand_Click()
                              value(4),
                              ui->ProduktExtrasGrid->CellText(row, 8)};
     }
-    m_dataControl->MoveFirst();
+    // The list keeps its current row, so it still agrees with the mask.
     masterdata::PrintListe(QStringLiteral("ArtikelZusatzStamm"),
                            {QStringLiteral("Bezeichnung"), QStringLiteral("Stückelung"),
                             QStringLiteral("Einheit"), QStringLiteral("Ccy"), QStringLiteral("Preis"),

@@ -27,11 +27,14 @@ public:
     qint32 ProduktExtraID = 0;
 
     void FormatGrid();
+    // Empties the mask; no row of the list is current then.
     void CleanMask();
-    // Fills the mask with the extra whose lng_ID is id; an unknown id changes nothing.
+    // Fills the mask with the extra whose lng_ID is id and makes its row of the list the current one
+    // (none when the list does not show it); an unknown id changes nothing.
     void LoadProduktExtra(qint32 id);
 
 private:
+    void ClearMask(); // the fields and ProduktExtraID only, the list as it is
     void ProduktExtrasGrid_DblClick(int row, int id);
     void cmdSave_Click();
     void cmdDelete_Click();

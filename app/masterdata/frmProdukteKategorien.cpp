@@ -26,6 +26,11 @@ frmProdukteKategorien::frmProdukteKategorien(QWidget* parent)
 
     connect(ui->ProduktGruppenGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmProdukteKategorien::ProduktGruppenGrid_DblClick);
+    // The mask follows the current row however it moves, so it always shows the category a delete hits.
+    connect(ui->ProduktGruppenGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
+        ClearMask();
+        LoadProduktKategorie(id);
+    });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmProdukteKategorien::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmProdukteKategorien::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmProdukteKategorien::CleanMask);
@@ -54,15 +59,24 @@ void frmProdukteKategorien::FormatGrid()
     ui->ProduktGruppenGrid->SetColumn(2, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
     ui->ProduktGruppenGrid->SetColumn(3, QStringLiteral("Internet"), 800, Qt::AlignCenter,
                                       QStringLiteral("\"Nein\";\"Ja\""));
+    // The fresh list starts at its first row; its current row is the category in the mask, if any.
+    m_dataControl->Move(ui->ProduktGruppenGrid->RowOf(ProduktGruppeID));
 }
 
 void frmProdukteKategorien::CleanMask()
+{
+    ClearMask();
+    ui->txt_Gruppe->setFocus();
+    // An empty mask shows no category, so no row of the list is current either.
+    m_dataControl->Move(-1);
+}
+
+void frmProdukteKategorien::ClearMask()
 {
     ProduktGruppeID = -1;
     ui->txt_Gruppe->clear();
     ui->check_Internet->setChecked(true);
     ui->cmdDelete->setEnabled(false);
-    ui->txt_Gruppe->setFocus();
 }
 
 void frmProdukteKategorien::LoadProduktKategorie(qint32 id)
@@ -78,11 +92,13 @@ void frmProdukteKategorien::LoadProduktKategorie(qint32 id)
     ui->check_Internet->setChecked(kategorie->flag_Internet);
     ProduktGruppeID = id;
     ui->cmdDelete->setEnabled(true);
+    m_dataControl->Move(ui->ProduktGruppenGrid->RowOf(id));
 }
 
 void frmProdukteKategorien::ProduktGruppenGrid_DblClick(int /*row*/, int id)
 {
-    CleanMask();
+    ClearMask();
+    ui->txt_Gruppe->setFocus();
     LoadProduktKategorie(id);
 }
 
@@ -139,7 +155,15 @@ void frmProdukteKategorien::cmdDelete_Click()
                 "Diese Produkte Gruppe kann nicht gelöscht werden, da bereits Produkte vernetzt sind."));
         return;
     }
-    if (!forms::AskYesNo(title, QStringLiteral("Möchten Sie diese Produkt Gruppe wirklich löschen?"),
+    // The question names the category as stored, whatever the mask has been edited to.
+    const std::optional<std::optional<masterdata::ProduktKategorie>> stored =
+        forms::TryRead(title, [this] { return masterdata::LoadProduktKategorie(ProduktGruppeID); });
+    if (!stored || !*stored) {
+        return;
+    }
+    if (!forms::AskYesNo(title,
+                         QStringLiteral("Möchten Sie die Produkt Gruppe \"%1\" wirklich löschen?")
+                             .arg((*stored)->txt_ProduktGruppe),
                          forms::Icon::None)) {
         return;
     }

@@ -17,7 +17,6 @@
 
 #include "ui_frmVerwaltungKunden.h"
 
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -39,6 +38,18 @@ const std::pair<const char*, const char*> kSortierungen[] = {
     {"PLZ", "txt_PLZ ASC"},      {"Ort", "txt_Ort ASC"},          {"Telefon", "txt_Telefon ASC"},
     {"Natel", "txt_Natel ASC"},  {"Erfasst", "date_Erfasst ASC"},
 };
+
+// The customer as the delete question names him: number, firm and name.
+QString KundeBezeichnung(const masterdata::Kunde& kunde)
+{
+    QStringList names;
+    for (const QString& part : {kunde.txt_Firma, kunde.txt_Vorname, kunde.txt_Name}) {
+        if (!part.trimmed().isEmpty()) {
+            names << part.trimmed();
+        }
+    }
+    return QStringLiteral("Nr. %1 (%2)").arg(kunde.lng_ID).arg(names.join(QLatin1Char(' ')));
+}
 
 QString ErfasstText(const QDateTime& moment)
 {
@@ -91,10 +102,7 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
     ui->combo_Sorting->setCurrentIndex(-1);
 
     // Postcode and numbers take digits only.
-    const QRegularExpression digits(QStringLiteral("[0-9]*"));
-    for (QLineEdit* field : {ui->txt_PLZ, ui->txt_Telefon, ui->txt_Natel}) {
-        field->setValidator(new QRegularExpressionValidator(digits, field));
-    }
+    forms::DigitsOnly({ui->txt_PLZ, ui->txt_Telefon, ui->txt_Natel});
     forms::SelectAllOnFocus({ui->txt_Firma, ui->txt_Name, ui->txt_Vorname, ui->txt_Strasse, ui->txt_PLZ,
                              ui->txt_Ort, ui->txt_Telefon, ui->txt_Natel, ui->txt_EMail, ui->txt_Zusatzinfo});
     auto* enter = new forms::EnterChain(this);
@@ -102,15 +110,14 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
                  ui->txt_Ort, ui->txt_Telefon, ui->txt_Natel, ui->txt_EMail, ui->txt_Zusatzinfo});
 
     connect(ui->ClientGrid, &forms::ListGrid::rowClicked, this, &frmVerwaltungKunden::ClientGrid_Click);
+    // The mask follows the current row however it moves, so it always shows the customer a delete hits.
+    connect(ui->ClientGrid, &forms::ListGrid::rowEntered, this, &frmVerwaltungKunden::ClientGrid_Click);
     connect(ui->combo_Sorting, &QComboBox::activated, this, &frmVerwaltungKunden::combo_Sorting_Click);
     connect(ui->cmdSearch, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdSearch_Click);
     connect(ui->cmdAllClients, &QPushButton::clicked, this, &frmVerwaltungKunden::ListAllClients);
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdDelete_Click);
-    connect(ui->cmdClean, &QPushButton::clicked, this, [this] {
-        CleanMask();
-        m_dataControl->Move(-1);
-    });
+    connect(ui->cmdClean, &QPushButton::clicked, this, &frmVerwaltungKunden::CleanMask);
     connect(ui->cmdPrevious, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdPrevious_Click);
     connect(ui->cmdNext, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdNext_Click);
     connect(ui->cmdSearchPhoneBook, &QPushButton::clicked, this,
@@ -161,6 +168,13 @@ void frmVerwaltungKunden::FormatGrid()
 
 void frmVerwaltungKunden::CleanMask()
 {
+    ClearMask();
+    // An empty mask shows no customer, so no row of the list is current either.
+    m_dataControl->Move(-1);
+}
+
+void frmVerwaltungKunden::ClearMask()
+{
     ClientID = -1;
     for (QLineEdit* field :
          {ui->txt_Firma, ui->txt_Name, ui->txt_Vorname, ui->txt_Strasse, ui->txt_PLZ, ui->txt_Ort,
@@ -207,11 +221,13 @@ void frmVerwaltungKunden::LoadKunde(qint32 id)
     ui->check_Newsletter->setChecked(kunde->flag_Newsletter);
     ClientID = id;
     ui->cmdDelete->setEnabled(true);
+    // The list shows the loaded customer as its current row, or none when it does not hold him.
+    m_dataControl->Move(ui->ClientGrid->RowOf(id));
 }
 
 void frmVerwaltungKunden::ClientGrid_Click(int /*row*/, int id)
 {
-    CleanMask();
+    ClearMask();
     LoadKunde(id);
 }
 
@@ -220,6 +236,8 @@ void frmVerwaltungKunden::combo_Sorting_Click(int index)
     const QString sort = ui->combo_Sorting->itemData(index).toString();
     if (!sort.isEmpty()) {
         m_dataControl->SetSort(sort);
+        // Sorting starts the list at its first row; the customer in the mask stays the current one.
+        m_dataControl->Move(ui->ClientGrid->RowOf(ClientID));
     }
 }
 
@@ -329,8 +347,16 @@ void frmVerwaltungKunden::cmdDelete_Click()
             title, QStringLiteral("Dieser Kunde kann nicht gelöscht werden, da bereits Buchungen bestehen."));
         return;
     }
-    if (!forms::AskYesNo(title, QStringLiteral("Möchten Sie diesen Kunden wirklich löschen?"),
-                         forms::Icon::None)) {
+    // The question names the customer as stored, whatever the mask has been edited to.
+    const std::optional<std::optional<masterdata::Kunde>> stored =
+        forms::TryRead(title, [this] { return masterdata::LoadKunde(ClientID); });
+    if (!stored || !*stored) {
+        return;
+    }
+    if (!forms::AskYesNo(
+            title,
+            QStringLiteral("Möchten Sie den Kunden %1 wirklich löschen?").arg(KundeBezeichnung(**stored)),
+            forms::Icon::None)) {
         return;
     }
     try {
@@ -369,7 +395,7 @@ void frmVerwaltungKunden::ShowCurrentRow()
     if (row < 0) {
         return;
     }
-    CleanMask();
+    ClearMask();
     LoadKunde(ui->ClientGrid->IdAt(row));
 }
 
@@ -422,7 +448,7 @@ void frmVerwaltungKunden::DruckerCommand_Click()
         rows << QVariantList{value(0).toInt(), value(0), value(1), value(2), value(3),
                              value(4),         value(6), value(7), value(8), value(9)};
     }
-    m_dataControl->MoveFirst();
+    // The list keeps its current row, so it still agrees with the mask.
     masterdata::PrintListe(QStringLiteral("KundenStamm"),
                            {QStringLiteral("KundenNummer"), QStringLiteral("KundenNr"),
                             QStringLiteral("Anrede"), QStringLiteral("Namen"), QStringLiteral("Vorname"),

@@ -25,11 +25,14 @@ public:
 
     // Reloads the list from its statement and lays it out.
     void FormatGrid();
+    // Empties the mask; no row of the list is current then.
     void CleanMask();
-    // Fills the mask with the customer whose lng_ID is id; an unknown id changes nothing.
+    // Fills the mask with the customer whose lng_ID is id and makes his row of the list the current one
+    // (none when the list does not hold him); an unknown id changes nothing.
     void LoadKunde(qint32 id);
 
 private:
+    void ClearMask(); // the fields and ClientID only, the list as it is
     void ListAllClients();
     void ClientGrid_Click(int row, int id);
     void combo_Sorting_Click(int index);

@@ -64,7 +64,10 @@ QString ApplyPictureChange(db::Recordset& row, const BildAenderung& change, qint
                 QStringLiteral("Das Bild \"%1\" konnte nicht kopiert werden.").arg(source).toStdString());
         }
         pending.push_back({copy, target});
-        return QString();
+        // A picture of another type has another name; the old file goes, as a removed picture's does.
+        return storedName.isEmpty() || storedName == name
+                   ? QString()
+                   : QDir(ProduktBilderOrdner(groesse)).filePath(storedName);
     }
     if (change.art == BildAenderung::Art::Entfernt) {
         row.SetField(column, QVariant());
@@ -274,13 +277,29 @@ void ShowProduktBilder(QLabel* imgDisplayBildKlein, const QString& bildKlein, QL
         }
         QImage picture;
         if (!name.isEmpty() && picture.load(QDir(ProduktBilderOrdner(groesse)).filePath(name))) {
-            display->setPixmap(QPixmap::fromImage(picture));
+            ShowProduktBild(display, picture);
         } else {
             display->clear();
         }
     };
     show(imgDisplayBildKlein, BildGroesse::Klein, bildKlein);
     show(imgDisplayBildGross, BildGroesse::Gross, bildGross);
+}
+
+void ShowProduktBild(QLabel* display, const QImage& picture)
+{
+    // A display of a designed size takes the picture as large as its proportions allow; a display
+    // without an upper size shows it as it is.
+    const int frame = display->frameWidth();
+    const QSize box = display->maximumSize() - QSize(2 * frame, 2 * frame);
+    display->setAlignment(Qt::AlignCenter);
+    if (display->maximumWidth() >= QWIDGETSIZE_MAX || display->maximumHeight() >= QWIDGETSIZE_MAX ||
+        box.isEmpty()) {
+        display->setPixmap(QPixmap::fromImage(picture));
+        return;
+    }
+    display->setPixmap(
+        QPixmap::fromImage(picture.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 QString GetProduktKurzzeichen(qint32 id)

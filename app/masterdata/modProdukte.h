@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class QImage;
 class QLabel;
 
 // The products (tbl_Verwaltung_Produkte) with their ten prices (tbl_Verwaltung_Produkte_Preise), their
@@ -93,6 +94,9 @@ bool ProduktHasBuchungen(qint32 id);
 // picture that cannot be loaded leaves its display empty, without a message.
 void ShowProduktBilder(QLabel* imgDisplayBildKlein, const QString& bildKlein, QLabel* imgDisplayBildGross,
                        const QString& bildGross);
+// Shows a picture in a display: fitted into a display of a designed (largest) size with its aspect ratio
+// kept, as it is in a display without one.
+void ShowProduktBild(QLabel* display, const QImage& picture);
 
 // The product's short code, "" for an unknown id.
 QString GetProduktKurzzeichen(qint32 id);

@@ -1,12 +1,21 @@
 #include "platform/forms/Keyboard.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpressionValidator>
 #include <QShortcut>
 #include <QTextEdit>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace forms {
 namespace {
@@ -31,6 +40,69 @@ protected:
             });
         }
         return false;
+    }
+};
+
+QString Digits(const QString& text)
+{
+    QString digits;
+    for (const QChar c : text) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digits += c;
+    }
+    return digits;
+}
+
+// Typing is refused by the field's validator; a paste would be refused whole. The paste key, the paste of
+// the context menu and the middle button therefore insert the clipboard's digits, as many as the field
+// has room for, as if they were typed.
+class DigitsPasteFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (!field || field->isReadOnly())
+            return false;
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste))
+                return false;
+            PasteDigits(field, QClipboard::Clipboard);
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton ||
+                !QGuiApplication::clipboard()->supportsSelection())
+                return false;
+            field->deselect();
+            PasteDigits(field, QClipboard::Selection);
+            return true;
+        case QEvent::ContextMenu: {
+            QMenu* menu = field->createStandardContextMenu();
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            // The menu's paste entry, found by the text the line edit gives it in any language.
+            for (QAction* action : menu->actions()) {
+                if (action->text().startsWith(QLineEdit::tr("&Paste"))) {
+                    disconnect(action, &QAction::triggered, field, nullptr);
+                    connect(action, &QAction::triggered, field,
+                            [field] { PasteDigits(field, QClipboard::Clipboard); });
+                }
+            }
+            menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+            return true;
+        }
+        default:
+            return false;
+        }
+    }
+
+private:
+    static void PasteDigits(QLineEdit* field, QClipboard::Mode mode)
+    {
+        const qsizetype room = field->maxLength() - (field->text().size() - field->selectedText().size());
+        field->insert(Digits(QGuiApplication::clipboard()->text(mode)).left(std::max<qsizetype>(room, 0)));
     }
 };
 
@@ -81,6 +153,15 @@ void SelectAllOnFocus(const QList<QWidget*>& textBoxes)
         auto* filter = new SelectAllFilter(box);
         filter->setObjectName(marker);
         box->installEventFilter(filter);
+    }
+}
+
+void DigitsOnly(const QList<QLineEdit*>& fields)
+{
+    for (QLineEdit* field : fields) {
+        field->setValidator(
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
+        field->installEventFilter(new DigitsPasteFilter(field));
     }
 }
 

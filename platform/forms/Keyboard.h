@@ -6,6 +6,7 @@
 #include <QPointer>
 
 class QAbstractButton;
+class QLineEdit;
 class QWidget;
 
 namespace forms {
@@ -34,6 +35,11 @@ private:
 // A text box (QLineEdit, QPlainTextEdit, QTextEdit) selects its whole text whenever it receives the
 // focus, also by a mouse click or a programmatic setFocus.
 void SelectAllOnFocus(const QList<QWidget*>& textBoxes);
+
+// A field of digits only. Typed keys other than digits are refused; pasted text keeps its digits and loses
+// the rest, so "044 201 11 22" arrives as "0442011122", as if typed, up to the field's length. Text set by
+// the program is left as it is.
+void DigitsOnly(const QList<QLineEdit*>& fields);
 
 // Escape anywhere in the window presses its close button, as in every list-and-mask window.
 void CloseOnEscape(QWidget* window, QAbstractButton* closeButton);

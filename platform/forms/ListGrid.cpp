@@ -158,8 +158,11 @@ ListGrid::ListGrid(QWidget* parent) : QTableView(parent), m_model(new ListModel(
     });
     connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
-                if (!m_following && m_control)
-                    m_control->Move(current.isValid() ? current.row() : -1);
+                if (m_following || !m_control)
+                    return;
+                m_control->Move(current.isValid() ? current.row() : -1);
+                if (current.isValid())
+                    emit rowEntered(current.row(), IdAt(current.row()));
             });
 }
 
@@ -185,11 +188,13 @@ void ListGrid::SetDataControl(DataControl* control)
             applyLayout();
         });
         connect(control, &DataControl::positionChanged, this, [this](int row) {
+            if (row >= 0 && currentIndex().row() == row)
+                return; // the list moved the control there
             m_following = true;
             if (row < 0)
                 selectionModel()->clear(); // no current row: nothing stays highlighted either
             else
-                setCurrentIndex(m_model->index(row, 0));
+                setCurrentIndex(m_model->index(row, shownColumn()));
             m_following = false;
         });
         // A control destroyed before the grid leaves an empty list behind, not a dangling one.
@@ -198,7 +203,20 @@ void ListGrid::SetDataControl(DataControl* control)
     m_model->reset();
     applyLayout();
     if (control && control->Position() >= 0)
-        setCurrentIndex(m_model->index(control->Position(), 0));
+        setCurrentIndex(m_model->index(control->Position(), shownColumn()));
+}
+
+int ListGrid::shownColumn() const
+{
+    // The keys move from the current cell, and they cannot move on from a hidden one (the hidden id).
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && !isColumnHidden(current.column()))
+        return current.column();
+    for (int column = 0; column < m_model->columnCount(); ++column) {
+        if (!isColumnHidden(column))
+            return column;
+    }
+    return 0;
 }
 
 void ListGrid::SetColumn(int column, const QString& caption, int widthTwips, Qt::Alignment alignment,
@@ -247,6 +265,17 @@ int ListGrid::IdAt(int row) const
 int ListGrid::CurrentRow() const
 {
     return m_control ? m_control->Position() : -1;
+}
+
+int ListGrid::RowOf(int id) const
+{
+    if (!m_control)
+        return -1;
+    for (int row = 0; row < m_control->RecordCount(); ++row) {
+        if (IdAt(row) == id)
+            return row;
+    }
+    return -1;
 }
 
 } // namespace forms

@@ -37,6 +37,8 @@ public:
     // The whole number in the row's first column (the hidden record id of list-and-mask windows).
     int IdAt(int row) const;
     int CurrentRow() const; // -1 when there is none
+    // The row whose first column holds id, or -1 when the list has none.
+    int RowOf(int id) const;
 
 signals:
     // Only for a row of the list: a click or double click on an empty list sends nothing.
@@ -44,6 +46,9 @@ signals:
     void rowDoubleClicked(int row, int id);
     // A double click anywhere in the rows area: on a row, beside the rows, or on an empty list.
     void listDoubleClicked();
+    // The user made a row current, by mouse or keyboard (arrows, Page Up/Down, Home, End); not sent when
+    // the list follows a move of its data control.
+    void rowEntered(int row, int id);
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -56,6 +61,7 @@ private:
         QString format;
     };
     void applyLayout();
+    int shownColumn() const; // the column a current row is entered in: the current one, or the first shown
 
     QPointer<DataControl> m_control;
     ListModel* m_model = nullptr;

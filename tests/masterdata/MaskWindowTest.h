@@ -32,7 +32,9 @@ inline const report::PrinterInfo kDrucker{QStringLiteral("Büro"), QStringLitera
 // row loaded, and every print written as a PDF file instead of reaching a preview.
 class Program : public testsupport::OpenProgram {
 public:
-    Program()
+    explicit Program(
+        testsupport::TestProgramFolder::Content content = testsupport::TestProgramFolder::Content::Empty)
+        : OpenProgram(content)
     {
         report::Printers::install(
             std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{kDrucker}));

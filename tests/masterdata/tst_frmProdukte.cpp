@@ -264,6 +264,43 @@ private slots:
         QVERIFY(!saved->flag_UpdatedPicLarge);
     }
 
+    // A large picture keeps its proportions in its display; replaced by a picture of another type, its
+    // file goes from the picture folder.
+    void pictureReplacedByAnotherType()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        QTemporaryDir pictures;
+        const QDir folder(masterdata::ProduktBilderOrdner(masterdata::BildGroesse::Gross));
+        Combo("combo_ProduktGruppe")->setCurrentIndex(0);
+        Field("txt_Kurzzeichen")->setText(QStringLiteral("LAS"));
+        Field("txt_Produkt")->setText(QStringLiteral("Lasagne"));
+        dialogs->QueueFile(WritePicture(pictures, QStringLiteral("breit.jpg"), 300, 150));
+        Button("cmdHintergrundBildGross")->click();
+        QVERIFY(!Label("imgDisplayBildGross")->hasScaledContents());
+        QCOMPARE(Label("imgDisplayBildGross")->pixmap().size(), QSize(148, 74));
+        Button("cmdSave")->click();
+        const qint32 id = Grid()->IdAt(0);
+        QVERIFY(folder.exists(QStringLiteral("%1.jpg").arg(id)));
+
+        emit Grid()->rowDoubleClicked(0, id);
+        QCOMPARE(Label("imgDisplayBildGross")->pixmap().size(), QSize(148, 74));
+        // A GIF of one pixel, written as its bytes: Qt reads GIF files but does not write them.
+        QFile gif(pictures.filePath(QStringLiteral("punkt.gif")));
+        QVERIFY(gif.open(QIODevice::WriteOnly));
+        gif.write(
+            QByteArray::fromHex("47494638396101000100800000ffffff00000021f90401000000002c000000000100010000"
+                                "02024401003b"));
+        gif.close();
+        dialogs->QueueFile(gif.fileName());
+        Button("cmdHintergrundBildGross")->click();
+        Button("cmdSave")->click();
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        QCOMPARE(masterdata::LoadProdukt(id)->txt_BildGross, QStringLiteral("%1.gif").arg(id));
+        QVERIFY(folder.exists(QStringLiteral("%1.gif").arg(id)));
+        QVERIFY(!folder.exists(QStringLiteral("%1.jpg").arg(id)));
+    }
+
     void saveRefusals_data()
     {
         QTest::addColumn<int>("kategorie");
@@ -377,7 +414,8 @@ private slots:
         dialogs->QueueAnswer(forms::Answer::Yes);
         Button("cmdDelete")->click();
         QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
-        QCOMPARE(dialogs->Last().text, QStringLiteral("Möchten Sie dieses Produkt wirklich löschen?"));
+        QCOMPARE(dialogs->Last().text,
+                 QStringLiteral("Möchten Sie das Produkt \"Produkt LAS\" (LAS) wirklich löschen?"));
         QCOMPARE(dialogs->Last().icon, forms::Icon::None);
         QVERIFY(!masterdata::LoadProdukt(id));
         QCOMPARE(mdtestCount(QStringLiteral("tbl_Verwaltung_Produkte_Preise")), 0);

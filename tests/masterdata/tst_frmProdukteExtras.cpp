@@ -347,7 +347,7 @@ private slots:
         dialogs->QueueAnswer(forms::Answer::Yes);
         Button("cmdDelete")->click();
         QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
-        QCOMPARE(dialogs->Last().text, QStringLiteral("Möchten Sie dieses Extra wirklich löschen?"));
+        QCOMPARE(dialogs->Last().text, QStringLiteral("Möchten Sie das Extra \"Oliven\" wirklich löschen?"));
         QVERIFY(!masterdata::LoadProduktExtra(id));
         QCOMPARE(Grid()->model()->rowCount(), 0);
         QCOMPARE(Window()->ProduktExtraID, -1);

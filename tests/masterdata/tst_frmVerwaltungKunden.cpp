@@ -14,11 +14,16 @@
 #include "support/RecordedWaits.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QtTest>
@@ -369,7 +374,8 @@ private slots:
         Window()->LoadKunde(id);
         dialogs->QueueAnswer(forms::Answer::No);
         Button("cmdDelete")->click();
-        QCOMPARE(dialogs->Last().text, QStringLiteral("Möchten Sie diesen Kunden wirklich löschen?"));
+        QCOMPARE(dialogs->Last().text,
+                 QStringLiteral("Möchten Sie den Kunden Nr. %1 (Vorname Geht) wirklich löschen?").arg(id));
         QCOMPARE(dialogs->Last().buttons, forms::Buttons::YesNo);
         QVERIFY(masterdata::KundeExists(id));
 
@@ -384,6 +390,35 @@ private slots:
         QCOMPARE(Names(), QStringList{"Bleibt"});
         QCOMPARE(Window()->ClientID, -1);
         QVERIFY(Field("txt_Name")->text().isEmpty());
+    }
+
+    // Huber is shown, the arrow key moves on to Meier: the mask shows Meier, and the delete names and
+    // deletes Meier.
+    void deleteHitsTheCustomerTheKeyboardReached()
+    {
+        const qint32 huber = AddKunde(QStringLiteral("Huber"), QStringLiteral("8001"),
+                                      QStringLiteral("Zürich"), QStringLiteral("441"));
+        const qint32 meier = AddKunde(QStringLiteral("Meier"), QStringLiteral("8001"),
+                                      QStringLiteral("Zürich"), QStringLiteral("442"));
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window()));
+        QTest::mouseClick(Grid()->viewport(), Qt::LeftButton, {},
+                          Grid()->visualRect(Grid()->model()->index(0, 2)).center());
+        QCOMPARE(Window()->ClientID, huber);
+        QTest::keyClick(Grid(), Qt::Key_Down);
+        QCOMPARE(Window()->ClientID, meier);
+        QCOMPARE(Field("txt_Name")->text(), QStringLiteral("Meier"));
+
+        dialogs->QueueAnswer(forms::Answer::Yes);
+        Button("cmdDelete")->click();
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        QCOMPARE(
+            dialogs->Last().text,
+            QStringLiteral("Möchten Sie den Kunden Nr. %1 (Vorname Meier) wirklich löschen?").arg(meier));
+        QVERIFY(!masterdata::KundeExists(meier));
+        QVERIFY(masterdata::KundeExists(huber));
     }
 
     // The list never shows a row as current while the mask is empty: not on opening, not after a search
@@ -421,6 +456,60 @@ private slots:
         QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
         QVERIFY(Field("txt_Name")->text().isEmpty());
         QVERIFY(highlighted().isEmpty());
+    }
+
+    // A formatted number pasted into a number field keeps its digits, as if they were typed one by one.
+    void pastedNumbersKeepTheirDigits_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("pasted");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("telephone") << "txt_Telefon"
+                                   << "044 201 11 22"
+                                   << "0442011122";
+        QTest::newRow("mobile, international") << "txt_Natel"
+                                               << "+41 (79) 123-45-67"
+                                               << "41791234567";
+        QTest::newRow("postcode with place") << "txt_PLZ"
+                                             << "CH-8001 Zürich"
+                                             << "8001";
+        QTest::newRow("telephone into postcode") << "txt_PLZ"
+                                                 << "044 201 11 22"
+                                                 << "04420";
+        QTest::newRow("no digit") << "txt_Telefon"
+                                  << "Zentrale"
+                                  << "";
+    }
+    void pastedNumbersKeepTheirDigits()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, pasted);
+        QFETCH(QString, kept);
+        Window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Window()));
+        QLineEdit* edit = Field(field.toLatin1().constData());
+        QGuiApplication::clipboard()->setText(pasted);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text(), kept);
+        // The paste of the context menu takes the same digits.
+        edit->clear();
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), edit->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(edit, &menuEvent);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction*> entries = menu->actions();
+        const auto paste = std::find_if(entries.begin(), entries.end(), [](const QAction* entry) {
+            return entry->text().startsWith(QLineEdit::tr("&Paste"));
+        });
+        QVERIFY(paste != entries.end());
+        (*paste)->trigger();
+        menu->close();
+        QCOMPARE(edit->text(), kept);
+        // Typed keys other than digits stay refused.
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("0a 4-4"));
+        QCOMPARE(edit->text(), QStringLiteral("044"));
     }
 
     // "Etage" takes as many characters as the other text fields, typed or taken from a stored customer.
@@ -527,7 +616,8 @@ private slots:
                                        "DESC LIMIT 1"))
                 .toString(),
             QStringLiteral("%1|%1|Huber|8004|0441112233|0791112233").arg(huber));
-        QCOMPARE(Grid()->CurrentRow(), 0);
+        // The list keeps its place: no row while the mask holds no customer.
+        QCOMPARE(Grid()->CurrentRow(), -1);
 
         QCOMPARE(m_program->Prints().size(), 1);
         const report::PrintRequest& request = m_program->Prints().first().request;

@@ -209,7 +209,8 @@ private slots:
         window->LoadProduktKategorie(free);
         dialogs->QueueAnswer(forms::Answer::No);
         Button(window, "cmdDelete")->click();
-        QCOMPARE(dialogs->Last().text, QStringLiteral("Möchten Sie diese Produkt Gruppe wirklich löschen?"));
+        QCOMPARE(dialogs->Last().text,
+                 QStringLiteral("Möchten Sie die Produkt Gruppe \"Pasta\" wirklich löschen?"));
         QCOMPARE(dialogs->Last().buttons, forms::Buttons::YesNo);
         QVERIFY(masterdata::LoadProduktKategorie(free));
 
