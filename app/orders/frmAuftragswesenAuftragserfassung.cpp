@@ -506,7 +506,8 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_Change(int row, int colum
 
 void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, int column, qint32* status)
 {
-    Q_UNUSED(status); // the edit always ends; a refused quantity ends with the old one
+    // The edit ends; a refused quantity ends with the old one. A pasted quantity that cannot be read or
+    // set back (pasted from a line that began in another column) is refused, so no price stays unscaled.
     if (column != lngColAnzahl) {
         return;
     }
@@ -530,7 +531,9 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, in
     }
     if (!neu || *neu > kHoechsteMenge) {
         // The edit ends with the old quantity; only a typed text that is no quantity is answered.
-        cur.SetEditValue(alt);
+        if (cur.SetEditValue(alt) != tabulon::CellStatus::Stored) {
+            *status = 1;
+        }
         if (typed && !typed->isEmpty()) {
             forms::Message(QStringLiteral("Ungültige Menge"),
                            QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein."),

@@ -1,7 +1,9 @@
 #include "engine/Clipboard.h"
 
 #include "engine/ColumnModel.h"
+#include "engine/DataBinding.h"
 #include "engine/DataTypes.h"
+#include "engine/Editor.h"
 #include "engine/GridEngine.h"
 #include "engine/Layout.h"
 #include "engine/RowStorage.h"
@@ -99,20 +101,52 @@ std::string CellText(const ColumnDescriptor& column, const std::uint8_t* record)
     return DefaultValueText(record + column.valueOffset, column.dataType, column.dataLen);
 }
 
+// What became of a cell that a paste or cut offered as an edit.
+enum class Edit { Left, Stored, GridGone };
+
+// Stores a value into a cell as an edit: only where typing could change the cell, with the owner asked as
+// for a typed edit.
+Edit EditCell(std::int32_t row, std::uint16_t column, std::vector<std::uint8_t> value, bool clearNull)
+{
+    if (!IsColumnEditable(column)) {
+        return Edit::Left;
+    }
+    if (!OfferCellEdit(row, column, value)) {
+        return CurrentWindowAlive() ? Edit::Left : Edit::GridGone;
+    }
+    // The owner may have changed the table while it was asked.
+    std::uint8_t* record = RowRecord(row);
+    if (!record || column >= ColumnCount() || Inst().cols.columns[column].dataLen != value.size()) {
+        return Edit::Left;
+    }
+    std::copy(value.begin(), value.end(), record + Inst().cols.columns[column].valueOffset);
+    if (clearNull) {
+        std::uint32_t& rowRef = RowAttributeRef(record);
+        const auto c = static_cast<std::int16_t>(column);
+        const std::uint16_t flags = Inst().attrs.store.CellFlagWord(rowRef, c);
+        if (flags & 1) {
+            Inst().attrs.store.SetCellFlagWord(rowRef, c, static_cast<std::uint16_t>(flags & ~1));
+        }
+    }
+    CellEdited(row, column);
+    return CurrentWindowAlive() ? Edit::Stored : Edit::GridGone;
+}
+
 // Writes one pasted field into a cell; fields that fall outside the table or on a picture column are
 // dropped.
-void WriteField(std::int32_t row, std::int32_t column, std::string_view field)
+Edit WriteField(std::int32_t row, std::int32_t column, std::string_view field)
 {
-    std::uint8_t* record = RowRecord(row);
+    const std::uint8_t* record = RowRecord(row);
     if (!record || column < 0 || column >= ColumnCount()) {
-        return;
+        return Edit::Left;
     }
     const ColumnDescriptor& c = Inst().cols.columns[static_cast<std::size_t>(column)];
     if (c.dataType == TBT_BITMAP) {
-        return;
+        return Edit::Left;
     }
-    ParseCellText(record + c.valueOffset, field, c.dataType, c.dataLen);
-    InvalidateCell(row, static_cast<std::uint16_t>(column));
+    std::vector<std::uint8_t> value(record + c.valueOffset, record + c.valueOffset + c.dataLen);
+    ParseCellText(value.data(), field, c.dataType, c.dataLen);
+    return EditCell(row, static_cast<std::uint16_t>(column), std::move(value), true);
 }
 
 LRESULT AskOwner(std::uint16_t code)
@@ -143,24 +177,38 @@ LRESULT CopySelectionToClipboard(bool cut)
         if (i > 0) {
             text += '\n';
         }
-        const std::int32_t row = source.rows[i];
-        std::uint8_t* record = RowRecord(row);
+        const std::uint8_t* record = RowRecord(source.rows[i]);
         for (std::size_t j = 0; j < source.columns.size(); ++j) {
             if (j > 0) {
                 text += '\t';
             }
-            const ColumnDescriptor& c = Inst().cols.columns[source.columns[j]];
-            if (!record) {
-                continue;
-            }
-            text += CellText(c, record);
-            if (cut) {
-                std::memset(record + c.valueOffset, 0, c.dataLen);
-                InvalidateCell(row, source.columns[j]);
+            if (record) {
+                text += CellText(Inst().cols.columns[source.columns[j]], record);
             }
         }
     }
     Platform().clipboard->SetText(text);
+    if (!cut) {
+        return TBERR_OK;
+    }
+    // Each cut cell is an edit that empties it (its NULL flag stays); a bound row is written after its cells.
+    for (const std::int32_t row : source.rows) {
+        bool edited = false;
+        for (const std::uint16_t column : source.columns) {
+            if (!RowRecord(row) || column >= ColumnCount()) {
+                continue;
+            }
+            const Edit e = EditCell(row, column,
+                                    std::vector<std::uint8_t>(Inst().cols.columns[column].dataLen, 0), false);
+            if (e == Edit::GridGone) {
+                return TBERR_OK;
+            }
+            edited = edited || e == Edit::Stored;
+        }
+        if (edited) {
+            WritePendingChange();
+        }
+    }
     return TBERR_OK;
 }
 
@@ -179,14 +227,26 @@ LRESULT PasteFromClipboard()
     std::int32_t row = g.view.currentRow;
     std::int32_t column = firstColumn;
     std::size_t start = 0;
-    // A field ends at a TAB, an LF or the end of the text; a CR belongs to its field.
+    bool lineWritten = false;
+    // A field ends at a TAB, an LF or the end of the text; a CR belongs to its field. A bound row is written
+    // back when its line ends.
     while (start <= text.size()) {
         std::size_t end = text.find_first_of("\t\n", start);
         if (end == std::string::npos) {
             end = text.size();
         }
         if (end > start) {
-            WriteField(row, column, std::string_view(text).substr(start, end - start));
+            const Edit e = WriteField(row, column, std::string_view(text).substr(start, end - start));
+            if (e == Edit::GridGone) {
+                break;
+            }
+            lineWritten = lineWritten || e == Edit::Stored;
+        }
+        if (end == text.size() || text[end] == '\n') {
+            if (lineWritten) {
+                WritePendingChange();
+                lineWritten = false;
+            }
         }
         if (end == text.size()) {
             break;

@@ -1,7 +1,8 @@
 // The clipboard: copy and cut take the selected rows, columns or block as plain text (a TAB between the
 // cells of a row, one LF between rows, nothing after the last); paste writes such a text into the cells
 // from the current cell on. The owner may refuse each with TBN_BEFORECOPY, TBN_BEFORECUT or
-// TBN_BEFOREPASTE.
+// TBN_BEFOREPASTE. A pasted or cut cell is an edit of that cell: only where typing could change it, with
+// the notifications of a typed edit, and a bound row is written back (or queued) after its cells.
 #pragma once
 
 #include "engine/Win.h"

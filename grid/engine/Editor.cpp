@@ -922,6 +922,46 @@ LRESULT EndCellEdit(bool store)
     return TBERR_OK;
 }
 
+bool OfferCellEdit(std::int32_t row, std::uint16_t column, std::vector<std::uint8_t>& value)
+{
+    GridInstance& g = G();
+    auto tell = [&](std::uint16_t code) {
+        g.frame.notify.row = row;
+        g.frame.notify.column = column;
+        return NotifyOwner(code) != 0 || !CurrentWindowAlive();
+    };
+    if (tell(TBN_BEFOREBEGINEDIT)) {
+        return false;
+    }
+    tell(TBN_BEGINEDIT);
+    if (!CurrentWindowAlive()) {
+        return false;
+    }
+    // Offers nest when the owner pastes from inside a notification; each restores the one it found.
+    EditorState& e = E();
+    std::vector<std::uint8_t>* const outerValue = e.offeredValue;
+    const std::uint16_t outerColumn = e.offeredColumn;
+    e.offeredValue = &value;
+    e.offeredColumn = column;
+    const bool refused = tell(TBN_BEFOREENDEDIT) || tell(TBN_UPDATECELL);
+    if (!CurrentWindowAlive()) {
+        return false;
+    }
+    e.offeredValue = outerValue;
+    e.offeredColumn = outerColumn;
+    return !refused;
+}
+
+void CellEdited(std::int32_t row, std::uint16_t column)
+{
+    GridInstance& g = G();
+    InvalidateCell(row, column);
+    NoteRowChanged(row);
+    g.frame.notify.row = row;
+    g.frame.notify.column = column;
+    NotifyOwner(TBN_CHANGE);
+}
+
 bool IsEditing()
 {
     return Inst().view.editing && Inst().editor.editor != 0;
@@ -953,6 +993,20 @@ void MoveEditorToCell()
     }
     Services(e.editor).MoveWindow(e.editor, rect);
 }
+
+namespace {
+
+// The value of a pasted or cut cell answers for the editor while the owner is asked about it; the messages
+// carry the current column's stored form, so only a cell of that column has an edit value.
+std::vector<std::uint8_t>* OfferedValue()
+{
+    const GridInstance& g = Inst();
+    return g.editor.offeredValue != nullptr && g.editor.offeredColumn == g.view.currentColumn
+               ? g.editor.offeredValue
+               : nullptr;
+}
+
+} // namespace
 
 namespace msg {
 
@@ -1005,6 +1059,13 @@ LRESULT EditCommand(WPARAM wParam, LPARAM)
 
 LRESULT GetEditValue(WPARAM, LPARAM lParam)
 {
+    if (const std::vector<std::uint8_t>* offered = OfferedValue()) {
+        if (lParam == 0) {
+            return TBERR_NOWINDOW;
+        }
+        std::memcpy(reinterpret_cast<std::uint8_t*>(lParam), offered->data(), offered->size());
+        return 0;
+    }
     if (!IsEditing()) {
         return TBERR_FAIL;
     }
@@ -1023,6 +1084,14 @@ LRESULT GetEditValue(WPARAM, LPARAM lParam)
 
 LRESULT SetEditValue(WPARAM, LPARAM lParam)
 {
+    if (std::vector<std::uint8_t>* offered = OfferedValue()) {
+        if (lParam == 0) {
+            return TBERR_NOWINDOW;
+        }
+        const auto* value = reinterpret_cast<const std::uint8_t*>(lParam);
+        std::copy(value, value + offered->size(), offered->begin());
+        return TBERR_OK;
+    }
     if (!IsEditing()) {
         return TBERR_FAIL;
     }

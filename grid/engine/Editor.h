@@ -8,6 +8,7 @@
 #include "engine/Win.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace tabulon {
 
@@ -28,6 +29,15 @@ void UnregisterEditorClasses();
 LRESULT BeginCellEdit();
 // Ends (store true) or aborts the edit: 0 when done or when there is none, -1 when the owner refused.
 LRESULT EndCellEdit(bool store);
+
+// An edit without the editor (a pasted or cut cell): the owner is asked as for a typed edit
+// (TBN_BEFOREBEGINEDIT, TBN_BEGINEDIT, TBN_BEFOREENDEDIT, TBN_UPDATECELL, each with the cell as the
+// notification's cell) while the value about to be stored is the edit value, which the owner may read and
+// change. true when the owner let the edit end with the grid still there.
+bool OfferCellEdit(std::int32_t row, std::uint16_t column, std::vector<std::uint8_t>& value);
+// The offered value was stored: the cell is repainted, the row's change noted for a binding and TBN_CHANGE
+// sent.
+void CellEdited(std::int32_t row, std::uint16_t column);
 
 bool IsEditing();
 HWND EditorWindow();

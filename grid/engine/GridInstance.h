@@ -200,6 +200,10 @@ struct EditorState {
     bool listTracking = false; // the mouse button went down in the list
     COLORREF text = 0;
     COLORREF back = 0;
+    // A paste or cut writing a cell while the owner is asked about it: the value about to be stored stands in
+    // for the editor's text (TBM_GETEDITVALUE, TBM_SETEDITVALUE).
+    std::vector<std::uint8_t>* offeredValue = nullptr;
+    std::uint16_t offeredColumn = 0;
 };
 
 // Virtual-memory mode: the rows of the grid are a cache of the owner's rows, one slot per row shown, each

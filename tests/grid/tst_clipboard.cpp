@@ -1,5 +1,5 @@
 // Clipboard: copy and cut of the selected rows, columns or block as tab-separated text, paste from the
-// current cell on, and the owner's right to refuse each.
+// current cell on, each pasted or cut cell an edit, and the owner's right to refuse each.
 #include "support/GridTestKit.h"
 
 #include "engine/DataTypes.h"
@@ -13,8 +13,8 @@ using namespace tabulon::test;
 
 namespace {
 
-// Three rows of a 4-byte integer, a text of 20 bytes and a 2-byte integer with a number picture:
-// row r holds 10 + r, "Käse r" and -r.
+// An editable grid of three rows of a 4-byte integer, a text of 20 bytes and a 2-byte integer with a number
+// picture: row r holds 10 + r, "Käse r" and -r.
 struct Table {
     EngineKit kit;
     TestOwner owner;
@@ -22,7 +22,7 @@ struct Table {
 
     explicit Table(std::uint32_t style = 0, std::uint32_t options = 0)
     {
-        grid = MakeGrid(owner.hwnd(), style);
+        grid = MakeGrid(owner.hwnd(), style | TBS_EDIT);
         Send(grid, TBM_SETCOLCOUNT, 3);
         Send(grid, TBM_SETDATATYPE, 0, TBT_INT4);
         Send(grid, TBM_SETDATATYPE, 1, TBT_ZSTRING);
@@ -79,7 +79,20 @@ struct Table {
         return QByteArray(value, 20);
     }
     std::string Clip() { return kit.platform.clipboard.text.value_or("<none>"); }
+    // The cells the owner was told of as changed, as row/column.
+    std::vector<std::pair<std::int32_t, int>> Changed() const
+    {
+        std::vector<std::pair<std::int32_t, int>> cells;
+        for (const Notification& n : owner.received) {
+            if (n.code == TBN_CHANGE) {
+                cells.emplace_back(n.row, n.column);
+            }
+        }
+        return cells;
+    }
 };
+
+using Cells = std::vector<std::pair<std::int32_t, int>>;
 
 } // namespace
 
@@ -95,6 +108,9 @@ private slots:
     void pasteSkipsEmptyFields();
     void pasteStaysInsideTheTable();
     void pasteKeepsCarriageReturns();
+    void pastedAndCutCellsAreEdits_data();
+    void pastedAndCutCellsAreEdits();
+    void ownerSeesAndChangesThePastedValue();
     void ownerRefuses_data();
     void ownerRefuses();
 };
@@ -189,8 +205,7 @@ void TestClipboard::pasteSkipsEmptyFields()
     QCOMPARE(t.Int(1, 0), 1);
     QCOMPARE(t.Text(1).left(7), QByteArray("Käse 1"));
     QCOMPARE(t.Int(1, 2), 3);
-    // No Change notification: the owner hears only the question.
-    QCOMPARE(t.owner.Codes(), (std::vector<std::uint16_t>{TBN_BEFOREPASTE}));
+    QCOMPARE(t.Changed(), (Cells{{1, 0}, {1, 2}}));
 }
 
 void TestClipboard::pasteStaysInsideTheTable()
@@ -217,6 +232,109 @@ void TestClipboard::pasteKeepsCarriageReturns()
     QCOMPARE(t.Text(0).left(3), QByteArray("x\r\0", 3));
     QCOMPARE(t.Text(1).left(3), QByteArray("y\r\0", 3));
     QCOMPARE(t.Text(2).left(7), QByteArray("Käse 2")); // the empty last line changes nothing
+}
+
+void TestClipboard::pastedAndCutCellsAreEdits_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<uint>("middleFlags"); // of the text column
+    QTest::addColumn<int>("refused");      // the notification the owner answers with 1, 0 for none
+    QTest::addColumn<QByteArray>("row1");  // the text column of row 1 afterwards
+    QTest::addColumn<Cells>("changed");
+    const QByteArray kept("Käse 1");
+    const QByteArray empty;
+    QTest::newRow("paste") << int(WM_PASTE) << 0u << 0 << QByteArray("y")
+                           << Cells{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+    QTest::newRow("paste over a protected column")
+        << int(WM_PASTE) << uint(TBCS_PROTECT) << 0 << kept << Cells{{1, 0}, {1, 2}, {2, 0}, {2, 2}};
+    QTest::newRow("paste over a hidden column")
+        << int(WM_PASTE) << uint(TBCS_HIDDEN) << 0 << kept << Cells{{1, 0}, {1, 2}, {2, 0}, {2, 2}};
+    QTest::newRow("paste, the owner refuses the update")
+        << int(WM_PASTE) << 0u << int(TBN_UPDATECELL) << kept << Cells{};
+    QTest::newRow("paste, the owner refuses the end")
+        << int(WM_PASTE) << 0u << int(TBN_BEFOREENDEDIT) << kept << Cells{};
+    QTest::newRow("paste, the owner refuses the begin")
+        << int(WM_PASTE) << 0u << int(TBN_BEFOREBEGINEDIT) << kept << Cells{};
+    QTest::newRow("cut") << int(WM_CUT) << 0u << 0 << empty
+                         << Cells{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {2, 2}};
+    QTest::newRow("cut over a protected column")
+        << int(WM_CUT) << uint(TBCS_PROTECT) << 0 << kept << Cells{{1, 0}, {1, 2}, {2, 0}, {2, 2}};
+    QTest::newRow("cut over a hidden column")
+        << int(WM_CUT) << uint(TBCS_HIDDEN) << 0 << kept << Cells{{1, 0}, {1, 2}, {2, 0}, {2, 2}};
+}
+
+// Two rows, three fields each, pasted from row 1 on (or the same rows cut): each cell goes through the
+// owner's questions as a typed edit does and ends with a Change, except where typing could not change it.
+void TestClipboard::pastedAndCutCellsAreEdits()
+{
+    QFETCH(int, message);
+    QFETCH(uint, middleFlags);
+    QFETCH(int, refused);
+    QFETCH(QByteArray, row1);
+    QFETCH(Cells, changed);
+    Table t(TBS_MULTIROW);
+    Send(t.grid, TBM_SETCOLFLAGS, 1, static_cast<LPARAM>(middleFlags));
+    Send(t.grid, TBM_SETCURCELL, 0, 1);
+    Send(t.grid, TBM_SELECTROW, 1, 1);
+    Send(t.grid, TBM_SELECTROW, 1, 2);
+    t.kit.platform.clipboard.text = "7\ty\t8\n9\tz\t6";
+    if (refused) {
+        t.owner.replies[static_cast<std::uint16_t>(refused)] = 1;
+    }
+    t.owner.received.clear();
+    Send(t.grid, static_cast<UINT>(message));
+    QCOMPARE(t.Changed(), changed);
+    const QByteArray text = t.Text(1);
+    QCOMPARE(text.left(text.indexOf('\0')), row1);
+    const bool written = !changed.empty();
+    QCOMPARE(t.Int(1, 0), written ? (message == WM_PASTE ? 7 : 0) : 11);
+    QCOMPARE(t.Int(2, 2), written ? (message == WM_PASTE ? 6 : 0) : -2);
+    QCOMPARE(t.Int(0, 0), 10);
+    if (written && !refused) {
+        // The questions of a typed edit come first, each with the cell.
+        const auto first = std::find_if(t.owner.received.begin(), t.owner.received.end(),
+                                        [](const Notification& n) { return n.code == TBN_BEFOREBEGINEDIT; });
+        QVERIFY(first != t.owner.received.end());
+        std::vector<std::uint16_t> codes;
+        for (auto n = first; n != t.owner.received.end() && codes.size() < 5; ++n) {
+            QCOMPARE(n->row, 1);
+            QCOMPARE(n->column, std::uint16_t{0});
+            codes.push_back(n->code);
+        }
+        QCOMPARE(codes, (std::vector<std::uint16_t>{TBN_BEFOREBEGINEDIT, TBN_BEGINEDIT, TBN_BEFOREENDEDIT,
+                                                    TBN_UPDATECELL, TBN_CHANGE}));
+    }
+}
+
+// While the owner is asked about a pasted cell of the current column, the pasted value is the edit value:
+// the owner reads it and may change what is stored, as it does with a typed value.
+void TestClipboard::ownerSeesAndChangesThePastedValue()
+{
+    Table t;
+    Send(t.grid, TBM_SETCURCELL, 0, 0);
+    t.kit.platform.clipboard.text = "4\tx\n6";
+    std::vector<LRESULT> answers;
+    std::vector<std::int32_t> seen;
+    t.owner.onNotify = [&](const Notification& n) {
+        if (n.code != TBN_BEFOREENDEDIT) {
+            return;
+        }
+        std::int32_t value = -1;
+        answers.push_back(Send(t.grid, TBM_GETEDITVALUE, 0, Ptr(&value)));
+        seen.push_back(value);
+        const std::int32_t doubled = value * 2;
+        Send(t.grid, TBM_SETEDITVALUE, 0, Ptr(&doubled));
+    };
+    Send(t.grid, WM_PASTE);
+    // The field of the second column has no edit value: the messages carry the current column's values.
+    QCOMPARE(answers, (std::vector<LRESULT>{0, TBERR_FAIL, 0}));
+    QCOMPARE(seen, (std::vector<std::int32_t>{4, -1, 6}));
+    QCOMPARE(t.Int(0, 0), 8);
+    QCOMPARE(t.Int(1, 0), 12);
+    QCOMPARE(t.Text(0).left(2), QByteArray("x\0", 2));
+    // Outside a paste there is no edit value without the editor.
+    std::int32_t value = 0;
+    QCOMPARE(Send(t.grid, TBM_GETEDITVALUE, 0, Ptr(&value)), LRESULT{TBERR_FAIL});
 }
 
 void TestClipboard::ownerRefuses_data()

@@ -1,8 +1,8 @@
 // A grid bound to an SQLite table through the keyset-paging model: an edit is in the file once the row is
-// left, a new row and a deleted row reach the file, a refused delete keeps the row, unbinding writes or
-// reports what is pending, awkward stored values show as they should, and a million rows in
-// virtual-memory mode scroll to the middle and the end showing the right rows without reading by OFFSET,
-// the scroll bar standing where they are.
+// left, pasted and cut rows reach it as edits do, a new row and a deleted row reach the file, a refused
+// delete keeps the row, unbinding writes or reports what is pending, awkward stored values show as they
+// should, and a million rows in virtual-memory mode scroll to the middle and the end showing the right rows
+// without reading by OFFSET, the scroll bar standing where they are.
 #include "support/FakePlatform.h"
 
 #include "KeysetTableModel.h"
@@ -33,6 +33,8 @@ private slots:
     void cleanup();
     void editInsertDeleteReachTheFile();
     void refusedDeleteKeepsTheRow();
+    void pasteAndCutReachTheFile_data();
+    void pasteAndCutReachTheFile();
     void unbindWithAPendingChange_data();
     void unbindWithAPendingChange();
     void storedValuesShowAsTheyShould_data();
@@ -190,6 +192,56 @@ void TestSqliteBinding::refusedDeleteKeepsTheRow()
     QCOMPARE(fileValue(QStringLiteral("SELECT COUNT(*) FROM artikel")).toInt(), 4);
     QCOMPARE(errors_.size(), 1);
     QCOMPARE(platform_->messageBox.shown.size(), std::size_t{1});
+}
+
+void TestSqliteBinding::pasteAndCutReachTheFile_data()
+{
+    QTest::addColumn<bool>("queued");
+    QTest::addColumn<int>("message");
+    QTest::addColumn<int>("nr2"); // afterwards, in the file
+    QTest::addColumn<QString>("name2");
+    QTest::addColumn<int>("nr3");
+    for (const bool queued : {false, true}) {
+        const char* mode = queued ? "queue mode" : "written at once";
+        QTest::addRow("paste, %s", mode) << queued << int(WM_PASTE) << 21 << "A" << 22;
+        QTest::addRow("cut, %s", mode) << queued << int(WM_CUT) << 0 << "" << 3;
+    }
+}
+
+// Rows 1 and 2 pasted over (two fields each) or row 1 cut: each row reaches the source as an edited row
+// does, at once or through the queue.
+void TestSqliteBinding::pasteAndCutReachTheFile()
+{
+    QFETCH(bool, queued);
+    QFETCH(int, message);
+    QFETCH(int, nr2);
+    QFETCH(QString, name2);
+    QFETCH(int, nr3);
+    makeTable(4);
+    bindGrid(queued);
+    const CTabulon& g = ctrl_->grid();
+    if (queued) {
+        QCOMPARE(g.send(TBM_DBATTACH, 0, static_cast<LPARAM>(kQueueMode | kQueueMarkerShown)), LRESULT{0});
+    }
+    g.send(TBM_SETSTYLE, 0, static_cast<LPARAM>(g.style() | TBS_ROWSELECT));
+    g.send(TBM_SETCURCELL, 0, 1);
+    g.send(TBM_SELECTROW, 1, 1);
+    platform_->clipboard.text = "21\tA\n22\tB";
+    g.send(static_cast<UINT>(message));
+    auto nr = [this](int id) {
+        return fileValue(QStringLiteral("SELECT nr FROM artikel WHERE id = %1").arg(id)).toInt();
+    };
+    if (queued) {
+        QCOMPARE(nr(2), 2); // waiting in the queue
+        QCOMPARE(g.send(TBM_VMQUEUEOP), LRESULT{0});
+    }
+    QCOMPARE(nr(2), nr2);
+    QCOMPARE(fileValue(QStringLiteral("SELECT COALESCE(name, '') FROM artikel WHERE id = 2")).toString(),
+             name2);
+    QCOMPARE(nr(3), nr3);
+    QCOMPARE(nr(1), 1);
+    QCOMPARE(nr(4), 4);
+    QVERIFY(errors_.isEmpty());
 }
 
 void TestSqliteBinding::unbindWithAPendingChange_data()

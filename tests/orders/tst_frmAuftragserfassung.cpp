@@ -83,6 +83,8 @@ private slots:
     void discountRefused();
     void typedLookups_data();
     void typedLookups();
+    void pasteIntoALine_data();
+    void pasteIntoALine();
     void deliveryTimeAndDate_data();
     void deliveryTimeAndDate();
     void picksThatCannotBeTaken();
@@ -576,6 +578,70 @@ void tst_frmAuftragserfassung::deliveryTimeAndDate()
     } else {
         QCOMPARE(header->CellSet().Item(2, column).Value().toString(), stored);
     }
+}
+
+void tst_frmAuftragserfassung::pasteIntoALine_data()
+{
+    QTest::addColumn<QString>("column"); // where the paste begins
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("menge");
+    QTest::addColumn<double>("preis");
+    QTest::newRow("quantity: the line rescales") << "Anzahl"
+                                                 << "5" << 5.0 << 82.5;
+    QTest::newRow("price") << "Preis"
+                           << "20" << 1.0 << 20.0;
+    // From the VAT rate on: the net price, the ids and the product flag are hidden and keep their values.
+    QTest::newRow("over the hidden columns") << "MWSt"
+                                             << "2.6\t1\t999\t0\t999" << 1.0 << 16.5;
+    QTest::newRow("quantity after a field in another column: refused") << "Kurzzeichen"
+                                                                       << "\t5" << 1.0 << 16.5;
+}
+
+// Ctrl+V into a line is an edit of each cell: the line and the totals follow, and the order is stored so.
+void tst_frmAuftragserfassung::pasteIntoALine()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, text);
+    QFETCH(double, menge);
+    QFETCH(double, preis);
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    const qint32 produkt = Line(0, m_form->lngColProduktID).toInt();
+    QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), 16.5);
+    CTabulonCtrl* grid = m_form->BestellungGrid();
+    grid->CurCell().SetRow(0);
+    const QHash<QString, qint32> columns{{QStringLiteral("Kurzzeichen"), m_form->lngColKurzzeichen},
+                                         {QStringLiteral("Anzahl"), m_form->lngColAnzahl},
+                                         {QStringLiteral("Preis"), m_form->lngColPreis},
+                                         {QStringLiteral("MWSt"), m_form->lngColMWSt}};
+    grid->CurCell().SetColumn(columns.value(column));
+    QApplication::clipboard()->setText(text);
+    grid->gridWindow()->setFocus();
+    Press(Qt::Key_V, {}, Qt::ControlModifier);
+    QCOMPARE(Line(0, m_form->lngColAnzahl).toDouble(), menge);
+    QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), preis);
+    QCOMPARE(Line(0, m_form->lngColAnzahlIntern).toDouble(), menge);
+    QCOMPARE(Line(0, m_form->lngColProduktID).toInt(), produkt);
+    QCOMPARE(Line(0, m_form->lngColIsProdukt).toInt(), 1);
+    QCOMPARE(Total(3), preis);
+    CheckTotals("after the paste");
+
+    (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+    Click("cmdSave");
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+    QSqlQuery line = core::MainConnection.Query(
+        QStringLiteral("SELECT dbl_Menge, dbl_PreisMitMWSt, lng_ProduktID FROM "
+                       "tbl_Auftragswesen_Bestellungen_Details WHERE lng_TrxNrMaster = 1000"));
+    QVERIFY(line.next());
+    QCOMPARE(line.value(0).toDouble(), menge);
+    QCOMPARE(line.value(1).toDouble(), preis);
+    QCOMPARE(line.value(2).toInt(), produkt);
+    QVERIFY(!line.next());
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT dbl_TotalMitMWSt FROM "
+                                              "tbl_Auftragswesen_Bestellungen_Master WHERE lng_TrxNr = 1000"))
+                 .toDouble(),
+             preis);
 }
 
 void tst_frmAuftragserfassung::picksThatCannotBeTaken()
