@@ -856,6 +856,15 @@ LRESULT BeginCellEdit()
     }
     const HWND grid = GridWindow();
     Services(grid).UpdateWindow(grid);
+    // Bringing the cell into view may ask a virtual-memory owner for rows, and the owner may change the table
+    // meanwhile.
+    if (!CurrentWindowAlive()) {
+        return TBERR_OK;
+    }
+    if (g.view.currentColumn != column || column >= ColumnCount() ||
+        RowRecord(g.view.currentRow) == nullptr) {
+        return TBERR_LOCK;
+    }
     const LRESULT made = MakeEditor();
     if (made < 0) {
         return made;

@@ -502,17 +502,24 @@ LRESULT SetCurrentCell(std::int32_t row, std::uint16_t column, std::uint16_t pan
     if (column == kLastColumn) {
         column = static_cast<std::uint16_t>(ColumnCount() - 1);
     }
-    if (ColumnCount() == 0 || column >= ColumnCount()) {
-        return TBERR_BADCOL;
-    }
     // Row 0 is accepted in an empty table: it is where the current cell rests without rows.
-    if (row < 0 || (row >= RowCount() && row != 0)) {
-        return TBERR_BADROW;
+    const auto outside = [&]() -> LRESULT {
+        if (ColumnCount() == 0 || column >= ColumnCount()) {
+            return TBERR_BADCOL;
+        }
+        return row < 0 || (row >= RowCount() && row != 0) ? TBERR_BADROW : TBERR_OK;
+    };
+    if (const LRESULT r = outside(); r < 0) {
+        return r;
     }
     if ((g.frame.options & TBO_ENDEDITCLICK) && IsEditing()) {
         const LRESULT r = SendMessage(Window(), TBM_EDITCOMMAND, 2, 0);
         if (r < 0 || !CurrentWindowAlive()) {
             return r < 0 ? r : TBERR_OK;
+        }
+        // Ending the edit tells the owner and may write to a data source: the table may have changed.
+        if (const LRESULT changed = outside(); changed < 0) {
+            return changed;
         }
     }
     const std::int32_t oldRow = g.view.currentRow;

@@ -286,7 +286,7 @@ public:
         owner_->readArguments = gen_.Chance(50);
         const std::uint32_t style = static_cast<std::uint32_t>(gen_.Engine()());
         grid_ = MakeGrid(owner_->hwnd(), style, "", 7, kGridClassName, &window_);
-        Note("create style " + Hex(style));
+        Note("grid " + std::to_string(++grids_) + ": create style " + Hex(style));
         AnswerRowRequests();
         queued_ = false;
         if (gen_.Chance(30)) {
@@ -804,6 +804,7 @@ private:
     std::int32_t row_ = 0;
     std::uint16_t column_ = 0;
     bool queued_ = false; // the grid was made a queued row cache
+    std::uint32_t grids_ = 0;
 };
 
 } // namespace
@@ -825,6 +826,17 @@ FuzzResult MessageFuzzer::Run(std::chrono::milliseconds duration)
     return result;
 }
 
+FuzzResult MessageFuzzer::RunGrids(std::uint32_t grids)
+{
+    Generator gen(seed_);
+    Session session(gen, trail_);
+    FuzzResult result;
+    for (; result.grids < grids; ++result.grids) {
+        result.messages += session.RunGrid(50 + gen.Below(2000));
+    }
+    return result;
+}
+
 namespace {
 
 const MessageFuzzer* printed = nullptr;
@@ -832,7 +844,8 @@ const MessageFuzzer* printed = nullptr;
 void PrintTrail()
 {
     if (printed) {
-        std::fprintf(stderr, "Last messages (number wParam lParam, hex):\n%s", printed->Trail().c_str());
+        std::fprintf(stderr, "Seed and last messages (number wParam lParam, hex):\n%s",
+                     printed->Trail().c_str());
     }
 }
 
@@ -855,7 +868,7 @@ void InstallTrailPrinter(const MessageFuzzer* fuzzer)
 
 std::string MessageFuzzer::Trail() const
 {
-    std::string text;
+    std::string text = "seed " + std::to_string(seed_) + "\n";
     for (const std::string& line : trail_) {
         text += line + "\n";
     }

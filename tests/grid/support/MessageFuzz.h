@@ -22,8 +22,12 @@ public:
 
     // Sends messages until the time is up (at least one grid's worth). The engine must be started on fakes.
     FuzzResult Run(std::chrono::milliseconds duration);
+    // Sends the messages of the first grids of the seed: the same sequence on every machine.
+    FuzzResult RunGrids(std::uint32_t grids);
 
-    // The last messages sent, one line each, oldest first: what to look at when a run fails.
+    std::uint64_t Seed() const { return seed_; }
+
+    // The seed and the last messages sent, one line each, oldest first: what to look at when a run fails.
     std::string Trail() const;
 
 private:
