@@ -213,12 +213,12 @@ void Column::SetBound(bool on) const
 
 float Column::Width() const
 {
-    return control_->PixelsToContainer(access().widthPixels(), true);
+    return control_->columnWidth(static_cast<std::uint16_t>(index_));
 }
 
 void Column::SetWidth(float width) const
 {
-    access().setWidthPixels(control_->ContainerToPixels(width, true));
+    control_->setColumnWidth(static_cast<std::uint16_t>(index_), width);
 }
 
 bool Column::EditAutoHScroll() const

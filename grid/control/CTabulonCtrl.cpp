@@ -664,6 +664,29 @@ std::int32_t CTabulonCtrl::ContainerToPixels(float value, bool) const
     return MulDiv(kLogPixels, himetric, 2540);
 }
 
+float CTabulonCtrl::columnWidth(std::uint16_t column) const
+{
+    const ColumnAccess access(grid_, column);
+    const LRESULT units = access.widthUnits();
+    if (units < 0) {
+        return 0;
+    }
+    const auto given = givenWidths_.find(column);
+    if (given != givenWidths_.end() &&
+        access.unitsOfPixels(ContainerToPixels(given->second, true)) == units) {
+        return given->second;
+    }
+    return PixelsToContainer(access.widthPixels(), true);
+}
+
+void CTabulonCtrl::setColumnWidth(std::uint16_t column, float width)
+{
+    ColumnAccess(grid_, column).setWidthPixels(ContainerToPixels(width, true));
+    if (width >= 0) {
+        givenWidths_[column] = width;
+    }
+}
+
 WidthUnits CTabulonCtrl::widthUnits() const
 {
     return WidthUnits{[this](std::int32_t px) { return PixelsToContainer(px, true); },
@@ -1310,7 +1333,7 @@ void CTabulonCtrl::applyStoredProperties()
     setDefaultRowHeight(p.height);
     const ColumnAccess label(grid_, kLabelColumn);
     label.setResize(p.labelResize);
-    label.setWidthPixels(ContainerToPixels(p.labelWidth, true));
+    setColumnWidth(kLabelColumn, p.labelWidth);
     label.setDataAlign(p.labelAlign);
 
     for (int level = 0; level < 3; ++level) {
@@ -1354,8 +1377,9 @@ void CTabulonCtrl::applyColumns()
     const WidthUnits units = widthUnits();
     const ColumnRecord defaults = DefaultColumnRecord(PixelsToContainer(40, true));
     for (std::int32_t i = 0; i < columns; ++i) {
-        ApplyColumnRecord(ColumnAccess(grid_, static_cast<std::uint16_t>(i)),
-                          records ? (*records)[static_cast<std::size_t>(i)] : defaults, units);
+        const ColumnRecord& record = records ? (*records)[static_cast<std::size_t>(i)] : defaults;
+        ApplyColumnRecord(ColumnAccess(grid_, static_cast<std::uint16_t>(i)), record, units);
+        setColumnWidth(static_cast<std::uint16_t>(i), record.width);
     }
 }
 
@@ -1415,7 +1439,7 @@ void CTabulonCtrl::SnapshotProperties()
     p.headingResize = headingRowResize();
     p.labelType = TwoBitChoice(style, TBS_ROWBUTTONS, TBS_ROWNUMBERS);
     const ColumnAccess label(grid_, kLabelColumn);
-    p.labelWidth = PixelsToContainer(label.widthPixels(), true);
+    p.labelWidth = columnWidth(kLabelColumn);
     p.labelAlign = label.dataAlign();
     p.labelResize = label.resize();
 
@@ -1440,6 +1464,7 @@ void CTabulonCtrl::SnapshotProperties()
     const WidthUnits units = widthUnits();
     for (std::int32_t i = 0; i < p.columnCount; ++i) {
         records.push_back(ReadColumnRecord(ColumnAccess(grid_, static_cast<std::uint16_t>(i)), units));
+        records.back().width = columnWidth(static_cast<std::uint16_t>(i));
     }
     p.columnBlob = WriteColumnBlob(records);
 }

@@ -21,6 +21,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 
 namespace tabulon {
@@ -105,6 +106,12 @@ public:
     // Pixel and container-unit conversion of every width, height and position.
     float PixelsToContainer(std::int32_t pixels, bool horizontal = true) const;
     std::int32_t ContainerToPixels(float value, bool horizontal = true) const;
+    // A column's width in container units (column -5: the row labels). The engine keeps widths in its width
+    // units, coarser than a pixel: a width given to a column reads back as given while the column keeps the
+    // units it gave; any other width reads as the narrowest width of the column's units. 0 for a column the
+    // engine does not have.
+    float columnWidth(std::uint16_t column) const;
+    void setColumnWidth(std::uint16_t column, float width);
 
     // Persistence: saving reads the live values back from the engine first; loading into a control with a
     // window applies the loaded values to it.
@@ -327,6 +334,8 @@ private:
     // Files of schema 3.1 and older: their blobs may carry a block after the leading sum.
     bool oldFormat_ = false;
     std::int16_t oldFormatSkip_ = 0;
+    // The width last given to each column, in container units.
+    std::map<std::uint16_t, float> givenWidths_;
 };
 
 } // namespace tabulon

@@ -99,11 +99,27 @@ void ColumnAccess::setDataLen(std::int16_t length) const
 
 std::int32_t ColumnAccess::widthPixels() const
 {
-    if (!grid_.hasWindow()) {
+    const LRESULT units = widthUnits();
+    if (units < 0) {
         return 0;
     }
-    const LRESULT units = grid_.send(TBM_GETCOLWIDTH, column_);
-    return static_cast<std::int32_t>(grid_.send(TBM_WIDTHTOPIXELS, static_cast<WPARAM>(units)));
+    // A width unit is wider than a pixel: the engine's conversion truncates to the narrowest pixel width of
+    // the unit below, which would give one unit less when written back.
+    auto pixels = static_cast<std::int32_t>(grid_.send(TBM_WIDTHTOPIXELS, static_cast<WPARAM>(units)));
+    for (int step = 0; step < 16 && unitsOfPixels(pixels) < units; ++step) {
+        ++pixels;
+    }
+    return pixels;
+}
+
+LRESULT ColumnAccess::widthUnits() const
+{
+    return grid_.hasWindow() ? grid_.send(TBM_GETCOLWIDTH, column_) : TBERR_FAIL;
+}
+
+LRESULT ColumnAccess::unitsOfPixels(std::int32_t pixels) const
+{
+    return grid_.send(TBM_PIXELSTOWIDTH, static_cast<WPARAM>(pixels));
 }
 
 void ColumnAccess::setWidthPixels(std::int32_t pixels) const

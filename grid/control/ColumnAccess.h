@@ -51,9 +51,15 @@ public:
     std::int16_t dataLen() const;
     void setDataLen(std::int16_t length) const;
 
-    // Width in pixels (engine width units converted by the engine).
+    // Width in pixels: the narrowest pixel width that gives the column's width units, so that a width read
+    // and written back keeps its units; 0 when the engine has no such column (the row-label column with the
+    // labels off).
     std::int32_t widthPixels() const;
     void setWidthPixels(std::int32_t pixels) const;
+    // The column's width units, or the engine's error when it has no such column.
+    LRESULT widthUnits() const;
+    // The width units a pixel width gives.
+    LRESULT unitsOfPixels(std::int32_t pixels) const;
 
     std::string heading() const { return grid_.text(TBM_GETHEADING, column_); }
     std::string list() const { return grid_.text(TBM_GETLIST, column_); }

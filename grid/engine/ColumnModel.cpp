@@ -804,7 +804,7 @@ ColumnSetup SetupOf(std::uint16_t column)
     setup.flags = c.flags;
     setup.dataType = c.dataType;
     setup.dataLen = c.dataLen;
-    setup.width = static_cast<std::int16_t>(std::min(PixelsToWidth(c.width), std::int32_t{INT16_MAX}));
+    setup.width = static_cast<std::int16_t>(std::min(StoredWidthUnits(c.width), std::int32_t{INT16_MAX}));
     setup.extra1 = c.extra1;
     setup.extra2 = c.extra2;
     setup.editFlags = c.editFlags;
@@ -911,10 +911,10 @@ LRESULT GetColWidth(WPARAM wParam, LPARAM)
         if (!(Ctx().style & (TBS_ROWBUTTONS | TBS_ROWNUMBERS))) {
             return TBERR_BADCOL;
         }
-        return PixelsToWidth(Inst().cols.rowLabelWidth);
+        return StoredWidthUnits(Inst().cols.rowLabelWidth);
     }
     std::uint16_t column = 0;
-    return PlainColumn(wParam, column) ? PixelsToWidth(Cols()[column].width) : TBERR_BADCOL;
+    return PlainColumn(wParam, column) ? StoredWidthUnits(Cols()[column].width) : TBERR_BADCOL;
 }
 
 LRESULT SetColWidth(WPARAM wParam, LPARAM lParam)

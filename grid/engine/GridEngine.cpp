@@ -553,4 +553,12 @@ std::int32_t PixelsToWidth(std::int32_t pixels)
     return SaturateToInt32(std::int64_t{pixels} * 4 / moduleState.baseUnitX);
 }
 
+std::int32_t StoredWidthUnits(std::int32_t pixels)
+{
+    if (pixels <= 0) {
+        return PixelsToWidth(pixels);
+    }
+    return SaturateToInt32((std::int64_t{pixels} * 4 + moduleState.baseUnitX - 1) / moduleState.baseUnitX);
+}
+
 } // namespace tabulon

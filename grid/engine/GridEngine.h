@@ -104,5 +104,8 @@ constexpr std::int32_t SaturateToInt32(std::int64_t v)
 
 std::int32_t WidthToPixels(std::int32_t units);
 std::int32_t PixelsToWidth(std::int32_t pixels);
+// The width units a stored pixel width reads as: rounded up, so that a width stored from units (whose pixels
+// were truncated) reads back as the units it was given.
+std::int32_t StoredWidthUnits(std::int32_t pixels);
 
 } // namespace tabulon

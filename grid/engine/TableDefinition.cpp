@@ -97,7 +97,8 @@ struct TableLayout {
 
 std::int16_t PixelsToUnits(std::int32_t pixels)
 {
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(PixelsToWidth(pixels), INT16_MIN, INT16_MAX));
+    return static_cast<std::int16_t>(
+        std::clamp<std::int32_t>(StoredWidthUnits(pixels), INT16_MIN, INT16_MAX));
 }
 
 // The fields every definition record carries, copied from one form into another.

@@ -28,6 +28,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QtTest>
@@ -182,6 +183,8 @@ private slots:
     void sortingLevelsFollowTheKeys();
     void colorsOfControlAndCurrentCell();
     void columnsPageEditsTheColumns();
+    void definitionsKeepTheirWidths_data();
+    void definitionsKeepTheirWidths();
     void fontsPageWritesTheChangedAttributes_data();
     void fontsPageWritesTheChangedAttributes();
     void fontsOfSeveralControlsAndAMalformedSize();
@@ -485,6 +488,65 @@ void TestPropertyPages::columnsPageEditsTheColumns()
     reloaded.setModified(false);
     QVERIFY(again.applyAll());
     QVERIFY(!reloaded.isModified());
+}
+
+void TestPropertyPages::definitionsKeepTheirWidths_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("baseUnit"); // the horizontal dialog base unit: a width unit is a quarter of it
+    for (const char* file : {"BestellungGrid", "BestellungDetailsGrid", "BestellungTotalGrid"}) {
+        for (const int unit : {7, 8}) {
+            QTest::addRow("%s, base unit %d", file, unit) << QString::fromLatin1(file) << unit;
+        }
+    }
+}
+
+// A shipped definition saved twice without a change keeps every width it had, the row labels (off) at 0; a
+// width set on the Columns page reads back as set, also after a save.
+void TestPropertyPages::definitionsKeepTheirWidths()
+{
+    QFETCH(QString, file);
+    QFETCH(int, baseUnit);
+    StopGridEngine();
+    platform_->system.baseX = static_cast<std::uint16_t>(baseUnit);
+    QVERIFY(StartGridEngine(platform_->Services()));
+    QFile in(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../../resources/grids/%1.tbl").arg(file));
+    QVERIFY(in.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(in.readAll());
+    const auto widths = [](const QString& definition) {
+        static const QRegularExpression width(QStringLiteral("(\\bWidth |\nLabelWidth = )([-0-9.e]+)"));
+        QStringList found;
+        for (auto m = width.globalMatch(definition); m.hasNext();) {
+            found << m.next().captured(2);
+        }
+        return found;
+    };
+    QVERIFY(widths(text).size() > 3);
+    QVERIFY(widths(text).contains(QStringLiteral("0.0")));
+    const auto definition = PropertyBag::fromText(text);
+    QVERIFY(definition);
+    PropertyBag saved = *definition;
+    for (int save = 0; save < 2; ++save) {
+        CTabulonCtrl ctrl(nullptr, &saved);
+        ctrl.setAmbientUserMode(false);
+        QCOMPARE(ctrl.ColumnSet().Item(-5).Width(), 0.0f);
+        saved = ctrl.saveState();
+        QCOMPARE(widths(saved.toText()), widths(text));
+    }
+
+    CTabulonCtrl ctrl(nullptr, &saved);
+    ctrl.setAmbientUserMode(false);
+    PropertyPagesDialog dialog({&ctrl});
+    auto* columns = static_cast<CColInfoPropPage*>(dialog.page(QStringLiteral("Columns")));
+    columns->editCell(1, 2, QStringLiteral("465"));
+    QVERIFY(dialog.applyAll());
+    QCOMPARE(ctrl.ColumnSet().Item(1).Width(), 465.0f);
+    const PropertyBag edited = ctrl.saveState();
+    CTabulonCtrl reloaded(nullptr, &edited);
+    reloaded.setAmbientUserMode(false);
+    PropertyPagesDialog again({&reloaded});
+    QCOMPARE(static_cast<CColInfoPropPage*>(again.page(QStringLiteral("Columns")))->cellText(1, 2),
+             QStringLiteral("465"));
 }
 
 void TestPropertyPages::fontsPageWritesTheChangedAttributes_data()
