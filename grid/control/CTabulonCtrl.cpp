@@ -555,8 +555,10 @@ void CTabulonCtrl::OnOcmCommand(std::uint16_t code)
     }
     case TBN_BEFOREINSERTROW: {
         const qint32 r = row();
-        emit BeforeInsertRow(r, &status);
-        if (status == 0 && IsWindow(g.hwnd()) && !binding_->beforeInsertRow(r)) {
+        // The container hears only of an insert that a bound model can take.
+        if (binding_->beforeInsertRow(r)) {
+            emit BeforeInsertRow(r, &status);
+        } else {
             status = 1;
         }
         reply();

@@ -268,12 +268,17 @@ void TestModelBinding::newRowsOnlyAtTheEnd()
     Articles model;
     ctrl_->setDataSource(&model);
     const CTabulon& g = ctrl_->grid();
+    std::vector<qint32> asked; // the container hears only of an insert that can be done
+    connect(ctrl_.get(), &CTabulonCtrl::BeforeInsertRow, this,
+            [&asked](qint32 row, qint32*) { asked.push_back(row); });
     g.send(TBM_SETTARGET, 0, 1);
     g.send(TBM_INSERTROW, 0, 0);
     QCOMPARE(rows(), 4); // refused in the middle
+    QCOMPARE(asked, std::vector<qint32>{});
     g.send(TBM_SETTARGET, 0, -2);
     g.send(TBM_INSERTROW, 0, 0);
     QCOMPARE(rows(), 5);
+    QCOMPARE(asked, std::vector<qint32>{4});
     editNr(4, "50");
     moveTo(0);
     QCOMPARE(model.rowCount(), 5);
