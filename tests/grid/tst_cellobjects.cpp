@@ -546,9 +546,7 @@ void TestCellObjects::selectedCellIsAOneCellBlock()
     cells.SetSelectType(1);
     QCOMPARE(cells.SelectType(), qint16{1});
     CellBlock probe;
-    if (ctrl_->grid().send(TBM_GETSELBLOCK, 0, &probe) == TBERR_UNKNOWNMSG) {
-        QSKIP("the engine's selection messages are still to come");
-    }
+    QVERIFY(ctrl_->grid().send(TBM_GETSELBLOCK, 0, &probe) != TBERR_UNKNOWNMSG);
     cells.Item(2, 1).SetSelected(true);
     QVERIFY(cells.Item(2, 1).Selected());
     QVERIFY(!cells.Item(2, 2).Selected());
@@ -605,9 +603,7 @@ void TestCellObjects::editorThroughTheCurrentCell()
     cur.SetColumn(kPrice);
     QVERIFY(!cur.EditValue().isValid()); // no editor open
     cur.BeginEdit();
-    if (ctrl_->grid().send(TBM_GETEDITHWND) == 0) {
-        QSKIP("the grid window hosts no editor here");
-    }
+    QVERIFY(ctrl_->grid().send(TBM_GETEDITHWND) != 0);
     QCOMPARE(cur.EditValue(), QVariant(3.5));
     QCOMPARE(cur.SetEditValue(QStringLiteral("zwölf")), CellStatus::NotConvertible);
     QCOMPARE(cur.SetEditValue(12.75), CellStatus::Stored);

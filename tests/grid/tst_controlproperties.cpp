@@ -186,9 +186,7 @@ void TestControlProperties::readByNameAndByIdAgree()
     QFETCH(QString, otherCase);
     QFETCH(QVariant, value);
     QFETCH(UINT, probe);
-    if (!EngineAnswers(ctrl_->grid(), probe)) {
-        QSKIP("the engine does not answer this property's getter yet");
-    }
+    QVERIFY2(EngineAnswers(ctrl_->grid(), probe), "the engine does not answer this property's getter");
     const DispatchTable& table = ControlDispatch();
     const auto id = table.idOfName(name);
     QVERIFY(id);
@@ -268,9 +266,7 @@ void TestControlProperties::presentValueSendsNothing()
     QFETCH(QString, name);
     QFETCH(QVariant, value);
     QFETCH(UINT, probe);
-    if (!EngineAnswers(ctrl_->grid(), probe)) {
-        QSKIP("the engine does not answer this property's getter yet");
-    }
+    QVERIFY2(EngineAnswers(ctrl_->grid(), probe), "the engine does not answer this property's getter");
     MessageLog log(ctrl_->grid().hwnd());
     QSignalSpy changed(ctrl_.get(), &CTabulonCtrl::propertyChanged);
     ctrl_->setModified(false);
@@ -304,9 +300,7 @@ void TestControlProperties::styleAndOptionBitsReachTheEngine()
     ctrl_->setVirtualMemType(0);
     QVERIFY(!g.styleBit(TBS_VIRTUALMEM));
 
-    if (!EngineAnswers(g, TBM_SETOPTIONS)) {
-        QSKIP("the engine does not take the option word yet");
-    }
+    QVERIFY2(EngineAnswers(g, TBM_SETOPTIONS), "the engine does not take the option word");
     ctrl_->setAllowPaintCellEvent(true);
     QVERIFY(g.optionBit(TBO_PAINTCELL));
     ctrl_->setVertSplitPane(true);
@@ -329,9 +323,7 @@ void TestControlProperties::scrollBarSettings()
     QFETCH(bool, styleBit);
     QFETCH(bool, optionBit);
     const CTabulon& g = ctrl_->grid();
-    if (!EngineAnswers(g, TBM_SETOPTIONS)) {
-        QSKIP("the engine does not take the option word yet");
-    }
+    QVERIFY2(EngineAnswers(g, TBM_SETOPTIONS), "the engine does not take the option word");
     ctrl_->setHorzScrollBar(static_cast<qint16>(value));
     ctrl_->setVertScrollBar(static_cast<qint16>(value));
     QCOMPARE(g.styleBit(TBS_HSCROLLBARS), styleBit);
@@ -343,9 +335,8 @@ void TestControlProperties::scrollBarSettings()
 void TestControlProperties::paneSizes()
 {
     const CTabulon& g = ctrl_->grid();
-    if (!EngineAnswers(g, TBM_GETLEFTPANEWIDTH) || !EngineAnswers(g, TBM_SETOPTIONS)) {
-        QSKIP("the engine does not answer the pane sizes yet");
-    }
+    QVERIFY2(EngineAnswers(g, TBM_GETLEFTPANEWIDTH) && EngineAnswers(g, TBM_SETOPTIONS),
+             "the engine does not answer the pane sizes");
     ctrl_->resize(400, 300);
     ctrl_->setVertSplitPane(true);
     ctrl_->setHorzSplitPane(true);
