@@ -153,6 +153,7 @@ private slots:
     void directReadServesTheCache();
     void scrollBarShowsThePlaceInTheData_data();
     void scrollBarShowsThePlaceInTheData();
+    void tableResetWhileTheEditedCellComesIntoView();
 };
 
 void TestVirtualRows::readyFillsTheShownRows()
@@ -615,6 +616,25 @@ void TestVirtualRows::scrollBarShowsThePlaceInTheData()
     QVERIFY2(std::abs(bar().pos - endPos(whole)) <= 1,
              qPrintable(QStringLiteral("%1 / %2").arg(bar().pos).arg(endPos(whole))));
     QVERIFY(bar().pos >= 0 && bar().pos <= bar().maximum);
+}
+
+// The cell to edit is the partly shown last row: bringing it into view asks the owner for a row, and the
+// owner resets the table there. No editor opens on a column the table no longer has.
+void TestVirtualRows::tableResetWhileTheEditedCellComesIntoView()
+{
+    VmGrid t(1000, TBS_VIRTUALMEM | TBS_EDIT);
+    Send(t.grid, TBM_VMREADY, 1, 0);
+    QVERIFY(t.Whole() < t.Capacity());
+    Send(t.grid, TBM_SETCURCELL, 0, t.Capacity() - 1);
+    t.requests.clear();
+    t.inside = [&t](UINT, RowRequest&) {
+        Send(t.grid, TBM_RESETTABLE);
+        return false;
+    };
+    QVERIFY(Send(t.grid, TBM_EDITCOMMAND, 1) < 0);
+    QVERIFY(!t.requests.empty());
+    QCOMPARE(Send(t.grid, TBM_GETCOLCOUNT), LRESULT{0});
+    QCOMPARE(Send(t.grid, TBM_GETEDITHWND), LRESULT{0});
 }
 
 QTEST_GUILESS_MAIN(TestVirtualRows)
