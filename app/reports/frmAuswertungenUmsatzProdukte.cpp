@@ -175,11 +175,12 @@ void frmAuswertungenUmsatzProdukte::FormatGrid()
 {
     const QString betrag = QStringLiteral("0.00 ") + core::SystemEinstellungen.txt_Currency;
     auto* grid = ui->ArtikelGruppenDetailsGrid;
-    grid->SetColumn(0, QStringLiteral("Produkt / Gruppe"), 2800, Qt::AlignLeft);
+    // The widths leave room for the heading "Mehrwertsteuer" and for the scroll bar of a long list.
+    grid->SetColumn(0, QStringLiteral("Produkt / Gruppe"), 2300, Qt::AlignLeft);
     grid->SetColumn(1, QStringLiteral("Menge"), 700, Qt::AlignHCenter);
     grid->SetColumn(2, QStringLiteral("Währung"), 900, Qt::AlignLeft);
     grid->SetColumn(3, QStringLiteral("Umsatz"), 1500, Qt::AlignRight, betrag);
-    grid->SetColumn(4, QStringLiteral("Mehrwertsteuer"), 1200, Qt::AlignRight, betrag);
+    grid->SetColumn(4, QStringLiteral("Mehrwertsteuer"), 1600, Qt::AlignRight, betrag);
 }
 
 void frmAuswertungenUmsatzProdukte::cmdPrint_Click()

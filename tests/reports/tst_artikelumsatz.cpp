@@ -12,9 +12,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 
 using rwtest::Order;
@@ -254,6 +257,19 @@ private slots:
                                       "X01=1/7.00 CHF"}));
         QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), QStringLiteral("72.00"));
         QCOMPARE(Child<QLabel>("lbl_MwstTotalPreis")->text(), QStringLiteral("5.14"));
+        // At the window's opening size the list shows its last column whole, its heading too, also when a
+        // longer list brings its scroll bar.
+        auto* grid = Child<forms::ListGrid>("ArtikelGruppenDetailsGrid");
+        const int last = grid->model()->columnCount() - 1;
+        const QString heading = grid->model()->headerData(last, Qt::Horizontal).toString();
+        const int margin =
+            grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+        QVERIFY(grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 2 * margin <=
+                grid->columnWidth(last));
+        const int room =
+            grid->viewport()->width() -
+            (grid->verticalScrollBar()->isVisible() ? 0 : grid->verticalScrollBar()->sizeHint().width());
+        QVERIFY(grid->columnViewportPosition(last) + grid->columnWidth(last) <= room);
         Child<QRadioButton>("opt_Kategorien")->click();
         QCOMPARE(Rows(), (QStringList{"Getränke=1/5.00 CHF", "Pizza=5/55.00 CHF"}));
         QCOMPARE(Child<QLabel>("lbl_UmsatzTotalPreis")->text(), QStringLiteral("60.00"));
