@@ -395,11 +395,6 @@ LRESULT RemoveColumnsFrom(std::uint16_t first)
 
 } // namespace
 
-std::uint16_t ColumnCount()
-{
-    return static_cast<std::uint16_t>(Cols().size());
-}
-
 bool PlainColumn(WPARAM wParam, std::uint16_t& column)
 {
     std::uint16_t c = LOWORD(wParam);

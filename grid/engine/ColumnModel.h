@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/ColumnDefinition.h"
+#include "engine/GridEngine.h"
 #include "engine/GridInstance.h"
 #include "engine/Win.h"
 
@@ -17,7 +18,10 @@ struct ColumnRefUse {
     bool allowAppend = false; // 0xFFFE, a new column at the end
 };
 
-std::uint16_t ColumnCount();
+inline std::uint16_t ColumnCount()
+{
+    return static_cast<std::uint16_t>(Inst().cols.columns.size());
+}
 // A plain column index: -1 (0xFFFF) is the last column; false for anything out of range.
 bool PlainColumn(WPARAM wParam, std::uint16_t& column);
 // Resolves the reference in the low two bits of wParam (moving the target with bits 0x4 and 0x8 unless

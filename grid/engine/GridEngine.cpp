@@ -14,21 +14,48 @@
 #include "engine/WindowLife.h"
 #include "engine/WindowTable.h"
 
-#include <array>
-#include <memory>
-
 namespace tabulon {
+
+namespace detail {
+EngineContext engineContext;
+} // namespace detail
 
 namespace {
 
-EngineContext context;
+EngineContext& context = detail::engineContext;
 ModuleState moduleState;
 
-// The lock stack: the instance that was current before each nested lock, and the one in use now. Holding
-// the blocks here keeps a block in memory while a message works on it, even when the owner frees it.
-std::array<std::shared_ptr<GridInstance>, kMaxNesting> lockStack;
+// The depth of nested locks. Each lock pins its block, which keeps the block in memory while a message works
+// on it, even when the owner frees it.
 int lockDepth = 0;
-std::shared_ptr<GridInstance> currentHold;
+
+// Said once the nesting limit is reached; out of the way of the message path.
+[[gnu::noinline, gnu::cold]] void SayNestingExceeded()
+{
+    Resources& r = *Platform().resources;
+    const std::string caption(Utf8Prefix(r.LoadString(201), 79));
+    const std::string text(Utf8Prefix(r.LoadString(209), 79));
+    Platform().messageBox->Show(0, text, caption, MB_ICONERROR);
+}
+
+// Locks the block of the current window (the handle in its first extra word).
+bool LockBlock(HBLOCK handle)
+{
+    if (lockDepth >= kMaxNesting) [[unlikely]] {
+        SayNestingExceeded();
+        return false;
+    }
+    if (handle == 0) {
+        return false;
+    }
+    GridInstance* block = PinInstanceBlock(handle);
+    if (!block) {
+        return false;
+    }
+    ++lockDepth;
+    context.instance = block;
+    return true;
+}
 
 LRESULT HandleAttachMessage(WPARAM wParam, LPARAM lParam)
 {
@@ -161,7 +188,8 @@ LRESULT OnSetFont(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// Kept apart from the procedure, so that the API messages' path stays short.
+[[gnu::noinline]] LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_NCCREATE:
@@ -273,19 +301,9 @@ LRESULT GridDefaultMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 } // namespace
 
-EngineContext& Ctx()
-{
-    return context;
-}
-
 ModuleState& Module()
 {
     return moduleState;
-}
-
-GridInstance& Inst()
-{
-    return *context.instance;
 }
 
 int NestingDepth()
@@ -424,25 +442,7 @@ bool NeedsInstanceLock(UINT message)
 
 bool LockInstance()
 {
-    if (lockDepth >= kMaxNesting) {
-        Resources& r = *Platform().resources;
-        const std::string caption(Utf8Prefix(r.LoadString(201), 79));
-        const std::string text(Utf8Prefix(r.LoadString(209), 79));
-        Platform().messageBox->Show(0, text, caption, MB_ICONERROR);
-        return false;
-    }
-    const auto handle = static_cast<HBLOCK>(GetWindowLong(context.window, 0));
-    if (handle == 0) {
-        return false;
-    }
-    std::shared_ptr<GridInstance> block = LockInstanceBlock(handle);
-    if (!block) {
-        return false;
-    }
-    lockStack[static_cast<std::size_t>(lockDepth++)] = std::move(currentHold);
-    currentHold = std::move(block);
-    context.instance = currentHold.get();
-    return true;
+    return LockBlock(static_cast<HBLOCK>(GetWindowLong(context.window, 0)));
 }
 
 void UnlockInstance()
@@ -450,8 +450,8 @@ void UnlockInstance()
     if (lockDepth == 0) {
         return;
     }
-    currentHold = std::move(lockStack[static_cast<std::size_t>(--lockDepth)]);
-    context.instance = currentHold.get();
+    --lockDepth;
+    context.instance = UnpinInstanceBlock();
 }
 
 bool CurrentWindowAlive()
@@ -462,19 +462,24 @@ bool CurrentWindowAlive()
 LRESULT GridWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     const HWND savedWindow = context.window;
+    std::uint32_t style = 0;
+    std::int32_t block = 0;
+    GetWindowWords(hwnd, style, block);
     context.window = hwnd;
-    context.style = hwnd ? static_cast<std::uint32_t>(GetWindowLong(hwnd, GWL_STYLE)) : 0;
+    context.style = style;
 
     // The grid's scroll bars are children of its own; the standard window scroll bars are never shown.
-    if ((context.style & (TBS_HSCROLLBARS | TBS_VSCROLLBARS)) && GetWindowLong(hwnd, 0) != 0 &&
-        message != WM_STYLECHANGED) {
+    if ((context.style & (TBS_HSCROLLBARS | TBS_VSCROLLBARS)) && block != 0 && message != WM_STYLECHANGED) {
         context.style &= ~(TBS_HSCROLLBARS | TBS_VSCROLLBARS);
         SetWindowLong(hwnd, GWL_STYLE, static_cast<std::int32_t>(context.style));
     }
 
+    // API numbers, nearly every message, are told apart here; the standard messages ask the full list.
+    const bool api = IsApiMessage(message);
+    const bool attach = moduleState.attachMessage != 0 && message == moduleState.attachMessage;
     bool locked = false;
-    if (NeedsInstanceLock(message)) {
-        if (!LockInstance()) {
+    if (api ? !attach : NeedsInstanceLock(message)) {
+        if (!LockBlock(static_cast<HBLOCK>(block))) {
             context.window = savedWindow;
             context.style =
                 savedWindow ? static_cast<std::uint32_t>(GetWindowLong(savedWindow, GWL_STYLE)) : 0;
@@ -483,8 +488,8 @@ LRESULT GridWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         locked = true;
     }
 
-    const LRESULT result = IsApiMessage(message) ? GridApiDispatch(message, wParam, lParam)
-                                                 : GridDefaultMessage(hwnd, message, wParam, lParam);
+    const LRESULT result =
+        api ? GridApiDispatch(message, wParam, lParam) : GridDefaultMessage(hwnd, message, wParam, lParam);
     if (locked) {
         UnlockInstance();
     }

@@ -14,7 +14,6 @@
 namespace tabulon {
 
 constexpr const char* kGridClassName = "ZKRuror32";
-constexpr int kMaxNesting = 99;
 constexpr std::uint16_t kEngineVersion = 788;
 
 // Valid only while a message is processed.
@@ -56,11 +55,23 @@ struct ModuleState {
     bool started = false;
 };
 
-EngineContext& Ctx();
+namespace detail {
+// The context of the message being processed, reached through Ctx() and Inst(): every handler asks for it
+// many times, so the accessors are inline.
+extern EngineContext engineContext;
+} // namespace detail
+
+inline EngineContext& Ctx()
+{
+    return detail::engineContext;
+}
 ModuleState& Module();
 
 // The current instance; only handlers call it, and they run with an instance locked.
-GridInstance& Inst();
+inline GridInstance& Inst()
+{
+    return *detail::engineContext.instance;
+}
 
 // Module start: non-zero on success, 0 when a class could not be registered.
 int GridEngineInit(HMODULE module);

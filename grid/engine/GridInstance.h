@@ -275,6 +275,56 @@ struct GridInstance {
 HBLOCK AllocateInstanceBlock();
 std::shared_ptr<GridInstance> LockInstanceBlock(HBLOCK handle);
 bool FreeInstanceBlock(HBLOCK handle);
+
+// Messages nest up to this depth, each holding the block it works on.
+constexpr int kMaxNesting = 99;
+
+namespace detail {
+// The blocks messages hold, innermost last; every message to a grid pins and unpins one, so the common case
+// (the block looked up last) is decided inline.
+struct PinnedBlocks {
+    std::array<GridInstance*, kMaxNesting> blocks{};
+    int count = 0;
+    bool freedWhilePinned = false; // blocks wait to be let go
+};
+extern PinnedBlocks pinned;
+extern HBLOCK lastHandle;
+extern GridInstance* lastInstance;
+GridInstance* LookUpBlock(HBLOCK handle);
+void ReleaseUnheld();
+} // namespace detail
+
+// The blocks messages work on, innermost last: pinning one is what keeps it in memory when it is freed
+// meanwhile. Null for an unknown handle, or when kMaxNesting blocks are pinned (nothing pinned).
+inline GridInstance* PinInstanceBlock(HBLOCK handle)
+{
+    detail::PinnedBlocks& p = detail::pinned;
+    if (p.count == kMaxNesting) {
+        return nullptr;
+    }
+    GridInstance* block =
+        handle != 0 && handle == detail::lastHandle ? detail::lastInstance : detail::LookUpBlock(handle);
+    if (block) {
+        p.blocks[static_cast<std::size_t>(p.count++)] = block;
+    }
+    return block;
+}
+
+// Lets go of the innermost pin (a freed block goes once no message holds it); the block pinned before it,
+// or null.
+inline GridInstance* UnpinInstanceBlock()
+{
+    detail::PinnedBlocks& p = detail::pinned;
+    if (p.count == 0) {
+        return nullptr;
+    }
+    --p.count;
+    if (p.freedWhilePinned) [[unlikely]] {
+        detail::ReleaseUnheld();
+    }
+    return p.count == 0 ? nullptr : p.blocks[static_cast<std::size_t>(p.count - 1)];
+}
+
 std::size_t LiveInstanceBlocks();
 
 // Layout snapshots: instance blocks that belong to no window until a window takes one over. Taking one

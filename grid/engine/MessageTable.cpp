@@ -271,17 +271,14 @@ constexpr MessageEntry kTable[] = {
 constexpr UINT kFirst = WM_USER;
 constexpr UINT kLast = WM_USER + 270;
 
-const std::array<const MessageEntry*, kLast - kFirst + 1>& Index()
-{
-    static const auto index = [] {
-        std::array<const MessageEntry*, kLast - kFirst + 1> a{};
-        for (const MessageEntry& e : kTable) {
-            a[e.number - kFirst] = &e;
-        }
-        return a;
-    }();
-    return index;
-}
+// The table's rows by message number, built by the compiler.
+constexpr auto kIndex = [] {
+    std::array<const MessageEntry*, kLast - kFirst + 1> a{};
+    for (const MessageEntry& e : kTable) {
+        a[e.number - kFirst] = &e;
+    }
+    return a;
+}();
 
 } // namespace
 
@@ -295,7 +292,7 @@ const MessageEntry* FindMessage(UINT number)
     if (number < kFirst || number > kLast) {
         return nullptr;
     }
-    return Index()[number - kFirst];
+    return kIndex[number - kFirst];
 }
 
 MessageHandler FindHandler(UINT number)

@@ -55,6 +55,7 @@ struct WindowRecord {
     int controlId = 0;
     std::vector<std::uint8_t> extra;
     WindowProc proc;
+    PlainWindowProc plainProc = nullptr; // the procedure's address when it is a plain function
     WindowServices* services = nullptr;
     bool destroying = false;
 };
@@ -73,19 +74,19 @@ std::map<HWND, std::shared_ptr<WindowRecord>>& Windows()
 
 HWND nextWindowId = 0x100;
 
+void SetProc(WindowRecord& rec, WindowProc proc)
+{
+    const PlainWindowProc* plain = proc.target<PlainWindowProc>();
+    rec.plainProc = plain ? *plain : nullptr;
+    rec.proc = std::move(proc);
+}
+
 // The window looked up last: messages come in runs to one window, and each reads its record several times.
 HWND lastWindow = 0;
 WindowRecord* lastRecord = nullptr;
 
-// A window's record while it is in the table, without holding it.
-WindowRecord* FindRaw(HWND hwnd)
+[[gnu::noinline]] WindowRecord* LookUp(HWND hwnd)
 {
-    if (hwnd == 0) {
-        return nullptr;
-    }
-    if (hwnd == lastWindow) {
-        return lastRecord;
-    }
     auto& w = Windows();
     auto it = w.find(hwnd);
     if (it == w.end()) {
@@ -94,6 +95,15 @@ WindowRecord* FindRaw(HWND hwnd)
     lastWindow = hwnd;
     lastRecord = it->second.get();
     return lastRecord;
+}
+
+// A window's record while it is in the table, without holding it.
+inline WindowRecord* FindRaw(HWND hwnd)
+{
+    if (hwnd == 0) {
+        return nullptr;
+    }
+    return hwnd == lastWindow ? lastRecord : LookUp(hwnd);
 }
 
 std::shared_ptr<WindowRecord> Find(HWND hwnd)
@@ -159,7 +169,7 @@ HWND CreateWindowEx(std::string_view className, std::string_view text, std::uint
     rec->parent = parent;
     rec->controlId = controlId;
     rec->extra.assign(static_cast<std::size_t>(cls->second.extraBytes), 0);
-    rec->proc = cls->second.proc;
+    SetProc(*rec, cls->second.proc);
     rec->services = services;
     Windows().emplace(rec->hwnd, rec);
 
@@ -225,12 +235,16 @@ bool IsWindow(HWND hwnd)
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    auto rec = Find(hwnd);
+    const WindowRecord* rec = FindRaw(hwnd);
     if (!rec) {
         return 0;
     }
-    // The record stays alive for the length of the call even when the procedure destroys its window.
-    WindowProc proc = rec->proc;
+    // The procedure is called through a copy (of its address, or of the whole procedure object), which stays
+    // valid when the call destroys the window or replaces its procedure.
+    if (const PlainWindowProc plain = rec->plainProc) {
+        return plain(hwnd, message, wParam, lParam);
+    }
+    const WindowProc proc = rec->proc;
     return proc(hwnd, message, wParam, lParam);
 }
 
@@ -259,7 +273,7 @@ WindowProc SetWindowProc(HWND hwnd, WindowProc proc)
         return {};
     }
     WindowProc old = std::move(rec->proc);
-    rec->proc = std::move(proc);
+    SetProc(*rec, std::move(proc));
     return old;
 }
 
@@ -288,6 +302,21 @@ std::int32_t GetWindowLong(HWND hwnd, int index)
     return v;
 }
 
+bool GetWindowWords(HWND hwnd, std::uint32_t& style, std::int32_t& firstWord)
+{
+    style = 0;
+    firstWord = 0;
+    const WindowRecord* rec = FindRaw(hwnd);
+    if (!rec) {
+        return false;
+    }
+    style = rec->style;
+    if (rec->extra.size() >= 4) {
+        std::memcpy(&firstWord, rec->extra.data(), 4);
+    }
+    return true;
+}
+
 std::int32_t SetWindowLong(HWND hwnd, int index, std::int32_t value)
 {
     WindowRecord* rec = FindRaw(hwnd);
@@ -310,32 +339,32 @@ std::int32_t SetWindowLong(HWND hwnd, int index, std::int32_t value)
 
 HWND GetParent(HWND hwnd)
 {
-    auto rec = Find(hwnd);
+    const WindowRecord* rec = FindRaw(hwnd);
     return rec && IsWindow(rec->parent) ? rec->parent : 0;
 }
 
 std::string GetClassName(HWND hwnd)
 {
-    auto rec = Find(hwnd);
+    const WindowRecord* rec = FindRaw(hwnd);
     return rec ? rec->className : std::string();
 }
 
 std::string GetWindowText(HWND hwnd)
 {
-    auto rec = Find(hwnd);
+    const WindowRecord* rec = FindRaw(hwnd);
     return rec ? rec->text : std::string();
 }
 
 void SetWindowText(HWND hwnd, std::string_view text)
 {
-    if (auto rec = Find(hwnd)) {
+    if (WindowRecord* rec = FindRaw(hwnd)) {
         rec->text = std::string(text);
     }
 }
 
 int GetDlgCtrlID(HWND hwnd)
 {
-    auto rec = Find(hwnd);
+    const WindowRecord* rec = FindRaw(hwnd);
     return rec ? rec->controlId : 0;
 }
 
@@ -351,7 +380,7 @@ HWND GetDlgItem(HWND parent, int controlId)
 
 WindowServices& Services(HWND hwnd)
 {
-    auto rec = Find(hwnd);
+    const WindowRecord* rec = FindRaw(hwnd);
     return rec && rec->services ? *rec->services : nullServices;
 }
 

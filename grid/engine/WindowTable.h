@@ -13,6 +13,7 @@
 namespace tabulon {
 
 using WindowProc = std::function<LRESULT(HWND, UINT, WPARAM, LPARAM)>;
+using PlainWindowProc = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct WindowClass {
     std::string name;
@@ -48,6 +49,9 @@ LRESULT CallWindowProc(const WindowProc& proc, HWND hwnd, UINT message, WPARAM w
 
 // GWL_STYLE, GWL_ID, or a byte offset into the extra bytes (4 bytes read or written). 0 for anything invalid.
 std::int32_t GetWindowLong(HWND hwnd, int index);
+// The style and the first extra word (0 where the window has none) in one look-up, for the grid procedure
+// that reads both with every message. False, with both 0, for an id that names no window.
+bool GetWindowWords(HWND hwnd, std::uint32_t& style, std::int32_t& firstWord);
 std::int32_t SetWindowLong(HWND hwnd, int index, std::int32_t value);
 
 HWND GetParent(HWND hwnd);
