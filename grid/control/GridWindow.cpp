@@ -75,11 +75,6 @@ GridWindow::~GridWindow()
     }
 }
 
-LRESULT GridWindow::send(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
-}
-
 bool GridWindow::sendTranslated(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (hwnd_ == 0) {
@@ -240,6 +235,7 @@ void GridWindow::paintEvent(QPaintEvent* event)
     if (hwnd_ == 0) {
         return;
     }
+    pending_ = QRegion(pending_.intersected(rect())).subtracted(event->region()).boundingRect();
     QPainter painter(this);
     // The frame around the client area first: the widget's background, then the border style over it.
     const QRect client = clientArea();
@@ -332,11 +328,9 @@ void GridWindow::timerEvent(QTimerEvent* event)
 
 void GridWindow::InvalidateRect(HWND, const RECT* rect, bool)
 {
-    if (rect) {
-        update(ToQRect(*rect).translated(margin_, margin_));
-    } else {
-        update();
-    }
+    const QRect area = rect ? ToQRect(*rect).translated(margin_, margin_) : this->rect();
+    pending_ = pending_.united(area.intersected(this->rect()));
+    update(area);
 }
 
 void GridWindow::ValidateRect(HWND, const RECT*)
@@ -346,7 +340,12 @@ void GridWindow::ValidateRect(HWND, const RECT*)
 
 void GridWindow::UpdateWindow(HWND)
 {
-    repaint();
+    // Only what is still to be painted, and nothing when nothing is: the engine asks for this after most
+    // changes, and a whole grid painted each time would cost more than the change itself.
+    pending_ = pending_.intersected(rect());
+    if (!pending_.isEmpty()) {
+        repaint(pending_);
+    }
 }
 
 void GridWindow::RedrawWindow(HWND)
@@ -356,7 +355,14 @@ void GridWindow::RedrawWindow(HWND)
 
 void GridWindow::ScrollWindow(HWND, int dx, int dy, const RECT* rect)
 {
-    scroll(dx, dy, rect ? ToQRect(*rect).translated(margin_, margin_).intersected(clientArea()) : clientArea());
+    const QRect area =
+        rect ? ToQRect(*rect).translated(margin_, margin_).intersected(clientArea()) : clientArea();
+    // What was still to be painted moves with the contents; the strip the scroll uncovers is to be painted.
+    const QRect moved = pending_.intersected(area).translated(dx, dy).intersected(area);
+    const QRect outside = QRegion(pending_).subtracted(area).boundingRect();
+    const QRect uncovered = QRegion(area).subtracted(area.translated(dx, dy)).boundingRect();
+    pending_ = moved.united(outside).united(uncovered);
+    scroll(dx, dy, area);
 }
 
 DeviceContext* GridWindow::BeginPaint(HWND, RECT* invalid)
@@ -388,6 +394,7 @@ DeviceContext* GridWindow::GetMeasureDC(HWND)
 void GridWindow::FrameChanged(HWND)
 {
     updateFrame();
+    pending_ = rect();
     update();
 }
 

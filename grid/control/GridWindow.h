@@ -4,7 +4,9 @@
 
 #include "engine/Platform.h"
 #include "engine/Win.h"
+#include "engine/WindowTable.h"
 
+#include <QRect>
 #include <QWidget>
 
 #include <map>
@@ -26,7 +28,10 @@ public:
 
     // The engine window; 0 once it is destroyed (the widget then deletes itself later).
     HWND hwnd() const { return hwnd_; }
-    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    LRESULT send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+    {
+        return hwnd_ ? SendMessage(hwnd_, message, wParam, lParam) : 0;
+    }
 
     // Virtual-key code of a Qt key (0 when it has none).
     static std::uint32_t VirtualKeyFor(int qtKey);
@@ -100,6 +105,7 @@ private:
     bool defaulted_ = false;
     QPainterDeviceContext* paintContext_ = nullptr;
     QRect paintRect_;
+    QRect pending_; // around what was invalidated and is not painted yet
     int margin_ = 0;
     std::unique_ptr<QFontMeasureContext> measure_;
     std::map<int, UINT> timers_; // Qt timer id -> engine timer id

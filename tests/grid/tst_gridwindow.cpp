@@ -42,6 +42,22 @@ private:
     WindowProc engine_;
 };
 
+// Records the areas of the paint events a widget receives.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* widget) { widget->installEventFilter(this); }
+    std::vector<QRect> areas;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            areas.push_back(static_cast<QPaintEvent*>(event)->rect());
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 class TestGridWindow : public QObject {
@@ -55,6 +71,8 @@ private slots:
     void textBeyondAsciiArrivesAsCodePoints();
     void resizeBecomesSize();
     void paintGoesThroughTheQPainterDeviceContext();
+    void updateWindowPaintsOnlyWhatIsPending_data();
+    void updateWindowPaintsOnlyWhatIsPending();
     void gridDestroyedInsideAKeyIsDeletedLater();
     void widgetDestructionDestroysTheEngineWindow();
 
@@ -154,6 +172,39 @@ void TestGridWindow::paintGoesThroughTheQPainterDeviceContext()
     QCOMPARE(image.pixelColor(40, 30), QColor(0, 0, 255));
     QCOMPARE(image.pixelColor(40, 8), QColor(255, 255, 255));
     QVERIFY(Services(w.hwnd()).BeginPaint(w.hwnd(), nullptr) == nullptr); // only inside a paint pass
+}
+
+void TestGridWindow::updateWindowPaintsOnlyWhatIsPending_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QRect>("painted"); // empty: nothing is painted
+    QTest::newRow("one cell invalidated") << "cell" << QRect(20, 10, 30, 16);
+    QTest::newRow("nothing pending") << "none" << QRect();
+    QTest::newRow("scrolled up by a row") << "scroll" << QRect(0, 60, 120, 20);
+}
+
+void TestGridWindow::updateWindowPaintsOnlyWhatIsPending()
+{
+    QFETCH(QString, change);
+    QFETCH(QRect, painted);
+    GridWindow w(nullptr, owner_->hwnd(), 0);
+    w.resize(120, 80);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCoreApplication::processEvents();
+    PaintLog log(&w);
+    if (change == "cell") {
+        const RECT cell{20, 10, 50, 26};
+        w.InvalidateRect(w.hwnd(), &cell, false);
+    } else if (change == "scroll") {
+        w.ScrollWindow(w.hwnd(), 0, -20, nullptr);
+    }
+    w.UpdateWindow(w.hwnd());
+    if (painted.isEmpty()) {
+        QVERIFY(log.areas.empty());
+    } else {
+        QCOMPARE(log.areas, std::vector<QRect>{painted});
+    }
 }
 
 void TestGridWindow::gridDestroyedInsideAKeyIsDeletedLater()
