@@ -112,6 +112,9 @@ void BM_ProduktPick(benchmark::State& state)
             g_form->ClearBestellungMaske();
         }
         QApplication::processEvents();
+        // The editors that closed are deleted, as the program's event loop deletes them between two clicks
+        // (a click sent by QTest outside an event loop leaves them waiting).
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first);
         QApplication::processEvents(); // the line and the totals painted

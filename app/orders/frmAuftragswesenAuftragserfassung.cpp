@@ -421,7 +421,11 @@ void frmAuftragswesenAuftragserfassung::CalculateTotalBestellung()
             const bool fremd = !orders::GleicherSatz(zeile.mwstSatz, satz1) &&
                                !orders::GleicherSatz(zeile.mwstSatz, satz3) &&
                                !orders::GleicherSatz(zeile.mwstSatz, 0);
-            m_BestellungGrid->CellSet().Item(row, lngColMWSt).SetForeColor(fremd ? kRot : kKeineFarbe);
+            // Written only when it changes: each write paints the cell again.
+            const tabulon::Cell satz = m_BestellungGrid->CellSet().Item(row, lngColMWSt);
+            if (const qint32 farbe = fremd ? kRot : kKeineFarbe; satz.ForeColor() != farbe) {
+                satz.SetForeColor(farbe);
+            }
         }
     }
     const orders::Totals totals = orders::BerechneTotals(zeilen, satz1, satz3);
@@ -940,10 +944,13 @@ void frmAuftragswesenAuftragserfassung::ProdukteGrid_Pick()
         return;
     }
     const qint32 produktID = DataControlProdukte->Value(current, 0).toInt();
-    TakeProductLine(f, produktID, DataControlProdukte->Value(current, 1).toString(),
-                    ui->combo_ProduktAnzahl->currentText());
+    // A taken line has its product's extras listed already: the lookup that filled it listed them.
+    const bool taken = TakeProductLine(f, produktID, DataControlProdukte->Value(current, 1).toString(),
+                                       ui->combo_ProduktAnzahl->currentText());
     ui->combo_ProduktAnzahl->setCurrentIndex(0);
-    LoadExtrasOf(produktID);
+    if (!taken) {
+        LoadExtrasOf(produktID);
+    }
 }
 
 void frmAuftragswesenAuftragserfassung::ExtrasGrid_Pick()
