@@ -235,7 +235,13 @@ bool frmEinstellungenSystem::eventFilter(QObject* watched, QEvent* event)
 
 void frmEinstellungenSystem::LeaveRate(QLineEdit* field, double current)
 {
-    const std::optional<double> rate = ReadRate(field->text());
+    std::optional<double> rate = ReadRate(field->text());
+    // A rate below 0 or above 100 % would turn every order's VAT and net around; it is refused.
+    if (rate && (*rate < 0 || *rate > 100)) {
+        rate.reset();
+        forms::Message(QStringLiteral("Ungültige Eingabe"),
+                       QStringLiteral("Bitte geben Sie einen Mehrwertsteuersatz von 0 bis 100 % ein."));
+    }
     field->setText(RateText(rate.value_or(current)));
 }
 

@@ -206,17 +206,23 @@ void TestFrmEinstellungenSystem::rateField_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("8.1");
-    QTest::newRow("empty") << QString() << QStringLiteral("8.1");
-    QTest::newRow("comma") << QStringLiteral("7,68") << QStringLiteral("7.7");
-    QTest::newRow("point") << QStringLiteral("2.56") << QStringLiteral("2.6");
-    QTest::newRow("whole") << QStringLiteral("10") << QStringLiteral("10.0");
+    QTest::addColumn<bool>("told"); // the refusal is said
+    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("8.1") << false;
+    QTest::newRow("empty") << QString() << QStringLiteral("8.1") << false;
+    QTest::newRow("comma") << QStringLiteral("7,68") << QStringLiteral("7.7") << false;
+    QTest::newRow("point") << QStringLiteral("2.56") << QStringLiteral("2.6") << false;
+    QTest::newRow("whole") << QStringLiteral("10") << QStringLiteral("10.0") << false;
+    QTest::newRow("zero") << QStringLiteral("0") << QStringLiteral("0.0") << false;
+    QTest::newRow("hundred") << QStringLiteral("100") << QStringLiteral("100.0") << false;
+    QTest::newRow("negative") << QStringLiteral("-5") << QStringLiteral("8.1") << true;
+    QTest::newRow("over 100") << QStringLiteral("100.5") << QStringLiteral("8.1") << true;
 }
 
 void TestFrmEinstellungenSystem::rateField()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(bool, told);
     Settings t;
     QVERIFY(t.ok);
     t.Open();
@@ -228,6 +234,12 @@ void TestFrmEinstellungenSystem::rateField()
     QTest::keyClicks(rate, typed);
     t.Control<QLineEdit>("txt_VATNummer")->setFocus(); // leaving the field
     QCOMPARE(rate->text(), shown);
+    const QList<testsupport::Question> questions = t.dialogs->Questions();
+    QCOMPARE(questions.size(), told ? 1 : 0);
+    if (told) {
+        QCOMPARE(questions.first().text,
+                 QStringLiteral("Bitte geben Sie einen Mehrwertsteuersatz von 0 bis 100 % ein."));
+    }
     QVERIFY(t.Close());
     QCOMPARE(QString::number(t.Column("dbl_MWStSatz1").toDouble(), 'f', 1), shown);
 }
