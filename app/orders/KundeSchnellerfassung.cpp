@@ -1,27 +1,12 @@
 #include "app/orders/KundeSchnellerfassung.h"
 
+#include "app/core/OrderEntrySearch.h"
+
 #include "app/masterdata/StoreFailure.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
 
 namespace orders {
-
-namespace {
-
-bool IsTelefonNummer(const QString& text)
-{
-    if (text.isEmpty() || text.size() > 15) {
-        return false;
-    }
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
-            return false;
-        }
-    }
-    return true;
-}
-
-} // namespace
 
 std::optional<qint32> SaveKundeSchnellerfassung(const masterdata::Kunde& erfassung)
 {
@@ -30,8 +15,9 @@ std::optional<qint32> SaveKundeSchnellerfassung(const masterdata::Kunde& erfassu
                        QStringLiteral("Bitte geben Sie einen Namen ein."));
         return std::nullopt;
     }
-    const QString telefon = erfassung.txt_Telefon.trimmed();
-    if (!IsTelefonNummer(telefon)) {
+    // Stored as the caller id and the telephone search read a number, so the customer is found again.
+    const QString telefon = core::NationalTelefonNummer(erfassung.txt_Telefon);
+    if (telefon.isEmpty() || telefon.size() > 15) {
         forms::Message(QStringLiteral("Ungültige Eingabe"),
                        QStringLiteral("Bitte geben Sie eine Telefonnummer aus höchstens 15 Ziffern ein."));
         return std::nullopt;
@@ -48,7 +34,7 @@ std::optional<qint32> SaveKundeSchnellerfassung(const masterdata::Kunde& erfassu
         kunde.txt_Strasse = erfassung.txt_Strasse;
         kunde.txt_PLZ = erfassung.txt_PLZ;
         kunde.txt_Ort = erfassung.txt_Ort;
-        kunde.txt_Telefon = erfassung.txt_Telefon;
+        kunde.txt_Telefon = telefon;
         kunde.txt_Zusatzinfo = erfassung.txt_Zusatzinfo;
         kunde.flag_Zusatzinfo = true;
         return masterdata::SaveKunde(kunde, -1);

@@ -2,7 +2,6 @@
 
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
-#include "app/core/modFunctions.h"
 #include "app/masterdata/modProdukte.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
@@ -74,8 +73,7 @@ void CaptureKunde(const WebBestellung& bestellung, const std::function<bool()>& 
     }
     SetText(kunden, "txt_PLZ", bestellung.plzOrt.left(5).trimmed());
     SetText(kunden, "txt_Ort", bestellung.plzOrt.mid(5).trimmed());
-    QString telefon = bestellung.telefon;
-    SetText(kunden, "txt_Telefon", core::StripNonDigits(telefon));
+    SetText(kunden, "txt_Telefon", core::NationalTelefonNummer(bestellung.telefon));
     SetText(kunden, "txt_EMail", bestellung.email);
 }
 
@@ -85,9 +83,9 @@ void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::functio
 {
     qint32 kunde = -1;
     try {
-        QString telefon = bestellung.telefon;
-        // Without digits the number matches no customer.
-        const std::optional<double> number = masterdata::TelefonNummer(core::StripNonDigits(telefon));
+        // The shop's number read as the caller id reads a call's; without digits it matches no customer.
+        const std::optional<double> number =
+            masterdata::TelefonNummer(core::NationalTelefonNummer(bestellung.telefon));
         if (number && masterdata::KundeTelefonExists(*number)) {
             const qint32 found = masterdata::GetKundenIDByTelefon(*number);
             const QString frage =

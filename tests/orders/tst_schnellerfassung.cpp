@@ -13,6 +13,7 @@ class tst_Schnellerfassung : public QObject {
 private slots:
     void refused_data();
     void refused();
+    void storesANewCustomer_data();
     void storesANewCustomer();
 };
 
@@ -45,9 +46,9 @@ void tst_Schnellerfassung::refused_data()
                                 << "0441234567"
                                 << "Fehlende Eingabe"
                                 << "Bitte geben Sie einen Namen ein.";
-    QTest::newRow("blank in the number") << "Meier"
-                                         << "12 34"
-                                         << "Ungültige Eingabe" << invalid;
+    QTest::newRow("letters in the number") << "Meier"
+                                           << "044 12a 34"
+                                           << "Ungültige Eingabe" << invalid;
     QTest::newRow("exponent") << "Meier"
                               << "1e5"
                               << "Ungültige Eingabe" << invalid;
@@ -63,6 +64,9 @@ void tst_Schnellerfassung::refused_data()
     QTest::newRow("a customer's mobile") << "Meier"
                                          << "natel"
                                          << "Ungültige Eingabe" << taken;
+    QTest::newRow("a customer's telephone, international") << "Meier"
+                                                           << "+41 44 999 00 01"
+                                                           << "Ungültige Eingabe" << taken;
 }
 
 void tst_Schnellerfassung::refused()
@@ -91,11 +95,22 @@ void tst_Schnellerfassung::refused()
     QCOMPARE(Count(QStringLiteral("tbl_Verwaltung_Kunden")), before);
 }
 
+void tst_Schnellerfassung::storesANewCustomer_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("national") << "0445556677";
+    QTest::newRow("with blanks") << "044 555 66 77";
+    QTest::newRow("+41") << "+41 44 555 66 77";
+    QTest::newRow("0041") << "0041 44 555-66-77";
+}
+
+// The number is stored as the telephone search and the caller id read it, so the customer is found again.
 void tst_Schnellerfassung::storesANewCustomer()
 {
+    QFETCH(QString, typed);
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
-    masterdata::Kunde erfassung = Erfassung(QStringLiteral("Müller"), QStringLiteral("0445556677"));
+    masterdata::Kunde erfassung = Erfassung(QStringLiteral("Müller"), typed);
     erfassung.txt_Zusatzinfo = QString(); // the flag is set even without additional information
     erfassung.txt_Firma = QStringLiteral("not a field of the panel");
     const std::optional<qint32> id = orders::SaveKundeSchnellerfassung(erfassung);

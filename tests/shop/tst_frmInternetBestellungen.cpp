@@ -75,7 +75,9 @@ private slots:
     void confirmationEMailArrivesDecodedExactly();
     void confirmationEMailRefusesWhatItCannotSend_data();
     void confirmationEMailRefusesWhatItCannotSend();
+    void takeOverOfAKnownCustomerStartsHisOrder_data();
     void takeOverOfAKnownCustomerStartsHisOrder();
+    void takeOverOfAnUnknownCustomerCapturesHimFirst_data();
     void takeOverOfAnUnknownCustomerCapturesHimFirst();
     void takeOverWithAGivenCustomerNumber_data();
     void takeOverWithAGivenCustomerNumber();
@@ -410,10 +412,19 @@ void TestFrmInternetBestellungen::confirmationEMailRefusesWhatItCannotSend()
     }
 }
 
+void TestFrmInternetBestellungen::takeOverOfAKnownCustomerStartsHisOrder_data()
+{
+    QTest::addColumn<QString>("telefon"); // as the shop sends it
+    QTest::newRow("national") << "044 201 77 88";
+    QTest::newRow("+41") << "+41 44 201 77 88";
+    QTest::newRow("0041") << "0041 44 201 77 88";
+}
+
 void TestFrmInternetBestellungen::takeOverOfAKnownCustomerStartsHisOrder()
 {
+    QFETCH(QString, telefon);
     AddKunde(QStringLiteral("0442017788"));
-    AddWebOrder(4711, QStringLiteral("5. Mai 2026"), QStringLiteral("044 201 77 88"));
+    AddWebOrder(4711, QStringLiteral("5. Mai 2026"), telefon);
     m_server->setPage("/shop/WebShopBestellungen_Details.asp", "<BESTELLUNGEN></BESTELLUNGEN>");
     testsupport::ScriptedDialogsGuard dialogs;
     dialogs->QueueAnswer(forms::Answer::Yes);
@@ -430,9 +441,17 @@ void TestFrmInternetBestellungen::takeOverOfAKnownCustomerStartsHisOrder()
              QByteArray("/shop/WebShopBestellungen_Details.asp?ID=4711"));
 }
 
+void TestFrmInternetBestellungen::takeOverOfAnUnknownCustomerCapturesHimFirst_data()
+{
+    QTest::addColumn<QString>("telefon"); // as the shop sends it
+    QTest::newRow("national with separators") << "044/123 45-67";
+    QTest::newRow("+41") << "+41 44 123 45 67";
+}
+
 void TestFrmInternetBestellungen::takeOverOfAnUnknownCustomerCapturesHimFirst()
 {
-    AddWebOrder(4711, QStringLiteral("5. Mai 2026"), QStringLiteral("044/123 45-67"));
+    QFETCH(QString, telefon);
+    AddWebOrder(4711, QStringLiteral("5. Mai 2026"), telefon);
     testsupport::ScriptedDialogsGuard dialogs;
     dialogs->QueueAnswer(forms::Answer::Yes);
     DoubleClick(0);
