@@ -4,6 +4,7 @@
 #include "app/masterdata/modProdukteExtras.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
+#include "app/orders/BestellungRechnung.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/util/GermanDate.h"
 #include "platform/util/OleDate.h"
@@ -129,7 +130,12 @@ qint32 WriteBestellKopf(db::Connection& connection, const BestellTabellen& tabel
     RequireDate(kopf.LieferDatum, "Das Lieferdatum");
     const QString bestellZeit = StoredTime(kopf.BestellZeit, "Die Bestellzeit");
     const QString lieferzeit = StoredTime(kopf.Lieferzeit, "Die Lieferzeit");
-    const BestellTotale& totale = bestellung.Totale;
+    // The header carries the sums of the lines written with it, so the two never disagree.
+    QList<TotalZeile> zeilen;
+    for (const BestellZeile& zeile : bestellung.Zeilen) {
+        zeilen << TotalZeile{zeile.Preis, zeile.Rabatt, zeile.MWSt, zeile.PreisOhneMWSt};
+    }
+    const KopfSummen summen = BerechneKopfSummen(zeilen);
 
     const QString sql =
         QStringLiteral(
@@ -150,9 +156,9 @@ qint32 WriteBestellKopf(db::Connection& connection, const BestellTabellen& tabel
     query.addBindValue(kopf.Konditionen);
     query.addBindValue(util::OleDay(kopf.LieferDatum));
     query.addBindValue(util::FormatGermanDate(kopf.LieferDatum, u"dd/MM/yyyy"));
-    query.addBindValue(totale.SummeOhneMWSt);
-    query.addBindValue(totale.TotalMitMWSt - totale.SummeOhneMWSt);
-    query.addBindValue(totale.TotalMitMWSt);
+    query.addBindValue(summen.netto);
+    query.addBindValue(summen.mwst);
+    query.addBindValue(summen.total);
     Exec(query, sql);
     return nummer ? *nummer : query.lastInsertId().toInt();
 }
@@ -177,9 +183,6 @@ void WriteBestellZeilen(db::Connection& connection, const BestellTabellen& tabel
                 QStringLiteral("Die Bestellzeile %1 liegt ausserhalb der Bestellung.").arg(row + 1));
         }
         const BestellZeile& zeile = it.value();
-        if (zeile.Bezeichnung.isEmpty()) {
-            continue;
-        }
         query.bindValue(0, nummer + (row + 1) * 0.01);
         query.bindValue(1, nummer);
         query.bindValue(2, zeile.ProduktID);

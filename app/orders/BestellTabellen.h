@@ -25,12 +25,15 @@ const BestellTabellen& VorbestellungenTabellen();
 
 // Inserts the header row. With a number the row gets it; without one the database numbers the row.
 // Returns the row's number. The dates must be valid and the two times "" or "H:MM"/"HH:MM" (stored as
-// "HH:MM"); otherwise db::Error, and nothing is written. The VAT amount stored is total minus net.
+// "HH:MM"); otherwise db::Error, and nothing is written. The sums stored are those of the record's lines
+// (BerechneKopfSummen), whatever its Totale hold: total and net in whole hundredths, the VAT amount their
+// difference.
 qint32 WriteBestellKopf(db::Connection& connection, const BestellTabellen& tabellen,
                         std::optional<qint32> nummer, const Bestellung& bestellung);
 
-// Inserts one row per line whose Bezeichnung is not empty, top to bottom, under the number; a line's
-// key keeps its grid row, so empty rows leave gaps. Rows outside the grid are refused with db::Error.
+// Inserts one row per line of the record, top to bottom, under the number, also a line whose name is
+// not known (its product or extra gone from the master data); a line's key keeps its grid row, so empty
+// rows leave gaps. Rows outside the grid are refused with db::Error.
 void WriteBestellZeilen(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer,
                         const Bestellung& bestellung);
 

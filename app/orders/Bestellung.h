@@ -22,7 +22,7 @@ struct BestellZeile {
     double AnzahlIntern = 0;  // quantity counted in the product statistics
     QString Einheit;          // unit text
     qint32 EinheitAnzahl = 1; // base quantity of the product
-    QString Bezeichnung;      // name (not stored, looked up on load); a row without one is no line
+    QString Bezeichnung;      // name (not stored, looked up on load; empty when no longer known)
     QString Ccy;              // currency
     double Preis = 0;         // amount with VAT for the whole quantity
     double Rabatt = 0;        // discount amount
@@ -77,6 +77,7 @@ struct GeladeneBestellung {
     QString KundenAdresse;        // the customer's address block, "" when not known
     Bestellung Daten;             // Totale: the sums stored in the header row
     int UebersprungeneZeilen = 0; // stored lines whose key names no grid row; not loaded
+    qint32 Vorbestellung = 0;     // read from the pre-orders: the pre-order's own number; else 0
 };
 
 } // namespace orders

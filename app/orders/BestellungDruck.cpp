@@ -36,10 +36,9 @@ MWStSummen StageZeilen(const Bestellung& bestellung)
     db::Connection& print = core::PrintConnection;
     print.Execute(QStringLiteral("DELETE FROM BestellReport"));
     int letzte = 0;
+    // Every line is printed, also one whose name is no longer known: the receipt adds up as stored.
     for (auto it = bestellung.Zeilen.constBegin(); it != bestellung.Zeilen.constEnd(); ++it) {
-        if (!it.value().Bezeichnung.isEmpty()) {
-            letzte = std::max(letzte, it.key());
-        }
+        letzte = std::max(letzte, it.key());
     }
     const double satz1 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz1);
     const double satz3 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz3);

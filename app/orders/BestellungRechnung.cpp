@@ -1,5 +1,6 @@
 #include "app/orders/BestellungRechnung.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace orders {
@@ -13,9 +14,31 @@ qint64 Hundredths(double value)
 
 } // namespace
 
+double AufRappen(double betrag)
+{
+    // Beyond this, a double no longer holds every hundredth; no amount of the program comes near it.
+    constexpr double kLargest = 1e13;
+    if (!std::isfinite(betrag) || std::fabs(betrag) >= kLargest) {
+        return betrag;
+    }
+    // The amount's decimal value to the millionth, so that an amount computed in binary reads as the
+    // decimal amount it stands for before its third decimal decides.
+    char buffer[64];
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(betrag), std::chars_format::fixed, 6);
+    qint64 millionths = 0;
+    for (const char* c = buffer; c != written.ptr; ++c) {
+        if (*c != '.') {
+            millionths = millionths * 10 + (*c - '0');
+        }
+    }
+    const qint64 rappen = (millionths + 5000) / 10000;
+    return rappen == 0 ? 0.0 : std::copysign(double(rappen) / 100.0, betrag);
+}
+
 double PreisOhneMWSt(double preis, double rabatt, double mwstSatz)
 {
-    return (preis - rabatt) / (mwstSatz / 100.0 + 1.0);
+    return AufRappen((AufRappen(preis) - AufRappen(rabatt)) / (mwstSatz / 100.0 + 1.0));
 }
 
 bool GleicherSatz(double a, double b)
@@ -29,7 +52,21 @@ double SkalierterPreis(double preis, double neueMenge, double alteMenge, double 
     if (basis == 0) {
         basis = einheitAnzahl != 0 ? einheitAnzahl : 1.0;
     }
-    return neueMenge * preis / basis;
+    return AufRappen(neueMenge * preis / basis);
+}
+
+KopfSummen BerechneKopfSummen(const QList<TotalZeile>& zeilen)
+{
+    double total = 0;
+    double mwst = 0;
+    for (const TotalZeile& zeile : zeilen) {
+        const double brutto = zeile.preis - zeile.rabatt;
+        total += brutto;
+        mwst += brutto - zeile.preisOhneMWSt;
+    }
+    const qint64 total100 = Hundredths(total);
+    const qint64 mwst100 = Hundredths(mwst);
+    return {double(total100 - mwst100) / 100.0, double(mwst100) / 100.0, double(total100) / 100.0};
 }
 
 Totals BerechneTotals(const QList<TotalZeile>& zeilen, double satz1, double satz3)

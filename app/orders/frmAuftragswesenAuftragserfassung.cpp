@@ -4,12 +4,15 @@
 
 #include "app/core/BenutzerRechte.h"
 #include "app/core/NeighbourServices.h"
+#include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modFunctions.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/masterdata/frmVerwaltungKunden.h"
+#include "app/masterdata/modProdukte.h"
+#include "app/masterdata/modProdukteExtras.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/masterdata/modVerwaltungTelefonbuch.h"
@@ -47,6 +50,9 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -106,6 +112,23 @@ void KeepDigits(QLineEdit* field)
     if (digits != text) {
         const int cursor = field->cursorPosition() - int(text.size() - digits.size());
         field->setText(digits);
+        field->setCursorPosition(std::max(0, cursor));
+    }
+}
+
+// The telephone search field: digits, and a "+" in front for a number in international form.
+void KeepTelefonZeichen(QLineEdit* field)
+{
+    const QString text = field->text();
+    QString kept;
+    for (const QChar c : text) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c == QLatin1Char('+') && kept.isEmpty())) {
+            kept += c;
+        }
+    }
+    if (kept != text) {
+        const int cursor = field->cursorPosition() - int(text.size() - kept.size());
+        field->setText(kept);
         field->setCursorPosition(std::max(0, cursor));
     }
 }
@@ -391,6 +414,7 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
         SetHeader(row, column, QString());
     }
     SetHeader(1, 5, QStringLiteral("Bar"));
+    m_vorbestellung = 0;
     // A new order without a courier takes the default one, also a courier created since the window opened.
     if (const QString kurier = Header(2, 1).toString(); kurier == kGeloescht || kurier.trimmed().isEmpty()) {
         SetHeader(2, 1, masterdata::GetDefaultKurier());
@@ -428,6 +452,7 @@ void frmAuftragswesenAuftragserfassung::CalculateTotalBestellung()
             }
         }
     }
+    FitAnzahlFormat();
     const orders::Totals totals = orders::BerechneTotals(zeilen, satz1, satz3);
     const tabulon::CCells& cells = m_BestellungTotalGrid->CellSet();
     cells.Item(0, 2).SetValue(totals.netto);
@@ -438,6 +463,32 @@ void frmAuftragswesenAuftragserfassung::CalculateTotalBestellung()
                                                                .arg(QString::number(totals.andere, 'f', 2),
                                                                     core::SystemEinstellungen.txt_Currency)
                                                          : QString());
+}
+
+void frmAuftragswesenAuftragserfassung::FitAnzahlFormat()
+{
+    // The grid's number pictures have a fixed number of decimals, so the quantity column gets as many as
+    // the order's quantities need: 1.5 pieces show as billed, not as "2"; whole pieces stay whole.
+    constexpr int kMaxDecimals = 3;
+    int decimals = 0;
+    const qint32 count = m_BestellungGrid->RowSet().Count();
+    for (qint32 row = 0; row < count && decimals < kMaxDecimals; ++row) {
+        if (IsFree(row)) {
+            continue;
+        }
+        QString text = QString::number(std::fabs(Number(row, lngColAnzahl)), 'f', kMaxDecimals);
+        while (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+        const qsizetype point = text.indexOf(QLatin1Char('.'));
+        decimals = std::max(decimals, point < 0 ? 0 : int(text.size() - point - 1));
+    }
+    const QString format =
+        decimals == 0 ? QStringLiteral("b0") : QStringLiteral("b0.") + QString(decimals, QLatin1Char('0'));
+    const tabulon::Column column = m_BestellungGrid->ColumnSet().Item(lngColAnzahl);
+    if (column.Format() != format) {
+        column.SetFormat(format);
+    }
 }
 
 void frmAuftragswesenAuftragserfassung::ClearMaskSchnellsuche()
@@ -500,10 +551,7 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_Change(int row, int colum
         double rabatt = Number(row, lngColRabatt);
         core::RoundTo5Rappen(preis);
         core::RoundTo5Rappen(rabatt);
-        SetCell(row, lngColPreis, preis);
-        SetCell(row, lngColRabatt, rabatt);
-        const double netto = orders::PreisOhneMWSt(preis, rabatt, Number(row, lngColMWSt));
-        SetCell(row, lngColPreisOhneMWSt, QString::number(netto, 'f', 2).toDouble());
+        SetLineAmounts(row, preis, rabatt);
     }
     CalculateTotalBestellung();
 }
@@ -547,18 +595,22 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, in
     }
     const double preis = Number(row, lngColPreis);
     if (*neu == 0) {
-        SetCell(row, lngColPreis, 0);
-        SetCell(row, lngColRabatt, 0);
-        SetCell(row, lngColPreisOhneMWSt, 0);
+        SetLineAmounts(row, 0, 0);
     } else if (preis != 0) {
-        const double skaliert = orders::SkalierterPreis(preis, *neu, alt, Number(row, lngColEinheitAnzahl));
-        SetCell(row, lngColPreis, skaliert);
-        SetCell(row, lngColPreisOhneMWSt,
-                orders::PreisOhneMWSt(skaliert, Number(row, lngColRabatt), Number(row, lngColMWSt)));
+        SetLineAmounts(row, orders::SkalierterPreis(preis, *neu, alt, Number(row, lngColEinheitAnzahl)),
+                       Number(row, lngColRabatt));
     } else {
         SetCell(row, lngColPreis, 0);
         SetCell(row, lngColPreisOhneMWSt, 0);
     }
+}
+
+void frmAuftragswesenAuftragserfassung::SetLineAmounts(int row, double preis, double rabatt) const
+{
+    // Every way a line is filled ends here: price, discount and net in whole Rappen, so its VAT is too.
+    SetCell(row, lngColPreis, orders::AufRappen(preis));
+    SetCell(row, lngColRabatt, orders::AufRappen(rabatt));
+    SetCell(row, lngColPreisOhneMWSt, orders::PreisOhneMWSt(preis, rabatt, Number(row, lngColMWSt)));
 }
 
 void frmAuftragswesenAuftragserfassung::BlankLine(int row) const
@@ -645,23 +697,60 @@ bool frmAuftragswesenAuftragserfassung::FillLine(int row, const orders::Artikel&
     SetCell(row, lngColEinheitAnzahl, artikel.lng_Einheit);
     SetCell(row, lngColBezeichnung, artikel.txt_Bezeichnung);
     SetCell(row, lngColCcy, core::SystemEinstellungen.txt_Currency);
-    SetCell(row, lngColPreis, artikel.dbl_Preis);
-    if (produkt) {
-        SetCell(row, lngColRabatt, 0);
-    }
     SetCell(row, lngColMWSt, *satz);
-    SetCell(row, lngColPreisOhneMWSt, orders::PreisOhneMWSt(artikel.dbl_Preis, 0, *satz));
+    // An extra keeps the discount its row had.
+    SetLineAmounts(row, artikel.dbl_Preis, produkt ? 0.0 : Number(row, lngColRabatt));
     return true;
+}
+
+void frmAuftragswesenAuftragserfassung::RestoreLineText(int row, int column)
+{
+    // A refused text leaves the row as it was: a free row free again, a line with its own code or name,
+    // so the window never shows (and prints) what was not taken.
+    if (IsFree(row)) {
+        SetCell(row, column, QString());
+        return;
+    }
+    const bool produkt = Number(row, lngColIsProdukt) == 1;
+    if (column == lngColKurzzeichen) {
+        SetCell(row, column,
+                produkt ? masterdata::GetProduktKurzzeichen(Cell(row, lngColProduktID).toInt()) : QString());
+    } else if (column == lngColBezeichnung) {
+        SetCell(row, column,
+                produkt ? masterdata::GetProduktBezeichnung(Cell(row, lngColProduktID).toInt())
+                        : masterdata::GetProduktExtraBezeichnung(Cell(row, lngColExtraID).toInt()));
+    }
 }
 
 void frmAuftragswesenAuftragserfassung::RefuseLookup(int row, int column)
 {
-    // A text that names nothing leaves no half line behind: a free row is free again.
-    if (IsFree(row)) {
-        SetCell(row, column, QString());
-    }
+    RestoreLineText(row, column);
     forms::Message(QStringLiteral("Artikel suchen"),
                    QStringLiteral("Es wurde kein passender Artikel gefunden."));
+}
+
+void frmAuftragswesenAuftragserfassung::TakeTypedExtra(int row, int column, const orders::Artikel& extra)
+{
+    // A typed extra is taken as the extras list takes it: below a line, for that line's product.
+    if (!IsFree(row) && Number(row, lngColIsProdukt) == 1) {
+        RestoreLineText(row, column);
+        forms::Message(QStringLiteral("Extra"),
+                       QStringLiteral("Ein Extra kann nicht über ein Produkt geschrieben werden."));
+        return;
+    }
+    if (row == 0 || IsFree(row - 1)) {
+        RestoreLineText(row, column);
+        forms::Message(QStringLiteral("Extra"), QStringLiteral("Wählen Sie zuerst ein Produkt."));
+        return;
+    }
+    if (!FillLine(row, extra, false)) {
+        RestoreLineText(row, column);
+        return;
+    }
+    SetCell(row, lngColProduktID, Cell(row - 1, lngColProduktID).toInt());
+    SetCell(row, lngColIsProdukt, 0);
+    SetCell(row, lngColExtraID, extra.lng_ID);
+    SetCell(row, lngColKurzzeichen, QString());
 }
 
 // Reads a picker's list; nothing is chosen until the operator presses an entry. A failed read is said
@@ -705,8 +794,8 @@ void frmAuftragswesenAuftragserfassung::FindArtikelForBestellung(int row, int co
             if (produkt) {
                 if (FillLine(row, *produkt, true)) {
                     LoadExtrasOf(produkt->lng_ID);
-                } else if (IsFree(row)) {
-                    SetCell(row, column, QString());
+                } else {
+                    RestoreLineText(row, column);
                 }
                 return;
             }
@@ -715,21 +804,29 @@ void frmAuftragswesenAuftragserfassung::FindArtikelForBestellung(int row, int co
             }
         }
         // An extra by its id or the beginning of its name; a short code names no extra.
-        std::optional<orders::Artikel> extra;
         if (column == lngColProduktID) {
-            extra = orders::FindExtraByID(Cell(row, lngColExtraID).toInt(), gruppe);
-        } else if (column == lngColBezeichnung) {
-            extra = orders::FindExtraByName(Text(row, column), gruppe);
-        }
-        // An extra belongs to the filled line above it.
-        if (extra && row > 0 && !IsFree(row - 1)) {
-            if (!FillLine(row, *extra, false) && IsFree(row)) {
-                SetCell(row, column, QString());
+            const std::optional<orders::Artikel> extra =
+                orders::FindExtraByID(Cell(row, lngColExtraID).toInt(), gruppe);
+            // An extra belongs to the filled line above it.
+            if (extra && row > 0 && !IsFree(row - 1)) {
+                if (!FillLine(row, *extra, false) && IsFree(row)) {
+                    SetCell(row, column, QString());
+                }
+                return;
             }
-            return;
+        } else if (column == lngColBezeichnung) {
+            if (const std::optional<orders::Artikel> extra =
+                    orders::FindExtraByName(Text(row, column), gruppe)) {
+                TakeTypedExtra(row, column, *extra);
+                return;
+            }
         }
-        if (intFindMode == 0 && !Text(row, column).trimmed().isEmpty()) {
-            RefuseLookup(row, column);
+        if (intFindMode == 0) {
+            if (Text(row, column).trimmed().isEmpty()) {
+                RestoreLineText(row, column);
+            } else {
+                RefuseLookup(row, column);
+            }
         }
     } catch (const db::Error& error) {
         forms::Message(QStringLiteral("Artikel suchen"),
@@ -1121,7 +1218,7 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
     connect(ui->txt_AuftragsNr, &QLineEdit::textEdited, this, [this] { KeepDigits(ui->txt_AuftragsNr); });
     ui->txt_SucheTelefonNummer->installEventFilter(this);
     connect(ui->txt_SucheTelefonNummer, &QLineEdit::textEdited, this,
-            [this] { KeepDigits(ui->txt_SucheTelefonNummer); });
+            [this] { KeepTelefonZeichen(ui->txt_SucheTelefonNummer); });
 }
 
 void frmAuftragswesenAuftragserfassung::SetMWStOnAllLines(double rate)
@@ -1204,9 +1301,10 @@ bool frmAuftragswesenAuftragserfassung::eventFilter(QObject* watched, QEvent* ev
             return true;
         }
         const QString text = key->text();
-        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier) &&
+        const bool plus = watched == ui->txt_SucheTelefonNummer && text == QLatin1String("+");
+        if (!text.isEmpty() && text.at(0).isPrint() && !(key->modifiers() & Qt::ControlModifier) && !plus &&
             !(text.at(0) >= QLatin1Char('0') && text.at(0) <= QLatin1Char('9'))) {
-            return true; // only digits reach the field
+            return true; // only digits reach the field (and the telephone number's leading "+")
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -1226,17 +1324,20 @@ void frmAuftragswesenAuftragserfassung::txt_SucheTelefonNummer_KeyPress(int keyA
 void frmAuftragswesenAuftragserfassung::SucheKunde(bool newOrder)
 {
     QLineEdit* field = ui->txt_SucheTelefonNummer;
-    KeepDigits(field);
-    const QString number = field->text().trimmed();
-    if (number.isEmpty()) {
+    KeepTelefonZeichen(field);
+    const QString typed = field->text();
+    if (std::none_of(typed.begin(), typed.end(), [](QChar c) { return c.isDigit(); })) {
         return;
     }
-    if (number.size() > 15) {
+    // The number as the customers are stored under it; the caller id reads a call's number the same way.
+    const QString number = core::NationalTelefonNummer(field->text());
+    if (number.isEmpty()) {
         forms::Message(QStringLiteral("Eingabe Telefon Nummer"),
                        QStringLiteral("Eine Telefon Nummer hat höchstens 15 Ziffern."),
                        forms::Icon::Critical);
         return;
     }
+    field->setText(number);
     const std::optional<double> n = masterdata::TelefonNummer(number);
     if (!n) {
         return;
@@ -1326,7 +1427,8 @@ orders::Bestellung frmAuftragswesenAuftragserfassung::BestellungAusMaske() const
 
     const qint32 count = std::min<qint32>(m_BestellungGrid->RowSet().Count(), orders::kBestellZeilen);
     for (qint32 row = 0; row < count; ++row) {
-        if (Text(row, lngColBezeichnung).isEmpty()) {
+        // Every line the totals count is stored, also one whose name is no longer known.
+        if (IsFree(row)) {
             continue;
         }
         orders::BestellZeile& zeile = bestellung.Zeilen[row];
@@ -1442,6 +1544,7 @@ void frmAuftragswesenAuftragserfassung::ShowVorbestellung(const orders::Geladene
     orders::GeladeneBestellung neu = vorbestellung;
     neu.Storniert = false;
     ShowBestellung(neu);
+    m_vorbestellung = vorbestellung.Vorbestellung;
     ui->cmdVerwaltungSave->setEnabled(false);
     ui->cmdVerwaltungDelete->setEnabled(false);
     SetHeader(0, 3, util::FormatGermanDate(vorbestellung.Daten.Kopf.BestellDatum, u"dd/MMM/yyyy"));
@@ -1487,11 +1590,28 @@ qint64 WholeMinutes(const QDate& date, const QTime& time)
 
 } // namespace
 
+bool frmAuftragswesenAuftragserfassung::HatPositionen() const
+{
+    // A loaded order keeps the gaps between its lines, so every row counts.
+    const qint32 count = m_BestellungGrid->RowSet().Count();
+    for (qint32 row = 0; row < count; ++row) {
+        if (!IsFree(row)) {
+            return true;
+        }
+    }
+    forms::Message(QStringLiteral("Bestellung"), QStringLiteral("Die Bestellung enthält keine Positionen."));
+    return false;
+}
+
 void frmAuftragswesenAuftragserfassung::cmdSave_Click()
 {
     if (Header(1, 1).toString().isEmpty()) {
         forms::Message(QStringLiteral("Eingabe Telefon Nummer"),
                        QStringLiteral("Geben Sie zuerst eine Telefon Nummer ein."));
+        return;
+    }
+    // An order without a line gets no number, no journal line and no receipt.
+    if (!HatPositionen()) {
         return;
     }
     const QString lieferText = Header(2, 5).toString();
@@ -1532,7 +1652,8 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
         }
         // A failed store has told the user; the window keeps the order.
         orders::Bestellung gespeichert = BestellungAusMaske();
-        const std::optional<qint32> nummer = orders::SaveBestellung(gespeichert);
+        const bool ausVorbestellung = m_vorbestellung > 0;
+        const std::optional<qint32> nummer = orders::SaveBestellung(gespeichert, m_vorbestellung);
         if (!nummer) {
             return;
         }
@@ -1540,6 +1661,9 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
         gespeichert.Kopf.lng_TrxNr = *nummer;
         AskAndPrint(gespeichert);
         AfterStore();
+        if (ausVorbestellung) {
+            orders::CheckVorbestellungen(); // the booked pre-order has left the count
+        }
         return;
     }
     if (lieferDatum < heute) {
@@ -1548,7 +1672,7 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
                        forms::Icon::Critical);
         return;
     }
-    if (!orders::SaveVorbestellung(BestellungAusMaske())) {
+    if (!orders::SaveVorbestellung(BestellungAusMaske(), m_vorbestellung)) {
         return;
     }
     AfterStore();
@@ -1566,6 +1690,10 @@ void frmAuftragswesenAuftragserfassung::cmdVerwaltungSave_Click()
     const std::optional<qint32> nummer = ShownTrxNr();
     if (Header(1, 1).toString().isEmpty() || !nummer ||
         qint64(*nummer) > qint64(orders::GetLastTrxNr()) + 1) {
+        return;
+    }
+    // An order whose lines are all gone is cancelled ("Löschen"), not stored empty.
+    if (!HatPositionen()) {
         return;
     }
     if (!forms::AskYesNo(QStringLiteral("Bestellung Editieren"),
@@ -1686,8 +1814,8 @@ void frmAuftragswesenAuftragserfassung::WalkTrx(bool next)
 
 void frmAuftragswesenAuftragserfassung::cmdKundeSchnellerfassung_Click()
 {
-    KeepDigits(ui->txt_SucheTelefonNummer);
-    const QString nummer = ui->txt_SucheTelefonNummer->text().trimmed();
+    KeepTelefonZeichen(ui->txt_SucheTelefonNummer);
+    const QString nummer = core::NationalTelefonNummer(ui->txt_SucheTelefonNummer->text());
     const std::optional<double> n = masterdata::TelefonNummer(nummer);
     if (!n) {
         forms::Message(QStringLiteral("Eingabe Telefon Nummer"),

@@ -151,6 +151,7 @@ private:
     void SetHeader(int row, int column, const QVariant& value) const;
     void WriteEmptyLine(int row) const;
     int FirstFreeRow() const;
+    void FitAnzahlFormat();
 
     // Lines.
     bool FillLine(int row, const orders::Artikel& artikel, bool produkt);
@@ -158,8 +159,11 @@ private:
     void FillPicker(forms::DataControl* control, const QString& statement, const QVariantList& values,
                     const QString& title, const QString& failure);
     void BestellungGrid_BeforeDeleteRow(int row, qint32* status);
+    void SetLineAmounts(int row, double preis, double rabatt) const;
     void BlankLine(int row) const;
+    void RestoreLineText(int row, int column);
     void RefuseLookup(int row, int column);
+    void TakeTypedExtra(int row, int column, const orders::Artikel& extra);
     void SetMWStOnAllLines(double rate);
 
     // Header and totals grids.
@@ -180,6 +184,8 @@ private:
     void LayoutQuantityBox(QWidget* box);
 
     // Booking and booked orders.
+    // True when the order has a line; otherwise says so.
+    bool HatPositionen() const;
     void cmdSave_Click();
     void cmdVerwaltungSave_Click();
     void cmdVerwaltungDelete_Click();
@@ -217,5 +223,6 @@ private:
     bool m_pickExtra = false;      // the same for the extras list
     bool m_rebuildingTabs = false; // the tab strip is being rebuilt
     bool m_gebucht = false;        // the order shown is a booked one, loaded by its number
+    qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
     QMetaObject::Connection m_focusConnection;
 };

@@ -88,7 +88,7 @@ std::optional<qint32> GetNewTrxNr()
     return nummer;
 }
 
-std::optional<qint32> SaveBestellung(const Bestellung& bestellung)
+std::optional<qint32> SaveBestellung(const Bestellung& bestellung, qint32 vorbestellung)
 {
     try {
         db::Transaction transaction(core::MainConnection);
@@ -98,6 +98,9 @@ std::optional<qint32> SaveBestellung(const Bestellung& bestellung)
         }
         WriteBestellKopf(core::MainConnection, BestellungenTabellen(), *nummer, bestellung);
         WriteBestellZeilen(core::MainConnection, BestellungenTabellen(), *nummer, bestellung);
+        if (vorbestellung > 0) {
+            DeleteBestellRows(core::MainConnection, VorbestellungenTabellen(), vorbestellung);
+        }
         transaction.Commit();
         return nummer;
     } catch (const db::Error& error) {

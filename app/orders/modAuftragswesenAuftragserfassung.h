@@ -21,8 +21,10 @@ namespace orders {
 // number is never passed: beyond it there is no new number either (nullopt, with a message).
 std::optional<qint32> GetNewTrxNr();
 
-// Stores the order as a new order under GetNewTrxNr(); returns its number.
-std::optional<qint32> SaveBestellung(const Bestellung& bestellung);
+// Stores the order as a new order under GetNewTrxNr(); returns its number. With the number of the
+// pre-order the order was opened from, that pre-order goes in the same transaction: a booked pre-order
+// neither alarms again nor is delivered twice.
+std::optional<qint32> SaveBestellung(const Bestellung& bestellung, qint32 vorbestellung = 0);
 
 // Replaces the order with this number (header and lines) by the record; only the number survives of what
 // was stored. True when stored.

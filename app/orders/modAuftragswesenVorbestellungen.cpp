@@ -11,10 +11,13 @@
 
 namespace orders {
 
-std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung)
+std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung, qint32 ersetzt)
 {
     try {
         db::Transaction transaction(core::MainConnection);
+        if (ersetzt > 0) {
+            DeleteBestellRows(core::MainConnection, VorbestellungenTabellen(), ersetzt);
+        }
         const qint32 nummer =
             WriteBestellKopf(core::MainConnection, VorbestellungenTabellen(), std::nullopt, bestellung);
         WriteBestellZeilen(core::MainConnection, VorbestellungenTabellen(), nummer, bestellung);
@@ -33,6 +36,7 @@ GeladeneBestellung LoadVorbestellung(qint32 nummer)
     GeladeneBestellung geladen = ReadBestellung(core::MainConnection, VorbestellungenTabellen(), nummer);
     if (geladen.KopfGefunden) {
         geladen.Daten.Kopf.lng_TrxNr = GetLastTrxNr() + 1;
+        geladen.Vorbestellung = nummer;
     }
     ReportUebersprungeneZeilen(geladen);
     return geladen;

@@ -12,13 +12,15 @@
 // again in order entry or deleted.
 namespace orders {
 
-// Stores the order as a new pre-order in one transaction; returns the pre-order number. A failure rolls
-// back, tells the user ("Die Vorbestellung konnte nicht gespeichert werden." and the reason) and gives
-// nullopt. The caller has checked the delivery date.
-std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung);
+// Stores the order as a new pre-order in one transaction; returns the pre-order number. With the number
+// of the pre-order the order was opened from, that one goes in the same transaction, so a pre-order
+// stored again is one pre-order still. A failure rolls back, tells the user ("Die Vorbestellung konnte
+// nicht gespeichert werden." and the reason) and gives nullopt. The caller has checked the delivery date.
+std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung, qint32 ersetzt = 0);
 
 // The stored pre-order, ready for order entry: its header with the number the next booked order gets
-// (GetLastTrxNr() + 1, never the pre-order number), its stored sums and its lines. Lines whose keys name
+// (GetLastTrxNr() + 1, never the pre-order number), its own number in Vorbestellung, its stored sums and
+// its lines. Lines whose keys name
 // no grid row are left out, and the user is told. Database failures pass through as db::Error.
 GeladeneBestellung LoadVorbestellung(qint32 nummer);
 

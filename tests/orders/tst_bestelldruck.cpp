@@ -217,6 +217,13 @@ void tst_Bestelldruck::stagesEveryRowUpToTheLastLine()
     // An order without lines stages the one row of grid row 0.
     QVERIFY(orders::PrintBestellung(Order({}), QString(), orders::BelegAusgabe::Drucker));
     QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")), QStringList{QString()});
+
+    // A last line whose name is no longer known (its extra gone from the master data) is printed too.
+    orders::Bestellung namenlos = Order({});
+    namenlos.Zeilen.insert(0, Line(QStringLiteral("Pizza Margherita"), 1, 10.0, 0, 9.29, 7.6));
+    namenlos.Zeilen.insert(1, Line(QString(), 1, 2.0, 0, 1.86, 7.6));
+    QVERIFY(orders::PrintBestellung(namenlos, QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.Staged(QStringLiteral("Preis/Total")), (QStringList{"10.00", "2.00"}));
 }
 
 void tst_Bestelldruck::layoutOutsideTheRangeFallsBack()

@@ -124,27 +124,28 @@ void tst_Bestellspeicher::cancelledLastStillTakesItsNumber()
 
 void tst_Bestellspeicher::saveWritesHeaderAndLines_data()
 {
+    QTest::addColumn<double>("net");
     QTest::addColumn<double>("vat1");
     QTest::addColumn<double>("vat3");
     QTest::addColumn<double>("total");
-    QTest::addColumn<double>("storedVat");
-    // Net 20 throughout; the stored VAT amount is total minus net whatever the two VAT cells hold.
-    QTest::newRow("two rates") << 1.20 << 0.35 << 21.55 << 1.55;
-    QTest::newRow("both rates equal: the cells count the VAT twice") << 1.20 << 1.20 << 21.20 << 1.20;
-    QTest::newRow("no VAT") << 0.0 << 0.0 << 20.0 << 0.0;
+    // The header carries the sums of the lines written, in whole hundredths, whatever the totals cells
+    // hold: 32.50 with VAT, 30.06 without (9.50, 10.50 and 12.50 at 8.1 %), 2.44 VAT.
+    QTest::newRow("the lines' own sums") << 30.0647548566142 << 2.4352451433858 << 0.0 << 32.5;
+    QTest::newRow("cells that disagree with the lines") << 20.0 << 1.20 << 0.35 << 21.55;
+    QTest::newRow("no sums") << 0.0 << 0.0 << 0.0 << 0.0;
 }
 
 void tst_Bestellspeicher::saveWritesHeaderAndLines()
 {
+    QFETCH(double, net);
     QFETCH(double, vat1);
     QFETCH(double, vat3);
     QFETCH(double, total);
-    QFETCH(double, storedVat);
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     orders::Bestellung bestellung = Order({0, 1, 3});
     bestellung.Kopf.Lieferzeit = QStringLiteral("9:05");
-    bestellung.Totale = {20.0, vat1, vat3, total};
+    bestellung.Totale = {net, vat1, vat3, total};
     const std::optional<qint32> nummer = orders::SaveBestellung(bestellung);
     QCOMPARE(nummer, std::optional<qint32>(1000));
 
@@ -162,9 +163,9 @@ void tst_Bestellspeicher::saveWritesHeaderAndLines()
     QCOMPARE(row.value("txt_Konditionen").toString(), QStringLiteral("Bar"));
     QCOMPARE(row.value("lng_LieferDatum").toInt(), 46364);
     QCOMPARE(row.value("txt_LieferDatum").toString(), QStringLiteral("08/12/2026"));
-    QCOMPARE(row.value("dbl_SummeOhneMWSt").toDouble(), 20.0);
-    QVERIFY(std::abs(row.value("dbl_MWStBetrag").toDouble() - storedVat) < 1e-9);
-    QCOMPARE(row.value("dbl_TotalMitMWSt").toDouble(), total);
+    QCOMPARE(row.value("dbl_SummeOhneMWSt").toDouble(), 30.06);
+    QCOMPARE(row.value("dbl_MWStBetrag").toDouble(), 2.44);
+    QCOMPARE(row.value("dbl_TotalMitMWSt").toDouble(), 32.5);
     QVERIFY(!header.next());
 
     QCOMPARE(LineKeys(1000), (QVariantList{1000.01, 1000.02, 1000.04}));
@@ -229,8 +230,15 @@ void tst_Bestellspeicher::loadPutsLinesBackWithCurrentNames()
         Scalar(QStringLiteral("SELECT txt_Name FROM tbl_Verwaltung_Kunden WHERE lng_ID = ?"),
                {bestellung.Kopf.lng_KundenID})
             .toString()));
-    QCOMPARE(geladen.Daten.Totale.TotalMitMWSt, bestellung.Totale.TotalMitMWSt);
-    QCOMPARE(geladen.Daten.Totale.SummeOhneMWSt, bestellung.Totale.SummeOhneMWSt);
+    // The header's sums are those of every line stored, in whole hundredths.
+    double total = 0;
+    double netto = 0;
+    for (const orders::BestellZeile& zeile : std::as_const(bestellung.Zeilen)) {
+        total += zeile.Preis - zeile.Rabatt;
+        netto += zeile.PreisOhneMWSt;
+    }
+    QCOMPARE(geladen.Daten.Totale.TotalMitMWSt, qRound64(total * 100) / 100.0);
+    QCOMPARE(geladen.Daten.Totale.SummeOhneMWSt, qRound64(netto * 100) / 100.0);
 }
 
 void tst_Bestellspeicher::loadOfUnknownNumber()

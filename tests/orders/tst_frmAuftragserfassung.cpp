@@ -7,12 +7,14 @@
 #include "app/masterdata/frmVerwaltungTelefonbuch.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "app/orders/frmPopUpMenu.h"
+#include "app/orders/modAuftragswesenVorbestellungen.h"
 #include "control/CCells.h"
 #include "control/CColumns.h"
 #include "control/CCurCell.h"
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
 #include "control/GridWindow.h"
+#include "engine/ValueFormat.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/ListGrid.h"
@@ -40,6 +42,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstring>
 
 using tabulon::CTabulonCtrl;
 
@@ -112,6 +115,22 @@ private slots:
     void quickCaptureKeys();
     void telephoneFieldShowsTheNumberOfTheOrderShown();
 
+    void typedExtra_data();
+    void typedExtra();
+    void refusedNameOverALine_data();
+    void refusedNameOverALine();
+    void restoreKeepsEveryLine();
+    void lineAmountsInRappen_data();
+    void lineAmountsInRappen();
+    void quantityShownAsBilled_data();
+    void quantityShownAsBilled();
+    void orderWithoutLines_data();
+    void orderWithoutLines();
+    void openedPreOrderStored_data();
+    void openedPreOrderStored();
+    void internationalNumbers_data();
+    void internationalNumbers();
+
 private:
     frmAuftragswesenAuftragserfassung* Open();
     void Search(const QString& number);
@@ -127,6 +146,8 @@ private:
     void Choose(QMenu* menu, const QString& text);
     void EditHeader(int row, int column, const QString& text);
     void SetHeader(int row, int column, const QString& text);
+    void Pick(const QString& what);
+    void CheckStoredSums(qint32 nummer);
 
     std::unique_ptr<ordertest::Program> m_program;
     std::unique_ptr<testsupport::ScriptedDialogsGuard> m_dialogs;
@@ -505,9 +526,6 @@ void tst_frmAuftragserfassung::typedLookups_data()
     QTest::newRow("underscore") << "Kurzzeichen"
                                 << "a_b"
                                 << "";
-    QTest::newRow("extra name under no line") << "Bezeichnung"
-                                              << "Oliven"
-                                              << "";
 }
 
 void tst_frmAuftragserfassung::typedLookups()
@@ -1387,6 +1405,457 @@ void tst_frmAuftragserfassung::telephoneFieldShowsTheNumberOfTheOrderShown()
     Click("cmdCleanMask");
     QCOMPARE(field->text(), QString());
     QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+}
+
+namespace {
+
+qint32 ExtraId(const QString& name)
+{
+    return ordertest::Scalar(
+               QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_ProdukteExtras WHERE txt_Extra = ?"), {name})
+        .toInt();
+}
+
+qint32 ProduktId(const QString& code)
+{
+    return ordertest::Scalar(
+               QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Produkte WHERE txt_Kurzzeichen = ?"), {code})
+        .toInt();
+}
+
+// An amount that is a whole number of hundredths, exactly as 0.01 steps are held.
+bool InRappen(double value)
+{
+    return value == QString::number(value, 'f', 2).toDouble();
+}
+
+} // namespace
+
+// "+Name" picks an extra from the extras list, anything else a product from the product list.
+void tst_frmAuftragserfassung::Pick(const QString& what)
+{
+    if (what.startsWith(QLatin1Char('+'))) {
+        PickExtra(what.mid(1));
+    } else {
+        PickProduct(what);
+    }
+}
+
+// The stored header of the order carries the sums of its stored lines, each in whole hundredths.
+void tst_frmAuftragserfassung::CheckStoredSums(qint32 nummer)
+{
+    QSqlQuery head = core::MainConnection.Query(
+        QStringLiteral("SELECT dbl_SummeOhneMWSt, dbl_MWStBetrag, dbl_TotalMitMWSt FROM "
+                       "tbl_Auftragswesen_Bestellungen_Master WHERE lng_TrxNr = ?"),
+        {nummer});
+    QVERIFY(head.next());
+    QSqlQuery lines = core::MainConnection.Query(
+        QStringLiteral("SELECT dbl_PreisMitMWSt, dbl_Rabatt, dbl_PreisOhneMWSt FROM "
+                       "tbl_Auftragswesen_Bestellungen_Details WHERE lng_TrxNrMaster = ?"),
+        {nummer});
+    qint64 total = 0;
+    qint64 netto = 0;
+    while (lines.next()) {
+        for (int column = 0; column < 3; ++column) {
+            QVERIFY2(InRappen(lines.value(column).toDouble()), qPrintable(lines.value(column).toString()));
+        }
+        total += qRound64(lines.value(0).toDouble() * 100) - qRound64(lines.value(1).toDouble() * 100);
+        netto += qRound64(lines.value(2).toDouble() * 100);
+    }
+    for (int column = 0; column < 3; ++column) {
+        QVERIFY2(InRappen(head.value(column).toDouble()), qPrintable(head.value(column).toString()));
+    }
+    QCOMPARE(qRound64(head.value(2).toDouble() * 100), total);
+    QCOMPARE(qRound64(head.value(0).toDouble() * 100), netto);
+    QCOMPARE(qRound64(head.value(1).toDouble() * 100), total - netto);
+}
+
+void tst_frmAuftragserfassung::typedExtra_data()
+{
+    QTest::addColumn<QStringList>("picks"); // the lines before the typing
+    QTest::addColumn<int>("row");           // the row the extra's name is typed into
+    QTest::addColumn<QString>("message");   // "" when the extra is taken
+    QTest::addColumn<QString>("shown");     // the row's name afterwards
+    QTest::newRow("below a product") << QStringList{"P1"} << 1 << ""
+                                     << "Oliven";
+    QTest::newRow("below an extra") << QStringList{"P1", QStringLiteral("+Extra Käse")} << 2 << ""
+                                    << "Oliven";
+    QTest::newRow("over an extra") << QStringList{"P1", QStringLiteral("+Extra Käse")} << 1 << ""
+                                   << "Oliven";
+    QTest::newRow("no product above") << QStringList{} << 0 << "Wählen Sie zuerst ein Produkt."
+                                      << "";
+    QTest::newRow("over a product") << QStringList{"P1"} << 0
+                                    << "Ein Extra kann nicht über ein Produkt geschrieben werden."
+                                    << "Pizza Margherita";
+}
+
+// An extra's name typed into the lines is taken as the extras list takes it, or refused leaving the row as
+// it was.
+void tst_frmAuftragserfassung::typedExtra()
+{
+    QFETCH(QStringList, picks);
+    QFETCH(int, row);
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QVERIFY(Open());
+    for (const QString& pick : picks) {
+        Pick(pick);
+    }
+    const qint32 p1 = ProduktId(QStringLiteral("P1"));
+    const orders::BestellZeile before = m_form->BestellungAusMaske().Zeilen.value(row);
+    (*m_dialogs)->ClearQuestions();
+    TypeIntoLine(row, m_form->lngColBezeichnung, QStringLiteral("Oliven"));
+    QCOMPARE(Line(row, m_form->lngColBezeichnung).toString(), shown);
+    if (message.isEmpty()) {
+        QVERIFY((*m_dialogs)->Questions().isEmpty());
+        QCOMPARE(Line(row, m_form->lngColExtraID).toInt(), ExtraId(QStringLiteral("Oliven")));
+        QCOMPARE(Line(row, m_form->lngColProduktID).toInt(), p1);
+        QCOMPARE(Line(row, m_form->lngColIsProdukt).toInt(), 0);
+        QCOMPARE(Line(row, m_form->lngColPreis).toDouble(), 1.50);
+        QCOMPARE(Line(row, m_form->lngColAnzahlIntern).toDouble(), 0.0);
+    } else {
+        QCOMPARE((*m_dialogs)->Questions().size(), 1);
+        QCOMPARE((*m_dialogs)->Last().text, message);
+        // Nothing changed: the row holds what it held.
+        QCOMPARE(m_form->BestellungAusMaske().Zeilen.value(row), before);
+    }
+    CheckTotals("after the typed extra");
+}
+
+void tst_frmAuftragserfassung::refusedNameOverALine_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("name over a product") << "Bezeichnung" << 0 << "Gratis Champagner"
+                                         << "Pizza Margherita";
+    QTest::newRow("code over a product") << "Kurzzeichen" << 0 << "zz"
+                                         << "P1";
+    QTest::newRow("name over an extra")
+        << "Bezeichnung" << 1 << "Gratis Champagner" << QStringLiteral("Extra Käse");
+    QTest::newRow("name emptied") << "Bezeichnung" << 0 << ""
+                                  << "Pizza Margherita";
+}
+
+// A text over a filled line that names no article leaves the line showing its own article, so the
+// receipt prints what is stored.
+void tst_frmAuftragserfassung::refusedNameOverALine()
+{
+    QFETCH(QString, column);
+    QFETCH(int, row);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QVERIFY(Open());
+    PickProduct(QStringLiteral("P1"));
+    PickExtra(QStringLiteral("Extra Käse"));
+    const orders::Bestellung before = m_form->BestellungAusMaske();
+    const qint32 col =
+        column == QLatin1String("Kurzzeichen") ? m_form->lngColKurzzeichen : m_form->lngColBezeichnung;
+    (*m_dialogs)->ClearQuestions();
+    TypeIntoLine(row, col, typed);
+    QCOMPARE(Line(row, col).toString(), shown);
+    QCOMPARE(m_form->BestellungAusMaske().Zeilen, before.Zeilen);
+    QCOMPARE((*m_dialogs)->Questions().size(), typed.isEmpty() ? 0 : 1);
+}
+
+// Booked, reloaded and re-stored, every line stays: a typed extra with its ids, and a line whose extra has
+// gone from the master data since; the header's sums are the lines' sums each time.
+void tst_frmAuftragserfassung::restoreKeepsEveryLine()
+{
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    TypeIntoLine(1, m_form->lngColBezeichnung, QStringLiteral("Oliven"));
+    PickProduct(QStringLiteral("P2"));
+    PickExtra(QStringLiteral("Extra Käse"));
+    QCOMPARE(Total(3), 16.50 + 1.50 + 19.50 + 2.00);
+    (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+    Click("cmdSave");
+    auto storedLines = [] {
+        QStringList lines;
+        QSqlQuery query = core::MainConnection.Query(QStringLiteral(
+            "SELECT lng_ProduktID, flag_IsProdukt, lng_ExtraID FROM "
+            "tbl_Auftragswesen_Bestellungen_Details WHERE lng_TrxNrMaster = 1000 ORDER BY dbl_TrxNr"));
+        while (query.next()) {
+            lines << QStringLiteral("%1/%2/%3")
+                         .arg(query.value(0).toInt())
+                         .arg(query.value(1).toInt())
+                         .arg(query.value(2).toInt());
+        }
+        return lines;
+    };
+    const qint32 p1 = ProduktId(QStringLiteral("P1"));
+    const qint32 p2 = ProduktId(QStringLiteral("P2"));
+    const QStringList expected{QStringLiteral("%1/1/-1").arg(p1),
+                               QStringLiteral("%1/0/%2").arg(p1).arg(ExtraId(QStringLiteral("Oliven"))),
+                               QStringLiteral("%1/1/-1").arg(p2),
+                               QStringLiteral("%1/0/%2").arg(p2).arg(ExtraId(QStringLiteral("Extra Käse")))};
+    QCOMPARE(storedLines(), expected);
+    CheckStoredSums(1000);
+
+    core::MainConnection.Execute(
+        QStringLiteral("DELETE FROM tbl_Verwaltung_ProdukteExtras WHERE txt_Extra = ?"),
+        {QStringLiteral("Extra Käse")});
+    auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+    nr->setText(QStringLiteral("1000"));
+    Click("cmdVerwaltungLoad");
+    QCOMPARE(Line(1, m_form->lngColBezeichnung).toString(), QStringLiteral("Oliven"));
+    QVERIFY(Line(3, m_form->lngColBezeichnung).toString().isEmpty()); // its name is no longer known
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // "Wollen Sie diese Bestellung editieren ?"
+    (*m_dialogs)->QueueAnswer(forms::Answer::No);  // no receipt
+    Click("cmdVerwaltungSave");
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+    QCOMPARE(storedLines(), expected);
+    CheckStoredSums(1000);
+    QCOMPARE(ordertest::Scalar(
+                 QStringLiteral("SELECT dbl_TotalMitMWSt FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toDouble(),
+             39.50);
+}
+
+void tst_frmAuftragserfassung::lineAmountsInRappen_data()
+{
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("quantity"); // typed into the line; "" leaves the picked one
+    QTest::addColumn<QString>("button");   // pressed afterwards; "" none
+    QTest::addColumn<double>("netto");
+    QTest::newRow("picked at 2.6 %") << "P4"
+                                     << ""
+                                     << "" << 20.47; // 21.00 / 1.026
+    QTest::newRow("quantity 2 at 2.6 %") << "P1"
+                                         << "2"
+                                         << "" << 32.16; // 33.00 / 1.026
+    QTest::newRow("quantity 1.5") << "P2"
+                                  << "1.5"
+                                  << "" << 28.51; // 29.25 / 1.026
+    QTest::newRow("quantity 3 at 8.1 %") << "G3"
+                                         << "3"
+                                         << "" << 15.26; // 16.50 / 1.081
+    QTest::newRow("quantity, then the VAT button") << "P1"
+                                                   << "2"
+                                                   << "cmdMWStSatz1" << 30.53; // 33.00 / 1.081
+}
+
+// However a line is filled, its net and VAT are whole hundredths, and so are the sums stored.
+void tst_frmAuftragserfassung::lineAmountsInRappen()
+{
+    QFETCH(QString, code);
+    QFETCH(QString, quantity);
+    QFETCH(QString, button);
+    QFETCH(double, netto);
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    TypeIntoLine(0, m_form->lngColKurzzeichen, code);
+    if (!quantity.isEmpty()) {
+        TypeIntoLine(0, m_form->lngColAnzahl, quantity);
+    }
+    if (!button.isEmpty()) {
+        Click(qPrintable(button));
+    }
+    QCOMPARE(Line(0, m_form->lngColPreisOhneMWSt).toDouble(), netto);
+    for (qint32 column : {m_form->lngColPreis, m_form->lngColRabatt}) {
+        QVERIFY(InRappen(Line(0, column).toDouble()));
+    }
+    CheckTotals("after the line");
+    (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+    Click("cmdSave");
+    CheckStoredSums(1000);
+}
+
+void tst_frmAuftragserfassung::quantityShownAsBilled_data()
+{
+    QTest::addColumn<QString>("first");  // quantity typed into the first line
+    QTest::addColumn<QString>("second"); // into the second
+    QTest::addColumn<QString>("shownFirst");
+    QTest::addColumn<QString>("shownSecond");
+    QTest::newRow("whole") << "2"
+                           << "1"
+                           << "2"
+                           << "1";
+    QTest::newRow("one and a half") << "1.5"
+                                    << "1"
+                                    << "1.5"
+                                    << "1.0";
+    QTest::newRow("a quarter") << "0.25"
+                               << "3"
+                               << "0.25"
+                               << "3.00";
+}
+
+// The quantity column shows what is billed: a half is not shown as a whole piece more.
+void tst_frmAuftragserfassung::quantityShownAsBilled()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, shownFirst);
+    QFETCH(QString, shownSecond);
+    QVERIFY(Open());
+    PickProduct(QStringLiteral("P1"));
+    PickProduct(QStringLiteral("P2"));
+    TypeIntoLine(0, m_form->lngColAnzahl, first);
+    TypeIntoLine(1, m_form->lngColAnzahl, second);
+    const QByteArray format =
+        m_form->BestellungGrid()->ColumnSet().Item(m_form->lngColAnzahl).Format().toUtf8();
+    auto shown = [&](int row) {
+        const double value = Line(row, m_form->lngColAnzahl).toDouble();
+        std::uint8_t bytes[sizeof value];
+        std::memcpy(bytes, &value, sizeof value);
+        return QString::fromStdString(
+            tabulon::FormatCellText(nullptr, format.toStdString(), bytes, 133, sizeof value, 0, '\0'));
+    };
+    QCOMPARE(shown(0), shownFirst);
+    QCOMPARE(shown(1), shownSecond);
+    QVERIFY(shown(2).isEmpty()); // a free row shows no quantity
+}
+
+void tst_frmAuftragserfassung::orderWithoutLines_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("days"); // delivery date: today + days
+    QTest::newRow("booked") << "cmdSave" << 0;
+    QTest::newRow("booked for later, a pre-order") << "cmdSave" << 3;
+    QTest::newRow("re-stored with every line deleted") << "cmdVerwaltungSave" << 0;
+}
+
+// An order without a line is refused: no number, no header, no pre-order, no print question.
+void tst_frmAuftragserfassung::orderWithoutLines()
+{
+    QFETCH(QString, command);
+    QFETCH(int, days);
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    if (command == QLatin1String("cmdVerwaltungSave")) {
+        PickProduct(QStringLiteral("P1"));
+        (*m_dialogs)->QueueAnswer(forms::Answer::No);
+        Click("cmdSave");
+        auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+        nr->setText(QStringLiteral("1000"));
+        Click("cmdVerwaltungLoad");
+        m_form->RemoveBestellZeile(0);
+        QVERIFY(Line(0, m_form->lngColCcy).toString().isEmpty());
+    }
+    SetHeader(2, 5, QDate(2026, 12, 7).addDays(days).toString(QStringLiteral("dd/MM/yyyy")));
+    const int booked = command == QLatin1String("cmdVerwaltungSave") ? 1 : 0; // its one line stays stored
+    (*m_dialogs)->ClearQuestions();
+    Click(qPrintable(command));
+    QCOMPARE((*m_dialogs)->Questions().size(), 1);
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Die Bestellung enthält keine Positionen."));
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toInt(),
+             booked);
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Details"))
+                 .toInt(),
+             booked);
+    QCOMPARE(
+        ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master"))
+            .toInt(),
+        0);
+}
+
+void tst_frmAuftragserfassung::openedPreOrderStored_data()
+{
+    QTest::addColumn<int>("days");      // the delivery date set after opening: today + days
+    QTest::addColumn<bool>("fails");    // the booking's line insert fails
+    QTest::addColumn<int>("orders");    // booked orders afterwards
+    QTest::addColumn<int>("preOrders"); // pre-orders afterwards
+    QTest::newRow("booked") << 0 << false << 1 << 0;
+    QTest::newRow("stored as a pre-order again") << 3 << false << 0 << 1;
+    QTest::newRow("booking fails") << 0 << true << 0 << 1;
+}
+
+// A pre-order opened in order entry and booked leaves the pre-orders with the booking, in one transaction;
+// stored again as a pre-order it stays one pre-order.
+void tst_frmAuftragserfassung::openedPreOrderStored()
+{
+    QFETCH(int, days);
+    QFETCH(bool, fails);
+    QFETCH(int, orders);
+    QFETCH(int, preOrders);
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    SetHeader(2, 5, QStringLiteral("10/12/2026"));
+    Click("cmdSave"); // a pre-order: three days ahead
+    const qint32 vorbestellung =
+        ordertest::Scalar(QStringLiteral("SELECT lng_TrxNr FROM tbl_Auftragswesen_Vorbestellungen_Master"))
+            .toInt();
+    QVERIFY(vorbestellung > 0);
+
+    m_form->ShowVorbestellung(orders::LoadVorbestellung(vorbestellung));
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+    SetHeader(2, 5, QDate(2026, 12, 7).addDays(days).toString(QStringLiteral("dd/MM/yyyy")));
+    if (fails) {
+        core::MainConnection.Execute(
+            QStringLiteral("CREATE TRIGGER fail_line BEFORE INSERT ON tbl_Auftragswesen_Bestellungen_Details "
+                           "BEGIN SELECT RAISE(ABORT, 'Testfehler'); END"));
+    }
+    if (orders == 1) {
+        (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+    }
+    Click("cmdSave");
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toInt(),
+             orders);
+    QCOMPARE(
+        ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master"))
+            .toInt(),
+        preOrders);
+    QCOMPARE(
+        ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Details"))
+            .toInt(),
+        preOrders);
+}
+
+void tst_frmAuftragserfassung::internationalNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("pasted");
+    QTest::addColumn<int>("countryCode"); // [CallerId] CountryCode; 0 absent
+    QTest::addColumn<QString>("number");  // the number searched, shown in the field
+    QTest::addColumn<bool>("found");      // Meier, whose mobile number is 0791234567
+    QTest::newRow("+41 typed") << "+41 79 123 45 67" << false << 0 << "0791234567" << true;
+    QTest::newRow("+41 pasted") << "+41 79 123 45 67" << true << 0 << "0791234567" << true;
+    QTest::newRow("0041 pasted") << "0041 79 123 45 67" << true << 0 << "0791234567" << true;
+    QTest::newRow("national pasted") << "079 123 45 67" << true << 0 << "0791234567" << true;
+    QTest::newRow("+41 from elsewhere") << "+41 79 123 45 67" << true << 49 << "0041791234567" << false;
+}
+
+// A number in international form finds the customer of its national number, in the telephone search and
+// for the quick capture, as the caller id reads a call's number.
+void tst_frmAuftragserfassung::internationalNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, pasted);
+    QFETCH(int, countryCode);
+    QFETCH(QString, number);
+    QFETCH(bool, found);
+    if (countryCode != 0) {
+        QVERIFY(m_program->folder().writeConfig({{QStringLiteral("CallerId/CountryCode"), countryCode}}));
+    }
+    QVERIFY(Open());
+    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"));
+    field->setFocus();
+    if (pasted) {
+        QApplication::clipboard()->setText(typed);
+        field->paste();
+    } else {
+        QTest::keyClicks(field, typed);
+    }
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(field->text(), number);
+    const qint32 meier =
+        ordertest::Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE txt_Natel = '0791234567'"))
+            .toInt();
+    QCOMPARE(m_form->lngKundenID == meier, found);
+    if (found) {
+        // No second customer for a known one.
+        m_form->ClearBestellungMaske();
+        field->setText(typed);
+        m_form->findChild<QPushButton*>(QStringLiteral("cmdKundeSchnellerfassung"))->click();
+        QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Diese Telefon Nummer existiert bereits."));
+    }
 }
 
 QTEST_MAIN(tst_frmAuftragserfassung)
