@@ -229,6 +229,9 @@ double ClickMs(const QString& number)
 {
     g_world->program->MainWindow()->BasicCAPI32_IncomingCall(QStringLiteral("GerufeneNr"), number,
                                                              QStringLiteral("AnrufFormat"));
+    // A call that rings within the event-loop turn of the one before waits for the next turn, as calls
+    // arriving from the monitor do.
+    RunUntil([&] { return Panel()->text() == number; });
     QElapsedTimer timer;
     timer.start();
     Panel()->click();
