@@ -105,13 +105,13 @@ int LoggedCalls()
         .toInt();
 }
 
-// Runs the event loop until done() holds; false after five seconds.
-template <class Done> bool RunUntil(Done done)
+// Runs the event loop until done() holds; false once the limit has passed.
+template <class Done> bool RunUntil(Done done, qint64 limitMs = 5000)
 {
     QElapsedTimer limit;
     limit.start();
     while (!done()) {
-        if (limit.elapsed() > 5000) {
+        if (limit.elapsed() > limitMs) {
             return false;
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
@@ -348,20 +348,6 @@ BENCHMARK(BM_BurstOf200)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 constexpr int kFlood = 100000;
 
-// Runs the event loop until done() holds; false after ten minutes.
-template <class Done> bool RunLongUntil(Done done)
-{
-    QElapsedTimer limit;
-    limit.start();
-    while (!done()) {
-        if (limit.elapsed() > 600000) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }
-    return true;
-}
-
 void BM_RingFlood(benchmark::State& state)
 {
     int flood = 0;
@@ -388,7 +374,7 @@ void BM_RingFlood(benchmark::State& state)
         ui.start();
         g_world->monitor->sendRaw(write);
         // The panel shows the last call once the batch holding it is committed.
-        if (!RunLongUntil([&] { return Panel()->text() == last; })) {
+        if (!RunUntil([&] { return Panel()->text() == last; }, 600000)) {
             state.SkipWithError("the flood did not arrive");
             return;
         }

@@ -5,15 +5,6 @@
 
 namespace orders {
 
-namespace {
-
-qint64 Hundredths(double value)
-{
-    return std::llround(value * 100.0);
-}
-
-} // namespace
-
 double AufRappen(double betrag)
 {
     // Beyond this, a double no longer holds every hundredth; no amount of the program comes near it.
@@ -35,6 +26,16 @@ double AufRappen(double betrag)
     const qint64 rappen = (millionths + 5000) / 10000;
     return rappen == 0 ? 0.0 : std::copysign(double(rappen) / 100.0, betrag);
 }
+
+namespace {
+
+// Sums and VAT rows in whole hundredths, rounded by the same rule as every line amount.
+qint64 Hundredths(double value)
+{
+    return std::llround(AufRappen(value) * 100.0);
+}
+
+} // namespace
 
 double PreisOhneMWSt(double preis, double rabatt, double mwstSatz)
 {
