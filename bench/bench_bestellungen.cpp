@@ -169,7 +169,7 @@ void BM_RawInsert101(benchmark::State& state)
                        "VALUES (?, ?, 1, 1, 1, 'CHF', 18.5)"));
     for (auto _ : state) {
         ++nummer;
-        core::MainConnection.Execute(QStringLiteral("BEGIN"));
+        core::MainConnection.Execute(QStringLiteral("BEGIN IMMEDIATE"));
         header.bindValue(0, nummer);
         header.exec();
         for (int row = 0; row < orders::kBestellZeilen; ++row) {

@@ -225,7 +225,9 @@ void Connection::BeginTrans()
 {
     if (m_inTransaction)
         throw Error(QStringLiteral("Es läuft bereits eine Transaktion."));
-    Execute(QStringLiteral("BEGIN"));
+    // The write lock is taken here, where SQLite waits for another writer up to the busy time-out; a plain
+    // BEGIN would take it only at the first write, where SQLite cannot wait and fails at once.
+    Execute(QStringLiteral("BEGIN IMMEDIATE"));
     m_inTransaction = true;
 }
 

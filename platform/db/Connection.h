@@ -58,6 +58,8 @@ public:
     // Runs a statement and returns it ready to walk forward through its rows.
     QSqlQuery Query(const QString& sql, const QVariantList& values = {});
 
+    // Begins a write transaction: takes the write lock at once, waiting for another writer up to the busy
+    // time-out (then the failure is a db::Error).
     void BeginTrans();
     void CommitTrans();
     void RollbackTrans();

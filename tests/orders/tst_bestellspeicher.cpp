@@ -7,8 +7,15 @@
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
 
+#include <QElapsedTimer>
+
+#include <sqlite3.h>
+
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
+#include <thread>
 
 using namespace ordertest;
 
@@ -37,6 +44,41 @@ QVariantList LineKeys(qint32 nummer, const QString& table = kDetails)
     return keys;
 }
 
+// Another program writing: a connection of its own that takes the write lock, holds it for a while and
+// then commits. started() returns once the lock is held.
+class OtherWriter {
+public:
+    OtherWriter(const QString& path, int holdMs)
+    {
+        std::promise<bool> locked;
+        m_locked = locked.get_future();
+        m_thread =
+            std::thread([path = QFile::encodeName(path), holdMs, locked = std::move(locked)]() mutable {
+                sqlite3* db = nullptr;
+                const bool ok =
+                    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                    sqlite3_exec(db,
+                                 "BEGIN IMMEDIATE; UPDATE tbl_Verwaltung_Kunden SET txt_Name = txt_Name "
+                                 "WHERE lng_ID = (SELECT min(lng_ID) FROM tbl_Verwaltung_Kunden)",
+                                 nullptr, nullptr, nullptr) == SQLITE_OK;
+                locked.set_value(ok);
+                if (ok) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(holdMs));
+                    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+                }
+                sqlite3_close(db);
+            });
+    }
+    ~OtherWriter() { m_thread.join(); }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+    bool started() { return m_locked.get(); }
+
+private:
+    std::future<bool> m_locked;
+    std::thread m_thread;
+};
+
 } // namespace
 
 class tst_Bestellspeicher : public QObject {
@@ -61,6 +103,8 @@ private slots:
     void trxNrFromText();
     void highestNumberDoesNotOverflow();
     void noStartNumberEndsTheProgram();
+    void bookingWaitsForAnotherWriter_data();
+    void bookingWaitsForAnotherWriter();
 };
 
 void tst_Bestellspeicher::firstOrderGetsStartNumber()
@@ -451,6 +495,56 @@ void tst_Bestellspeicher::noStartNumberEndsTheProgram()
     QCOMPARE(f.dialogs().Last().text,
              QStringLiteral("Es konnte keine Trx-Nr gefunden werden. Das Program wird darum beendet."));
     QCOMPARE(Count(kMaster), 0);
+}
+
+void tst_Bestellspeicher::bookingWaitsForAnotherWriter_data()
+{
+    QTest::addColumn<int>(
+        "busyTimeoutMs"); // the program's own time-out is 5 s; a shorter one keeps the test short
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("booked");
+    QTest::newRow("the other writer finishes within the time-out") << 5000 << 800 << true;
+    QTest::newRow("the other writer holds past the time-out") << 300 << 1200 << false;
+}
+
+void tst_Bestellspeicher::bookingWaitsForAnotherWriter()
+{
+    QFETCH(int, busyTimeoutMs);
+    QFETCH(int, holdMs);
+    QFETCH(bool, booked);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    core::MainConnection.Execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs));
+    // The program has read before (as the order window does), so its connection holds no stale snapshot.
+    QCOMPARE(Count(kMaster), 0);
+
+    std::optional<qint32> nummer;
+    QElapsedTimer waited;
+    {
+        OtherWriter other(core::MainConnection.FilePath(), holdMs);
+        QVERIFY(other.started());
+        waited.start();
+        nummer = orders::SaveBestellung(Order());
+    }
+    if (booked) {
+        QCOMPARE(nummer, std::optional<qint32>(1000));
+        QVERIFY2(waited.elapsed() >= holdMs / 2, qPrintable(QString::number(waited.elapsed())));
+        QVERIFY2(f.dialogs().Questions().isEmpty(), qPrintable(f.dialogs().Last().text));
+        QCOMPARE(Count(kDetails, QStringLiteral("lng_TrxNrMaster = 1000")), 3);
+    } else {
+        QCOMPARE(nummer, std::nullopt);
+        QVERIFY2(waited.elapsed() >= busyTimeoutMs / 2, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(f.dialogs().Questions().size(), 1);
+        QCOMPARE(f.dialogs().Last().title, QStringLiteral("Bestellung"));
+        QVERIFY2(f.dialogs().Last().text.startsWith(
+                     QStringLiteral("Die Bestellung konnte nicht gespeichert werden.\n\nDie Datenbank ist "
+                                    "gerade durch einen anderen Vorgang belegt.")),
+                 qPrintable(f.dialogs().Last().text));
+        QCOMPARE(Count(kMaster), 0);
+        QCOMPARE(Count(kDetails), 0);
+        // Once the other writer is done, the same booking goes through.
+        QCOMPARE(orders::SaveBestellung(Order()), std::optional<qint32>(1000));
+    }
 }
 
 QTEST_MAIN(tst_Bestellspeicher)

@@ -63,7 +63,7 @@ bool DbFile::execScript(const QString& sql)
         return false;
     }
     // One transaction: a new file is written in one go instead of syncing after every statement.
-    const QByteArray script = "BEGIN;\n" + sql.toUtf8() + "\nCOMMIT;";
+    const QByteArray script = "BEGIN IMMEDIATE;\n" + sql.toUtf8() + "\nCOMMIT;";
     char* message = nullptr;
     if (sqlite3_exec(db, script.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
         m_error = QString::fromUtf8(message ? message : "unknown error");

@@ -299,7 +299,8 @@ bool fill(const QString& path, void (*filler)(QSqlDatabase&), QString* error)
         return false;
     }
     QSqlDatabase& db = file.database();
-    if (!db.transaction()) {
+    // A write transaction takes the write lock at once, so a busy file is waited for (the busy time-out).
+    if (!QSqlQuery(db).exec(QStringLiteral("BEGIN IMMEDIATE"))) {
         if (error)
             *error = QStringLiteral("cannot begin a transaction on %1").arg(path);
         return false;
