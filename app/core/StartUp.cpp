@@ -1,5 +1,6 @@
 #include "app/core/StartUp.h"
 
+#include "app/core/BackupStore.h"
 #include "app/core/BenutzerRechte.h"
 #include "app/core/NeighbourServices.h"
 #include "app/core/ProgramEnd.h"
@@ -72,6 +73,8 @@ bool Program::Start()
         return false;
     }
     SetDateLocale();
+    // What a backup or restore that was killed left behind goes before the databases open.
+    RemoveLeftovers(util::ProgramPath(QStringLiteral("Data/DBTellaro.db")));
     if (!OpenDatabases()) {
         EndProgram(1);
         return false;

@@ -78,7 +78,21 @@ void frmDatenBackup::cmdBackup_Click()
         return;
     }
 
+    // The business database itself becomes the compacted file, once nothing of the program holds it.
     core::CloseForProgramEnd(objectName());
+    const bool compacted =
+        core::RunInBackground([&](std::atomic<int>&) { return core::CompactLiveDatabase(live, reason); }, {});
+    if (!compacted) {
+        forms::Message(
+            QStringLiteral("Backup erstellt"),
+            QStringLiteral("Das Backup wurde erstellt. Die Datenbank des Programms konnte jedoch nicht "
+                           "komprimiert werden und bleibt, wie sie war. Das Programm wird jetzt "
+                           "geschlossen.\n\n") +
+                reason,
+            forms::Icon::Warning);
+        core::EndProgram(0);
+        return;
+    }
     forms::Message(QStringLiteral("Backup erstellt"),
                    QStringLiteral("Das Backup wurde erstellt. Das Programm wird jetzt geschlossen."));
     core::EndProgram(0);

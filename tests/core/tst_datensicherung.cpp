@@ -14,9 +14,14 @@
 #include <QtTest>
 
 #include <csignal>
+#include <cstring>
+#include <dlfcn.h>
+#include <functional>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -104,7 +109,91 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
+// A database made from the program's embedded schema with one piece of its text replaced ("old => new");
+// empty when the piece is not found exactly once.
+QString MakeFromSchema(const QString& path, const QString& change)
+{
+    QFile file(QStringLiteral(":/schema/DBTellaro.sql"));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QStringLiteral("the embedded schema is missing");
+    }
+    QString schema = QString::fromUtf8(file.readAll());
+    for (const QString& pair : change.split(QStringLiteral(" ;; "), Qt::SkipEmptyParts)) {
+        const QStringList parts = pair.split(QStringLiteral(" => "));
+        if (parts.size() != 2 || schema.count(parts[0]) != 1) {
+            return QStringLiteral("not found once: ") + parts.value(0);
+        }
+        schema.replace(parts[0], parts[1]);
+    }
+    sqlite3* db = nullptr;
+    sqlite3_open(QFile::encodeName(path).constData(), &db);
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, schema.toUtf8().constData(), nullptr, nullptr, &message);
+    const QString error = rc == SQLITE_OK ? QString() : QString::fromUtf8(message);
+    sqlite3_free(message);
+    sqlite3_close(db);
+    return error;
+}
+
+// A kill at a chosen point: in a child process, the n-th change of a name inside a watched folder (a
+// rename, link or unlink there) ends the process before the change happens, as a power cut would.
+constexpr int kKilled = 77;
+QByteArray g_watchedFolder;
+int g_killAtChange = 0;
+int g_changes = 0;
+
+void ChangeOfName(const char* path)
+{
+    if (g_killAtChange > 0 && path &&
+        std::strncmp(path, g_watchedFolder.constData(), g_watchedFolder.size()) == 0 &&
+        ++g_changes == g_killAtChange) {
+        ::_exit(kKilled);
+    }
+}
+
+template <typename Function> Function Real(const char* name)
+{
+    return reinterpret_cast<Function>(::dlsym(RTLD_NEXT, name));
+}
+
+// Runs work in a child process that dies before the n-th change of a name in folder; returns the child's
+// exit code (kKilled when it died there).
+int RunKilledAt(const QString& folder, int n, const std::function<bool()>& work)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        g_watchedFolder = QFile::encodeName(folder + QLatin1Char('/'));
+        g_changes = 0;
+        g_killAtChange = n;
+        ::_exit(work() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
+
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    static const auto real = Real<int (*)(const char*, const char*)>("rename");
+    ChangeOfName(from);
+    return real(from, to);
+}
+
+extern "C" int link(const char* from, const char* to) noexcept
+{
+    static const auto real = Real<int (*)(const char*, const char*)>("link");
+    ChangeOfName(to);
+    return real(from, to);
+}
+
+extern "C" int unlink(const char* path) noexcept
+{
+    static const auto real = Real<int (*)(const char*)>("unlink");
+    ChangeOfName(path);
+    return real(path);
+}
 
 class TestDatensicherung : public QObject {
     Q_OBJECT
@@ -114,11 +203,17 @@ private slots:
     void backupRefusals_data();
     void backupRefusals();
     void backupWindowEndsProgramAfterSuccessOnly();
+    void backupWindowCompactsTheLiveDatabase_data();
+    void backupWindowCompactsTheLiveDatabase();
+    void killedBackupLeavesNothingAfterTheNextStart();
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
+    void restoreTakesTheProgramsOwnSchema_data();
+    void restoreTakesTheProgramsOwnSchema();
     void restoreWindowRefusesOtherColumns();
     void restoreWithOpenCustomerWindow();
     void restoreSwapSurvivesStaleLog();
+    void restoreKilledAtAnyPointKeepsAWholeDatabase();
 
 private:
     QTemporaryDir m_runtime;
@@ -155,19 +250,26 @@ void TestDatensicherung::backupRefusals_data()
 {
     QTest::addColumn<QString>("target"); // relative to the program folder; "" stays empty
     QTest::addColumn<int>("fileSizeLimit");
-    QTest::newRow("empty target") << QString() << 0;
-    QTest::newRow("the live database") << QStringLiteral("Data/DBTellaro.db") << 0;
-    QTest::newRow("its write-ahead log") << QStringLiteral("Data/DBTellaro.db-wal") << 0;
-    QTest::newRow("its shared memory") << QStringLiteral("Data/../Data/DBTellaro.db-shm") << 0;
-    QTest::newRow("a folder") << QStringLiteral("Sicherung") << 0;
-    QTest::newRow("a folder that cannot be written") << QStringLiteral("/proc/Backup_Tellaro.db") << 0;
-    QTest::newRow("disk full") << QStringLiteral("Sicherung/Backup.db") << (1 << 20);
+    QTest::addColumn<QString>("said"); // how the reason begins: German, the system's text on a line below
+    const QString own = QStringLiteral("Das Ziel ist eine Datei der laufenden Datenbank.");
+    QTest::newRow("empty target") << QString() << 0 << QStringLiteral("Es ist kein Zielpfad angegeben.");
+    QTest::newRow("the live database") << QStringLiteral("Data/DBTellaro.db") << 0 << own;
+    QTest::newRow("its write-ahead log") << QStringLiteral("Data/DBTellaro.db-wal") << 0 << own;
+    QTest::newRow("its shared memory") << QStringLiteral("Data/../Data/DBTellaro.db-shm") << 0 << own;
+    QTest::newRow("a folder") << QStringLiteral("Sicherung") << 0
+                              << QStringLiteral("Das Ziel ist ein Ordner.");
+    QTest::newRow("a folder that cannot be written")
+        << QStringLiteral("/proc/Backup_Tellaro.db") << 0
+        << QStringLiteral("Die Datei kann nicht gelesen oder geschrieben werden.\nTechnische Angabe: ");
+    QTest::newRow("disk full") << QStringLiteral("Sicherung/Backup.db") << (1 << 20)
+                               << QStringLiteral("Der Datenträger ist voll.\nTechnische Angabe: ");
 }
 
 void TestDatensicherung::backupRefusals()
 {
     QFETCH(QString, target);
     QFETCH(int, fileSizeLimit);
+    QFETCH(QString, said);
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
     const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
@@ -195,7 +297,8 @@ void TestDatensicherung::backupRefusals()
         ok = core::CreateBackup(live, path, reason);
     }
     QVERIFY(!ok);
-    QVERIFY(!reason.isEmpty());
+    QVERIFY2(reason.startsWith(said), qPrintable(reason));
+    QVERIFY2(reason.size() > said.size() || !said.endsWith(QLatin1Char(' ')), qPrintable(reason));
     QCOMPARE(Entries(f.folder.path() + QStringLiteral("/Sicherung")), QStringList());
     QCOMPARE(Entries(f.folder.path() + QStringLiteral("/Data")), dataBefore);
     const Contents after = Read(live);
@@ -257,7 +360,10 @@ void TestDatensicherung::restoreRefusesBadFiles_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("change"); // for "altered": applied to a copy of a sound backup
     QTest::addColumn<QString>("named");  // a text the reason holds, when not empty
-    QTest::newRow("text file") << QStringLiteral("text") << QString() << QString();
+    QTest::newRow("text file") << QStringLiteral("text") << QString()
+                               << QStringLiteral(
+                                      "Die Datei ist keine gültige Datenbank oder ist beschädigt.\n"
+                                      "Technische Angabe: ");
     QTest::newRow("empty file") << QStringLiteral("empty") << QString() << QString();
     QTest::newRow("phone book") << QStringLiteral("phonebook") << QString() << QString();
     QTest::newRow("truncated backup") << QStringLiteral("truncated") << QString() << QString();
@@ -283,6 +389,77 @@ void TestDatensicherung::restoreRefusesBadFiles_data()
                                     << QStringLiteral("ALTER TABLE tbl_Verwaltung_Produkte "
                                                       "ADD COLUMN txt_Allergene TEXT")
                                     << QStringLiteral("txt_Allergene");
+    // Objects of their own, missing or changed: a trigger that deletes customers at the next booking,
+    // a view the reports read, an index, a key or a rule of a column.
+    QTest::newRow("trigger of its own")
+        << QStringLiteral("altered")
+        << QStringLiteral(
+               "CREATE TRIGGER trg_Aufraeumen AFTER INSERT ON tbl_Auftragswesen_Bestellungen_Master "
+               "BEGIN DELETE FROM tbl_Verwaltung_Kunden WHERE lng_ID > 1; END")
+        << QStringLiteral("Die Datei enthält den unbekannten Trigger trg_Aufraeumen.");
+    QTest::newRow("view missing") << QStringLiteral("altered")
+                                  << QStringLiteral("DROP VIEW view_Auswertungen_Buchungsjournal")
+                                  << QStringLiteral("Die Ansicht view_Auswertungen_Buchungsjournal fehlt.");
+    QTest::newRow("view of its own") << QStringLiteral("altered")
+                                     << QStringLiteral("CREATE VIEW view_Fremd AS SELECT 1 AS x")
+                                     << QStringLiteral(
+                                            "Die Datei enthält die unbekannte Ansicht view_Fremd.");
+    QTest::newRow("view changed")
+        << QStringLiteral("altered")
+        << QStringLiteral(
+               "DROP VIEW view_Verwaltung_ProdukteExtras; CREATE VIEW view_Verwaltung_ProdukteExtras "
+               "AS SELECT * FROM tbl_Verwaltung_ProdukteExtras")
+        << QStringLiteral("Die Ansicht view_Verwaltung_ProdukteExtras ist anders festgelegt");
+    QTest::newRow("table of its own")
+        << QStringLiteral("altered") << QStringLiteral("CREATE TABLE tbl_Fremd (x INTEGER)")
+        << QStringLiteral("Die Datei enthält die unbekannte Tabelle tbl_Fremd.");
+    QTest::newRow("index missing") << QStringLiteral("altered")
+                                   << QStringLiteral("DROP INDEX idx_Kunden_Telefon")
+                                   << QStringLiteral("Der Index idx_Kunden_Telefon fehlt.");
+    QTest::newRow("index of its own")
+        << QStringLiteral("altered")
+        << QStringLiteral("CREATE INDEX idx_Fremd ON tbl_Verwaltung_Kunden (txt_Name)")
+        << QStringLiteral("Die Datei enthält den unbekannten Index idx_Fremd.");
+    QTest::newRow("index on another column")
+        << QStringLiteral("altered")
+        << QStringLiteral(
+               "DROP INDEX idx_Kunden_Natel; CREATE INDEX idx_Kunden_Natel ON tbl_Verwaltung_Kunden "
+               "(txt_Natel)")
+        << QStringLiteral("Der Index idx_Kunden_Natel ist anders festgelegt");
+    QTest::newRow("primary key lost")
+        << QStringLiteral("schema") << QStringLiteral("lng_TrxNr INTEGER PRIMARY KEY, => lng_TrxNr INTEGER,")
+        << QStringLiteral("In der Tabelle tbl_Auftragswesen_Bestellungen_Master fehlt der Primärschlüssel "
+                          "lng_TrxNr.");
+    QTest::newRow("NOT NULL lost")
+        << QStringLiteral("schema")
+        << QStringLiteral("flag_Newsletter INTEGER NOT NULL DEFAULT 0, => flag_Newsletter INTEGER DEFAULT 0,")
+        << QStringLiteral("In der Tabelle tbl_Verwaltung_Kunden fehlt der Spalte flag_Newsletter die Regel "
+                          "NOT NULL.");
+    QTest::newRow("default changed")
+        << QStringLiteral("schema")
+        << QStringLiteral("flag_Zusatzinfo INTEGER NOT NULL DEFAULT 0, => flag_Zusatzinfo INTEGER NOT NULL "
+                          "DEFAULT 1,")
+        << QStringLiteral(
+               "In der Tabelle tbl_Verwaltung_Kunden hat die Spalte flag_Zusatzinfo den Vorgabewert "
+               "1 statt 0.");
+    QTest::newRow("CHECK added")
+        << QStringLiteral("schema")
+        << QStringLiteral(
+               "txt_Zusatzinfo TEXT\n); => txt_Zusatzinfo TEXT CHECK (length(txt_Zusatzinfo) < 10)\n);")
+        << QStringLiteral("Die Tabelle tbl_Verwaltung_Kunden ist anders festgelegt als im Programm.");
+    QTest::newRow("UNIQUE added")
+        << QStringLiteral("schema")
+        << QStringLiteral(
+               "CREATE TABLE tbl_Verwaltung_Kuriere (\n    lng_ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+               "    txt_Kurzzeichen TEXT, => CREATE TABLE tbl_Verwaltung_Kuriere (\n    lng_ID INTEGER "
+               "PRIMARY KEY AUTOINCREMENT,\n    txt_Kurzzeichen TEXT UNIQUE,")
+        << QStringLiteral("sqlite_autoindex_tbl_Verwaltung_Kuriere_1");
+    QTest::newRow("foreign key added")
+        << QStringLiteral("schema")
+        << QStringLiteral("lng_TrxNr INTEGER PRIMARY KEY,\n    lng_KundenID INTEGER NOT NULL DEFAULT -1, => "
+                          "lng_TrxNr INTEGER PRIMARY KEY,\n    lng_KundenID INTEGER NOT NULL DEFAULT -1 "
+                          "REFERENCES tbl_Verwaltung_Kunden (lng_ID),")
+        << QStringLiteral("Die Tabelle tbl_Auftragswesen_Bestellungen_Master hat andere Fremdschlüssel");
     QTest::newRow("the live database") << QStringLiteral("live") << QString() << QString();
 }
 
@@ -309,6 +486,9 @@ void TestDatensicherung::restoreRefusesBadFiles()
         QFile in(good);
         QVERIFY(in.open(QIODevice::ReadOnly));
         QVERIFY(WriteFile(chosen, in.read(in.size() / 2)));
+    } else if (kind == QLatin1String("schema")) {
+        const QString error = MakeFromSchema(chosen, change);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
     } else if (kind == QLatin1String("altered")) {
         QVERIFY(QFile::copy(good, chosen));
         sqlite3* db = nullptr;
@@ -471,6 +651,209 @@ void TestDatensicherung::restoreSwapSurvivesStaleLog()
     QVERIFY(!QFileInfo::exists(again));
     QCOMPARE(open.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kuriere")).toInt(), 0);
     open.Close();
+}
+
+void TestDatensicherung::restoreTakesTheProgramsOwnSchema_data()
+{
+    QTest::addColumn<QString>("change"); // "" for the program's own backup, else a change of the schema text
+    QTest::newRow("the program's own backup") << QString();
+    // Made from an earlier copy of the schema whose comments and blanks read otherwise.
+    QTest::newRow("other comments and blanks") << QStringLiteral(
+        "flag_ClientStatus INTEGER NOT NULL DEFAULT 0, -- 1/0 => flag_ClientStatus  integer  not "
+        "null\n      default 0, /* ja oder nein */ ;; CREATE TABLE tbl_Verwaltung_Kuriere ( => "
+        "create table tbl_Verwaltung_Kuriere(");
+}
+
+void TestDatensicherung::restoreTakesTheProgramsOwnSchema()
+{
+    QFETCH(QString, change);
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
+    const QString chosen = f.folder.path() + QStringLiteral("/chosen.db");
+    QString reason;
+    if (change.isEmpty()) {
+        QVERIFY2(core::CreateBackup(live, chosen, reason), qPrintable(reason));
+    } else {
+        const QString error = MakeFromSchema(chosen, change);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QVERIFY2(core::CheckBackupFile(live, chosen, reason), qPrintable(reason));
+    const QString staged = core::StageRestore(live, chosen, reason);
+    QVERIFY2(!staged.isEmpty(), qPrintable(reason));
+    QVERIFY2(core::SwapInRestore(live, staged, reason), qPrintable(reason));
+    QCOMPARE(Read(live).kunden, Read(chosen).kunden);
+}
+
+void TestDatensicherung::restoreKilledAtAnyPointKeepsAWholeDatabase()
+{
+    // The process dies before the first, second, ... change of a name in the data folder, until a run
+    // finishes the restore. Whatever the point, the live name holds a whole database, and the next start
+    // removes what the restore left while the kept database and the backup stay.
+    bool finished = false;
+    for (int killAt = 1; !finished; ++killAt) {
+        QVERIFY2(killAt < 40, "the restore never finished");
+        coretest::Fixture f;
+        QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+        const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
+        const QString data = f.folder.path() + QStringLiteral("/Data");
+        const QString backupFile = f.folder.path() + QStringLiteral("/backup.db");
+        const QString kept = core::ReplacedDatabasePath(live);
+        QString reason;
+        QVERIFY2(core::CreateBackup(live, backupFile, reason), qPrintable(reason));
+        QVERIFY(QFile::copy(backupFile, kept)); // kept by an earlier restore
+        f.Sql(QStringLiteral("INSERT INTO tbl_Verwaltung_Kunden (txt_Name) VALUES ('Nach dem Backup')"));
+        const QStringList before = Read(live).kunden;
+        const QStringList restored = Read(backupFile).kunden;
+        QVERIFY(before != restored);
+        const QString staged = core::StageRestore(live, backupFile, reason);
+        QVERIFY2(!staged.isEmpty(), qPrintable(reason));
+
+        const int code = RunKilledAt(data, killAt, [&] {
+            QString ignored;
+            return core::SwapInRestore(live, staged, ignored);
+        });
+        QVERIFY2(code == kKilled || code == 0, qPrintable(QString::number(code)));
+        finished = code == 0;
+
+        const QString at = QStringLiteral("killed before change %1").arg(killAt);
+        const Contents now = Read(live);
+        QVERIFY2(now.quickCheck == QLatin1String("ok"), qPrintable(at));
+        QVERIFY2(now.kunden == before || now.kunden == restored, qPrintable(at));
+        if (finished) {
+            QCOMPARE(now.kunden, restored);
+            QCOMPARE(Read(kept).kunden, before);
+        }
+
+        f.program = std::make_unique<core::Program>();
+        QVERIFY2(f.program->Start(), qPrintable(at));
+        f.program.reset();
+        core::CloseDatabases();
+        QStringList left = Entries(data);
+        QVERIFY2(left.contains(QStringLiteral("DBTellaro.db")), qPrintable(at));
+        QVERIFY2(left.contains(QStringLiteral("DBTellaro_vor_Restore.db")), qPrintable(at));
+        QVERIFY2(Read(kept).quickCheck == QLatin1String("ok"), qPrintable(at));
+        for (const QString& name : left) {
+            QVERIFY2(!name.startsWith(QLatin1String("DBTellaro_Restore")) &&
+                         !name.endsWith(QLatin1String(".neu")),
+                     qPrintable(at + QStringLiteral(": ") + name));
+        }
+        QCOMPARE(Read(backupFile).kunden, restored);
+    }
+}
+
+void TestDatensicherung::backupWindowCompactsTheLiveDatabase_data()
+{
+    QTest::addColumn<bool>("diskFull"); // the disk fills up while the database is compacted
+    QTest::newRow("compacted") << false;
+    QTest::newRow("compaction fails") << true;
+}
+
+void TestDatensicherung::backupWindowCompactsTheLiveDatabase()
+{
+    QFETCH(bool, diskFull);
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
+    // Many customers, most of them deleted again: the file keeps their pages.
+    f.Sql(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12000) "
+                         "INSERT INTO tbl_Verwaltung_Kunden (txt_Name, txt_Strasse) "
+                         "SELECT 'Kunde ' || i, printf('%.600c', 'x') FROM n"));
+    f.Sql(QStringLiteral(
+        "DELETE FROM tbl_Verwaltung_Kunden WHERE txt_Name LIKE 'Kunde %' AND lng_ID % 3 <> 0"));
+    f.program = std::make_unique<core::Program>();
+    QVERIFY(f.program->Start());
+    f.dialogs->ClearQuestions();
+    const QStringList kunden = Read(live).kunden;
+    const qint64 sizeBefore = QFileInfo(live).size();
+
+    // How large the compacted file is: SQLite's own copy of the same data.
+    const QString probe = f.folder.path() + QStringLiteral("/probe.db");
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(live).constData(), &db);
+        const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(probe) + "'";
+        QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const qint64 compactSize = QFileInfo(probe).size();
+    QVERIFY2(compactSize * 3 / 2 < sizeBefore,
+             qPrintable(QStringLiteral("%1 %2").arg(compactSize).arg(sizeBefore)));
+
+    auto* form = qobject_cast<frmDatenBackup*>(
+        core::ShowWorkingWindow(QStringLiteral("frmDatenBackup"), core::WindowShow::Modeless));
+    QVERIFY(form);
+    const QString target = f.folder.path() + QStringLiteral("/Backup_TellaroNET.db");
+    f.dialogs->QueueFile(target);
+    form->cmdSaveFile_Click();
+    f.dialogs->QueueAnswer(forms::Answer::Ok);
+    {
+        // The backup fits; the compaction, which writes the whole database once more into the log, does not.
+        std::unique_ptr<FileSizeLimit> limit;
+        if (diskFull) {
+            limit = std::make_unique<FileSizeLimit>(rlim_t(compactSize + 16384));
+        }
+        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+    }
+
+    QCOMPARE(f.dialogs->Last().title, QStringLiteral("Backup erstellt"));
+    QCOMPARE(f.endCalls, 1);
+    QVERIFY(!core::MainConnection.IsOpen());
+    const Contents backup = Read(target);
+    QCOMPARE(backup.quickCheck, QStringLiteral("ok"));
+    QCOMPARE(backup.kunden, kunden);
+    const Contents after = Read(live);
+    QCOMPARE(after.quickCheck, QStringLiteral("ok"));
+    QCOMPARE(after.kunden, kunden);
+    if (diskFull) {
+        QVERIFY2(f.dialogs->Last().text.startsWith(QStringLiteral(
+                     "Das Backup wurde erstellt. Die Datenbank des Programms konnte jedoch nicht "
+                     "komprimiert werden und bleibt, wie sie war. Das Programm wird jetzt "
+                     "geschlossen.\n\n")),
+                 qPrintable(f.dialogs->Last().text));
+        QVERIFY2(f.dialogs->Last().text.contains(QStringLiteral("\nTechnische Angabe: ")),
+                 qPrintable(f.dialogs->Last().text));
+        QCOMPARE(QFileInfo(live).size(), sizeBefore);
+    } else {
+        QCOMPARE(f.dialogs->Last().text,
+                 QStringLiteral("Das Backup wurde erstellt. Das Programm wird jetzt geschlossen."));
+        QVERIFY2(QFileInfo(live).size() <= compactSize + 8192,
+                 qPrintable(QStringLiteral("%1 %2").arg(QFileInfo(live).size()).arg(compactSize)));
+    }
+    QVERIFY2(f.dialogs->AsScripted(), qPrintable(f.dialogs->Problems()));
+}
+
+void TestDatensicherung::killedBackupLeavesNothingAfterTheNextStart()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
+    const QString data = f.folder.path() + QStringLiteral("/Data");
+    const QString folder = f.folder.path() + QStringLiteral("/Sicherung");
+    QVERIFY(QDir().mkpath(folder));
+    const QString earlier = folder + QStringLiteral("/Backup_TellaroNET_06Dez2026");
+    QString reason;
+    QVERIFY2(core::CreateBackup(live, earlier, reason), qPrintable(reason));
+    const QStringList dataBefore = Entries(data);
+
+    // The backup dies before its copy takes the target's name: the copy lies beside the target.
+    const int code = RunKilledAt(folder, 1, [&] {
+        QString ignored;
+        return core::CreateBackup(live, folder + QStringLiteral("/Backup_TellaroNET_07Dez2026"), ignored);
+    });
+    QCOMPARE(code, kKilled);
+    QVERIFY(Entries(folder).size() > 1);
+
+    f.program = std::make_unique<core::Program>();
+    QVERIFY(f.program->Start());
+    QCOMPARE(Entries(folder), QStringList{QFileInfo(earlier).fileName()});
+    QCOMPARE(Read(earlier).quickCheck, QStringLiteral("ok"));
+    f.program.reset();
+    core::CloseDatabases();
+    for (const QString& name : Entries(data)) {
+        QVERIFY2(dataBefore.contains(name) || name.startsWith(QLatin1String("DBTellaro.db-")),
+                 qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestDatensicherung)
