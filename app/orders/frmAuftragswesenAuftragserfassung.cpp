@@ -40,10 +40,12 @@
 #include "platform/util/TimeOfDay.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
@@ -97,6 +99,24 @@ qint32 NextTrxNr()
 QString RateText(double rate)
 {
     return QLocale().toString(rate, 'g', 6) + QLatin1Char('%');
+}
+
+// An amount or a quantity as the operator writes it: digits, with "." or "," before the decimals; nullopt
+// for anything else ("abc", "-5", "1e3", "").
+std::optional<double> ReadAmount(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!plain.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    return QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
+
+// An amount in whole Rappen, for comparing amounts.
+qint64 Rappen(double betrag)
+{
+    return std::llround(orders::AufRappen(betrag) * 100.0);
 }
 
 // Digits only: what the telephone and order-number fields keep of a typed or pasted text.
@@ -514,6 +534,8 @@ void frmAuftragswesenAuftragserfassung::ConnectLineGrid()
             });
     connect(grid, &tabulon::CTabulonCtrl::BeforeDeleteRow, this,
             [this](qint32 row, qint32* status) { BestellungGrid_BeforeDeleteRow(row, status); });
+    connect(grid, &tabulon::CTabulonCtrl::BeforePaste, this,
+            [this](qint32*) { BestellungGrid_BeforePaste(); });
     // The operator cannot insert lines: the order keeps its lines together from the first row.
     connect(grid, &tabulon::CTabulonCtrl::BeforeInsertRow, this, [](qint32, qint32* status) { *status = 1; });
     connect(grid, &tabulon::CTabulonCtrl::LfDblClick, this,
@@ -558,50 +580,210 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_Change(int row, int colum
 
 void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, int column, qint32* status)
 {
-    // The edit ends; a refused quantity ends with the old one. A pasted quantity that cannot be read or
-    // set back (pasted from a line that began in another column) is refused, so no price stays unscaled.
+    if (column == lngColPreis || column == lngColRabatt) {
+        CheckAmountEdit(row, column, status);
+        return;
+    }
     if (column != lngColAnzahl) {
         return;
     }
-    tabulon::CCurCell& cur = m_BestellungGrid->CurCell();
+    // The edit ends; a refused quantity ends with the old one, so no price stays unscaled.
     const double alt = Number(row, lngColAnzahl);
-    // What the operator typed decides; the grid would read "abc" as 0 and "1e9" as a number.
-    std::optional<QString> typed;
-    for (QLineEdit* editor : m_BestellungGrid->findChildren<QLineEdit*>()) {
-        if (editor->isVisible()) {
-            typed = editor->text().trimmed();
+    const Eingabe eingabe = ReadEingabe(row, column);
+    auto refuse = [&](const QString& text) {
+        KeepCell(alt, status);
+        if (!text.isEmpty()) {
+            forms::Message(QStringLiteral("Ungültige Menge"), text, forms::Icon::Critical);
         }
-    }
-    std::optional<double> neu;
-    if (typed) {
-        static const QRegularExpression plain(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
-        if (plain.match(*typed).hasMatch()) {
-            neu = QString(*typed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-        }
-    } else if (const QVariant value = cur.EditValue(); value.isValid() && !value.isNull()) {
-        neu = value.toDouble();
-    }
-    if (!neu || *neu > kHoechsteMenge) {
-        // The edit ends with the old quantity; only a typed text that is no quantity is answered.
-        if (cur.SetEditValue(alt) != tabulon::CellStatus::Stored) {
-            *status = 1;
-        }
-        if (typed && !typed->isEmpty()) {
-            forms::Message(QStringLiteral("Ungültige Menge"),
-                           QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein."),
-                           forms::Icon::Critical);
-        }
+    };
+    const QString keineMenge = QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein.");
+    if (!eingabe.wert || *eingabe.wert < 0 || *eingabe.wert > kHoechsteMenge) {
+        // Only a text that is no quantity is answered; an emptied editor ends with the old quantity.
+        refuse(eingabe.text && !eingabe.text->trimmed().isEmpty() ? keineMenge : QString());
         return;
     }
+    const double neu = *eingabe.wert;
     const double preis = Number(row, lngColPreis);
-    if (*neu == 0) {
-        SetLineAmounts(row, 0, 0);
+    const double rabatt = Number(row, lngColRabatt);
+    std::optional<double> neuerPreis;
+    if (neu == 0) {
+        neuerPreis = 0;
+    } else if (preis == 0 && alt == 0 && !IsFree(row)) {
+        // A line that its quantity 0 made free of charge is priced again from its article, not given away.
+        neuerPreis = ArtikelPreis(row, neu);
+        if (!neuerPreis) {
+            refuse(QString());
+            return;
+        }
     } else if (preis != 0) {
-        SetLineAmounts(row, orders::SkalierterPreis(preis, *neu, alt, Number(row, lngColEinheitAnzahl)),
-                       Number(row, lngColRabatt));
+        neuerPreis = orders::SkalierterPreis(preis, neu, alt, Number(row, lngColEinheitAnzahl));
+        if (Rappen(rabatt) > Rappen(*neuerPreis)) {
+            refuse(QStringLiteral("Bei dieser Menge ist der Rabatt höher als der Preis der Zeile."));
+            return;
+        }
+    }
+    if (!TakeEingabe(eingabe)) {
+        refuse(keineMenge);
+        return;
+    }
+    if (neu == 0) {
+        SetLineAmounts(row, 0, 0);
+    } else if (neuerPreis) {
+        SetLineAmounts(row, *neuerPreis, rabatt);
     } else {
+        // A price set to 0 by hand stays 0 at any quantity.
         SetCell(row, lngColPreis, 0);
         SetCell(row, lngColPreisOhneMWSt, 0);
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::CheckAmountEdit(int row, int column, qint32* status)
+{
+    // A price or discount is an amount of 0 or more, and no discount is above its line's price, so no line
+    // takes anything off the order's total. A refused value leaves the cell as it was.
+    const bool preisSpalte = column == lngColPreis;
+    const double alt = Number(row, column);
+    const Eingabe eingabe = ReadEingabe(row, column);
+    auto refuse = [&](const QString& text) {
+        KeepCell(alt, status);
+        if (!text.isEmpty()) {
+            forms::Message(preisSpalte ? QStringLiteral("Ungültiger Preis")
+                                       : QStringLiteral("Ungültiger Rabatt"),
+                           text, forms::Icon::Critical);
+        }
+    };
+    if (!eingabe.text && !eingabe.wert) {
+        refuse(QString()); // a value the window cannot see is not taken
+        return;
+    }
+    if (eingabe.text && eingabe.text->trimmed().isEmpty()) {
+        refuse(QString()); // an emptied editor ends with the old amount
+        return;
+    }
+    const QString keinBetrag =
+        preisSpalte ? QStringLiteral("Kein gültiger Preis.") : QStringLiteral("Kein gültiger Rabatt.");
+    if (!eingabe.wert || *eingabe.wert < 0) {
+        refuse(keinBetrag);
+        return;
+    }
+    // Compared as the line will hold them, rounded to 5 Rappen.
+    double preis = preisSpalte ? *eingabe.wert : Number(row, lngColPreis);
+    double rabatt = preisSpalte ? Number(row, lngColRabatt) : *eingabe.wert;
+    core::RoundTo5Rappen(preis);
+    core::RoundTo5Rappen(rabatt);
+    if (Rappen(rabatt) > Rappen(preis)) {
+        refuse(preisSpalte ? QStringLiteral("Der Preis ist kleiner als der Rabatt der Zeile.")
+                           : QStringLiteral("Der Rabatt ist höher als der Preis der Zeile."));
+        return;
+    }
+    if (!TakeEingabe(eingabe)) {
+        refuse(keinBetrag);
+    }
+}
+
+frmAuftragswesenAuftragserfassung::Eingabe frmAuftragswesenAuftragserfassung::ReadEingabe(int row, int column)
+{
+    Eingabe eingabe;
+    // What the operator typed or pasted decides; the grid would read "abc" as 0 and "1e9" as a number.
+    for (QLineEdit* editor : m_BestellungGrid->findChildren<QLineEdit*>()) {
+        if (editor->isVisible()) {
+            eingabe.editor = editor;
+            eingabe.text = editor->text();
+        }
+    }
+    if (const auto pasted = m_eingefuegt.constFind({row, column}); pasted != m_eingefuegt.constEnd()) {
+        if (!eingabe.editor) {
+            eingabe.text = pasted.value();
+        }
+        m_eingefuegt.erase(pasted);
+    }
+    if (eingabe.text) {
+        eingabe.wert = ReadAmount(*eingabe.text);
+    } else if (const QVariant value = m_BestellungGrid->CurCell().EditValue();
+               value.isValid() && !value.isNull()) {
+        eingabe.wert = value.toDouble();
+    }
+    return eingabe;
+}
+
+bool frmAuftragswesenAuftragserfassung::TakeEingabe(const Eingabe& eingabe) const
+{
+    if (!eingabe.text || !eingabe.wert) {
+        return true; // the grid's own value
+    }
+    // The grid reads "," as a thousands sign: it gets the amount with ".", as the window read it.
+    const QString text = eingabe.text->trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+    if (eingabe.editor) {
+        eingabe.editor->setText(text);
+        return true;
+    }
+    // A pasted field: into the current cell as a value; into another cell of the line the grid reads the
+    // text itself, which gives the same amount only without a ",".
+    return m_BestellungGrid->CurCell().SetEditValue(*eingabe.wert) == tabulon::CellStatus::Stored ||
+           !eingabe.text->contains(QLatin1Char(','));
+}
+
+void frmAuftragswesenAuftragserfassung::KeepCell(double alt, qint32* status) const
+{
+    if (m_BestellungGrid->CurCell().SetEditValue(alt) != tabulon::CellStatus::Stored) {
+        *status = 1;
+    }
+}
+
+std::optional<double> frmAuftragswesenAuftragserfassung::ArtikelPreis(int row, double menge)
+{
+    try {
+        const std::optional<orders::Artikel> artikel =
+            Number(row, lngColIsProdukt) == 1
+                ? orders::FindProduktByID(Cell(row, lngColProduktID).toInt(), PreisGruppe())
+                : orders::FindExtraByID(Cell(row, lngColExtraID).toInt(), PreisGruppe());
+        if (!artikel) {
+            forms::Message(QStringLiteral("Bestellung"),
+                           QStringLiteral("Der Artikel hat in der gewählten Preisgruppe keinen Preis."),
+                           forms::Icon::Critical);
+            return std::nullopt;
+        }
+        // The article's price is that of its unit count, as a picked line gets it.
+        return orders::SkalierterPreis(artikel->dbl_Preis, menge, artikel->lng_Einheit, artikel->lng_Einheit);
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Artikel suchen"),
+                       QStringLiteral("Der Artikel konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+        return std::nullopt;
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforePaste()
+{
+    // The grid reads a pasted field into a number its own way ("abc" as 0): the edits of the quantity,
+    // price and discount cells read their fields as typed text instead. The fields are cut as the grid cuts
+    // them: a TAB moves to the next column, a line end to the next row in the first column.
+    m_eingefuegt.clear();
+    const QString text = QGuiApplication::clipboard()->text();
+    const int firstColumn = m_BestellungGrid->CurCell().Column();
+    int row = m_BestellungGrid->CurCell().Row();
+    int column = firstColumn;
+    const qint32 rows = m_BestellungGrid->RowSet().Count();
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text.at(end) != QLatin1Char('\t') && text.at(end) != QLatin1Char('\n')) {
+            ++end;
+        }
+        if (end > start && row < rows &&
+            (column == lngColAnzahl || column == lngColPreis || column == lngColRabatt)) {
+            m_eingefuegt.insert({row, column}, text.mid(start, end - start));
+        }
+        if (end == text.size()) {
+            break;
+        }
+        if (text.at(end) == QLatin1Char('\t')) {
+            ++column;
+        } else {
+            column = firstColumn;
+            ++row;
+        }
+        start = end + 1;
     }
 }
 
@@ -698,8 +880,9 @@ bool frmAuftragswesenAuftragserfassung::FillLine(int row, const orders::Artikel&
     SetCell(row, lngColBezeichnung, artikel.txt_Bezeichnung);
     SetCell(row, lngColCcy, core::SystemEinstellungen.txt_Currency);
     SetCell(row, lngColMWSt, *satz);
-    // An extra keeps the discount its row had.
-    SetLineAmounts(row, artikel.dbl_Preis, produkt ? 0.0 : Number(row, lngColRabatt));
+    // An extra keeps the discount its row had, up to its own price.
+    SetLineAmounts(row, artikel.dbl_Preis,
+                   produkt ? 0.0 : std::min(Number(row, lngColRabatt), artikel.dbl_Preis));
     return true;
 }
 
@@ -1114,11 +1297,19 @@ bool frmAuftragswesenAuftragserfassung::TakeExtraLine(int row, qint32 produktID,
 
 void frmAuftragswesenAuftragserfassung::SetQuantityThroughEditor(int row, const QString& quantity)
 {
+    // A quantity that cannot be read leaves the line at its unit count, not at 0.
+    const std::optional<double> menge = ReadAmount(quantity);
+    if (!menge) {
+        forms::Message(QStringLiteral("Ungültige Menge"),
+                       QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein."),
+                       forms::Icon::Critical);
+        return;
+    }
     tabulon::CCurCell& cur = m_BestellungGrid->CurCell();
     cur.SetRow(row);
     cur.SetColumn(lngColAnzahl);
     cur.BeginEdit();
-    cur.SetEditValue(quantity.toDouble());
+    cur.SetEditValue(*menge);
     cur.EndEdit();
 }
 

@@ -4,6 +4,8 @@
 #include "app/orders/VorbestellungEmpfaenger.h"
 #include "app/orders/frmPopUpMenu.h"
 
+#include <QHash>
+#include <QPair>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -159,12 +161,30 @@ private:
     void FillPicker(forms::DataControl* control, const QString& statement, const QVariantList& values,
                     const QString& title, const QString& failure);
     void BestellungGrid_BeforeDeleteRow(int row, qint32* status);
+    void BestellungGrid_BeforePaste();
     void SetLineAmounts(int row, double preis, double rabatt) const;
     void BlankLine(int row) const;
     void RestoreLineText(int row, int column);
     void RefuseLookup(int row, int column);
     void TakeTypedExtra(int row, int column, const orders::Artikel& extra);
     void SetMWStOnAllLines(double rate);
+
+    // What an edit ending in the line grid offers: the text typed into the cell's editor or pasted into
+    // the cell, and the value the window reads from it (or, without a text, the grid's edit value).
+    struct Eingabe {
+        std::optional<QString> text;
+        QLineEdit* editor = nullptr;
+        std::optional<double> wert;
+    };
+    Eingabe ReadEingabe(int row, int column);
+    // Lets the grid store the value the window read; false when it cannot be sure of that.
+    bool TakeEingabe(const Eingabe& eingabe) const;
+    // Ends the edit with the cell's old value.
+    void KeepCell(double alt, qint32* status) const;
+    void CheckAmountEdit(int row, int column, qint32* status);
+    // The line's amount for this quantity at its article's price in the current price group; nullopt,
+    // after the message, when the article has no such price.
+    std::optional<double> ArtikelPreis(int row, double menge);
 
     // Header and totals grids.
     void BestellungDetailsGrid_BeforeBeginEdit(int row, int column, qint32* status);
@@ -225,4 +245,7 @@ private:
     bool m_gebucht = false;        // the order shown is a booked one, loaded by its number
     qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
     QMetaObject::Connection m_focusConnection;
+    // The texts of a paste that land in the quantity, price and discount cells, by row and column, until
+    // each cell's edit has read its own.
+    QHash<QPair<int, int>, QString> m_eingefuegt;
 };

@@ -131,6 +131,11 @@ private slots:
     void internationalNumbers_data();
     void internationalNumbers();
 
+    void quantityBackFromZero_data();
+    void quantityBackFromZero();
+    void amountCells_data();
+    void amountCells();
+
 private:
     frmAuftragswesenAuftragserfassung* Open();
     void Search(const QString& number);
@@ -148,6 +153,8 @@ private:
     void SetHeader(int row, int column, const QString& text);
     void Pick(const QString& what);
     void CheckStoredSums(qint32 nummer);
+    void EnterIntoLine(int row, qint32 column, const QString& way, const QString& text);
+    qint32 Column(const QString& name) const;
 
     std::unique_ptr<ordertest::Program> m_program;
     std::unique_ptr<testsupport::ScriptedDialogsGuard> m_dialogs;
@@ -604,15 +611,23 @@ void tst_frmAuftragserfassung::pasteIntoALine_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("menge");
     QTest::addColumn<double>("preis");
+    QTest::addColumn<QString>("message"); // the refusal told; empty when the paste is taken
     QTest::newRow("quantity: the line rescales") << "Anzahl"
-                                                 << "5" << 5.0 << 82.5;
+                                                 << "5" << 5.0 << 82.5 << "";
     QTest::newRow("price") << "Preis"
-                           << "20" << 1.0 << 20.0;
+                           << "20" << 1.0 << 20.0 << "";
     // From the VAT rate on: the net price, the ids and the product flag are hidden and keep their values.
     QTest::newRow("over the hidden columns") << "MWSt"
-                                             << "2.6\t1\t999\t0\t999" << 1.0 << 16.5;
-    QTest::newRow("quantity after a field in another column: refused") << "Kurzzeichen"
-                                                                       << "\t5" << 1.0 << 16.5;
+                                             << "2.6\t1\t999\t0\t999" << 1.0 << 16.5 << "";
+    // The window reads a quantity pasted from another column as it reads a typed one.
+    QTest::newRow("quantity after a field in another column") << "Kurzzeichen"
+                                                              << "\t5" << 5.0 << 82.5 << "";
+    QTest::newRow("quantity that is no number: refused")
+        << "Anzahl"
+        << "abc" << 1.0 << 16.5 << "Bitte geben Sie eine Menge von 0 bis 1000 ein.";
+    QTest::newRow("quantity with a \",\" after another column: refused")
+        << "Kurzzeichen"
+        << "\t1,5" << 1.0 << 16.5 << "Bitte geben Sie eine Menge von 0 bis 1000 ein.";
 }
 
 // Ctrl+V into a line is an edit of each cell: the line and the totals follow, and the order is stored so.
@@ -622,6 +637,7 @@ void tst_frmAuftragserfassung::pasteIntoALine()
     QFETCH(QString, text);
     QFETCH(double, menge);
     QFETCH(double, preis);
+    QFETCH(QString, message);
     QVERIFY(Open());
     Search(QStringLiteral("0791234567"));
     PickProduct(QStringLiteral("P1"));
@@ -636,7 +652,15 @@ void tst_frmAuftragserfassung::pasteIntoALine()
     grid->CurCell().SetColumn(columns.value(column));
     QApplication::clipboard()->setText(text);
     grid->gridWindow()->setFocus();
+    (*m_dialogs)->ClearQuestions();
     Press(Qt::Key_V, {}, Qt::ControlModifier);
+    QCOMPARE((*m_dialogs)->Questions().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Ungültige Menge"));
+        QCOMPARE((*m_dialogs)->Last().text, message);
+        QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical);
+        (*m_dialogs)->ClearQuestions(); // seen
+    }
     QCOMPARE(Line(0, m_form->lngColAnzahl).toDouble(), menge);
     QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), preis);
     QCOMPARE(Line(0, m_form->lngColAnzahlIntern).toDouble(), menge);
@@ -1856,6 +1880,238 @@ void tst_frmAuftragserfassung::internationalNumbers()
         m_form->findChild<QPushButton*>(QStringLiteral("cmdKundeSchnellerfassung"))->click();
         QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Diese Telefon Nummer existiert bereits."));
     }
+}
+
+// Enters a value into a cell of the order lines as the operator does: "typed" (ending with Enter), "left"
+// (typed, then the arrow down to the next line) or "pasted" (Ctrl+V on the cell).
+void tst_frmAuftragserfassung::EnterIntoLine(int row, qint32 column, const QString& way, const QString& text)
+{
+    if (way == QLatin1String("typed")) {
+        TypeIntoLine(row, column, text);
+        return;
+    }
+    CTabulonCtrl* grid = m_form->BestellungGrid();
+    grid->CurCell().SetRow(row);
+    grid->CurCell().SetColumn(column);
+    grid->gridWindow()->setFocus();
+    if (way == QLatin1String("left")) {
+        Press(Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor, "no editor opened");
+        editor->selectAll();
+        Type(text);
+        Press(Qt::Key_Down); // leaves the cell for the one below
+        return;
+    }
+    QCOMPARE(way, QStringLiteral("pasted"));
+    QApplication::clipboard()->setText(text);
+    Press(Qt::Key_V, {}, Qt::ControlModifier);
+}
+
+qint32 tst_frmAuftragserfassung::Column(const QString& name) const
+{
+    return m_form->BestellungGrid()->ColumnSet().GetColWithName(name);
+}
+
+void tst_frmAuftragserfassung::quantityBackFromZero_data()
+{
+    QTest::addColumn<QString>("line");     // a product, or "+" and an extra below the Pizza Prosciutto
+    QTest::addColumn<QString>("zero");     // how the line goes to 0: its quantity typed or pasted, or
+                                           // "price": its price typed as 0 at quantity 1
+    QTest::addColumn<QString>("back");     // how the quantity comes back: typed or pasted
+    QTest::addColumn<QString>("quantity"); // the quantity it comes back to
+    QTest::addColumn<int>("group");        // the order's price group by then
+    QTest::addColumn<double>("price");     // the line's amount then, in the window, stored and printed
+    QTest::newRow("typed 0, typed 2") << "P2"
+                                      << "typed"
+                                      << "typed"
+                                      << "2" << 1 << 39.0;
+    QTest::newRow("pasted 0, pasted 2") << "P2"
+                                        << "pasted"
+                                        << "pasted"
+                                        << "2" << 1 << 39.0;
+    QTest::newRow("typed 0, typed 1.5") << "P2"
+                                        << "typed"
+                                        << "typed"
+                                        << "1.5" << 1 << 29.25;
+    QTest::newRow("extra, typed 0, typed 3") << "+Extra Käse"
+                                             << "typed"
+                                             << "typed"
+                                             << "3" << 1 << 6.0;
+    QTest::newRow("in the order's price group") << "P2"
+                                                << "typed"
+                                                << "typed"
+                                                << "2" << 2 << 40.0;
+    QTest::newRow("a price set to 0 by hand stays 0") << "P2"
+                                                      << "price"
+                                                      << "typed"
+                                                      << "2" << 1 << 0.0;
+}
+
+// A line set to quantity 0 and back is not given away: it is priced again from its article, and booked and
+// printed at that price. Only a price the operator set to 0 himself stays 0.
+void tst_frmAuftragserfassung::quantityBackFromZero()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, zero);
+    QFETCH(QString, back);
+    QFETCH(QString, quantity);
+    QFETCH(int, group);
+    QFETCH(double, price);
+    report::Printers::install(std::make_unique<testsupport::FakePrinters>(
+        QList<report::PrinterInfo>{{"Kasse", "EPSON TM-T88V", "usb://kasse"}}));
+    QTemporaryDir pdfs;
+    auto* output = new report::RecordingOutput(pdfs.path());
+    report::Output::install(std::unique_ptr<report::Output>(output));
+    const auto uninstall = qScopeGuard([] {
+        report::Output::install(nullptr);
+        report::Printers::install(nullptr);
+    });
+    core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Kasse");
+    core::SystemEinstellungen.lng_Printer1_Status = 1;
+    core::SystemEinstellungen.lng_Printer1_Copies = 1;
+    core::SystemEinstellungen.lng_Printer2_Status = 0;
+
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P2"));
+    const int row = line.startsWith(QLatin1Char('+')) ? 1 : 0;
+    if (row == 1) {
+        PickExtra(line.mid(1));
+    }
+    const QString name = Line(row, m_form->lngColBezeichnung).toString();
+    const double other = row == 1 ? Line(0, m_form->lngColPreis).toDouble() : 0.0;
+    if (zero == QLatin1String("price")) {
+        TypeIntoLine(row, m_form->lngColPreis, QStringLiteral("0"));
+        QCOMPARE(Line(row, m_form->lngColAnzahl).toDouble(), 1.0);
+    } else {
+        EnterIntoLine(row, m_form->lngColAnzahl, zero, QStringLiteral("0"));
+        QCOMPARE(Line(row, m_form->lngColAnzahl).toDouble(), 0.0);
+    }
+    QCOMPARE(Line(row, m_form->lngColPreis).toDouble(), 0.0);
+    m_form->findChild<QComboBox*>(QStringLiteral("combo_PreisGruppe"))->setCurrentIndex(group - 1);
+
+    EnterIntoLine(row, m_form->lngColAnzahl, back, quantity);
+    QCOMPARE(Line(row, m_form->lngColAnzahl).toDouble(), quantity.toDouble());
+    QCOMPARE(Line(row, m_form->lngColPreis).toDouble(), price);
+    QCOMPARE(Line(row, m_form->lngColRabatt).toDouble(), 0.0);
+    QCOMPARE(Total(3), other + price);
+    CheckTotals("after the quantity came back");
+
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // the receipt
+    Click("cmdSave");
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+    QSqlQuery stored = core::MainConnection.Query(
+        QStringLiteral("SELECT dbl_Menge, dbl_PreisMitMWSt FROM tbl_Auftragswesen_Bestellungen_Details "
+                       "WHERE lng_TrxNrMaster = 1000 ORDER BY dbl_TrxNr LIMIT 1 OFFSET ?"),
+        {row});
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toDouble(), quantity.toDouble());
+    QCOMPARE(stored.value(1).toDouble(), price);
+    CheckStoredSums(1000);
+    QCOMPARE(output->Deliveries().size(), 1);
+    const QString text = reporttest::PdfText(output->Deliveries().first().pdfFile);
+    QString missing;
+    // The receipt leaves a line amount of 0 blank.
+    QStringList printed{name};
+    if (price != 0) {
+        printed << QString::number(price, 'f', 2);
+    }
+    printed << QStringLiteral("Total") << QString::number(other + price, 'f', 2);
+    QVERIFY2(reporttest::InOrder(text, printed, &missing),
+             qPrintable(missing + QStringLiteral(" not in:\n") + text));
+}
+
+void tst_frmAuftragserfassung::amountCells_data()
+{
+    QTest::addColumn<QString>("column"); // Preis, Rabatt or Anzahl
+    QTest::addColumn<QString>("way");    // typed or pasted
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("discount"); // typed into the line before
+    QTest::addColumn<QString>("message"); // the refusal told; empty when the value is taken
+    QTest::addColumn<double>("value");    // the cell's value afterwards
+    const QString ueberPreis = QStringLiteral("Der Rabatt ist höher als der Preis der Zeile.");
+    const QString keinRabatt = QStringLiteral("Kein gültiger Rabatt.");
+    const QString keinPreis = QStringLiteral("Kein gültiger Preis.");
+    QTest::newRow("discount 25.00 on 19.50") << "Rabatt"
+                                             << "typed"
+                                             << "25.00" << 0.0 << ueberPreis << 0.0;
+    QTest::newRow("discount 25.00, then the arrow down") << "Rabatt"
+                                                         << "left"
+                                                         << "25.00" << 0.0 << ueberPreis << 0.0;
+    QTest::newRow("discount 25 pasted") << "Rabatt"
+                                        << "pasted"
+                                        << "25" << 0.0 << ueberPreis << 0.0;
+    QTest::newRow("discount -1") << "Rabatt"
+                                 << "typed"
+                                 << "-1" << 0.0 << keinRabatt << 0.0;
+    QTest::newRow("discount text pasted") << "Rabatt"
+                                          << "pasted"
+                                          << "zehn" << 0.0 << keinRabatt << 0.0;
+    QTest::newRow("price -5") << "Preis"
+                              << "typed"
+                              << "-5" << 0.0 << keinPreis << 19.5;
+    QTest::newRow("price abc") << "Preis"
+                               << "typed"
+                               << "abc" << 0.0 << keinPreis << 19.5;
+    QTest::newRow("price abc pasted") << "Preis"
+                                      << "pasted"
+                                      << "abc" << 0.0 << keinPreis << 19.5;
+    QTest::newRow("price below the discount")
+        << "Preis"
+        << "typed"
+        << "5" << 10.0 << QStringLiteral("Der Preis ist kleiner als der Rabatt der Zeile.") << 19.5;
+    QTest::newRow("quantity that puts the price below the discount")
+        << "Anzahl"
+        << "typed"
+        << "0.5" << 10.0 << QStringLiteral("Bei dieser Menge ist der Rabatt höher als der Preis der Zeile.")
+        << 1.0;
+    QTest::newRow("discount of the whole price") << "Rabatt"
+                                                 << "typed"
+                                                 << "19.50" << 0.0 << "" << 19.5;
+    QTest::newRow("discount pasted") << "Rabatt"
+                                     << "pasted"
+                                     << "2.50" << 0.0 << "" << 2.5;
+    QTest::newRow("price with a comma") << "Preis"
+                                        << "typed"
+                                        << "12,35" << 0.0 << "" << 12.35;
+    QTest::newRow("price pasted with a comma") << "Preis"
+                                               << "pasted"
+                                               << "12,35" << 0.0 << "" << 12.35;
+}
+
+// The amounts of a line are amounts: no price or discount below 0, no discount above its line's price, no
+// text read as 0. A refused value is told and leaves the cell as it was; no line makes the total negative.
+void tst_frmAuftragserfassung::amountCells()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(double, discount);
+    QFETCH(QString, message);
+    QFETCH(double, value);
+    QVERIFY(Open());
+    PickProduct(QStringLiteral("P2")); // 19.50
+    if (discount != 0) {
+        TypeIntoLine(0, m_form->lngColRabatt, QString::number(discount));
+        QCOMPARE(Line(0, m_form->lngColRabatt).toDouble(), discount);
+    }
+    (*m_dialogs)->ClearQuestions();
+    EnterIntoLine(0, Column(column), way, text);
+    QCOMPARE((*m_dialogs)->Questions().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        const QString title = column == QLatin1String("Preis")    ? QStringLiteral("Ungültiger Preis")
+                              : column == QLatin1String("Rabatt") ? QStringLiteral("Ungültiger Rabatt")
+                                                                  : QStringLiteral("Ungültige Menge");
+        QCOMPARE((*m_dialogs)->Last().title, title);
+        QCOMPARE((*m_dialogs)->Last().text, message);
+        QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical);
+    }
+    QCOMPARE(Line(0, Column(column)).toDouble(), value);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Prosciutto"));
+    QVERIFY(Line(0, m_form->lngColRabatt).toDouble() <= Line(0, m_form->lngColPreis).toDouble());
+    QVERIFY(Total(3) >= 0);
+    CheckTotals("after the edit");
 }
 
 QTEST_MAIN(tst_frmAuftragserfassung)
