@@ -3,6 +3,7 @@
 #include "control/QPainterDeviceContext.h"
 #include "control/QtPlatform.h"
 #include "engine/GridEngine.h"
+#include "engine/Messages.h"
 #include "engine/WindowTable.h"
 
 #include <QCursor>
@@ -148,6 +149,20 @@ std::uint32_t GridWindow::VirtualKeyFor(int key)
 // focus on itself. A Tab the engine leaves alone moves the focus as in any widget.
 bool GridWindow::event(QEvent* event)
 {
+    // The clipboard keys are the grid's before any shortcut of the windows around it: copy in every grid,
+    // cut and paste where the grid allows editing (elsewhere they change nothing, and a shortcut on them
+    // stays the window's).
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = k->modifiers() & ~Qt::KeypadModifier;
+        if (hwnd_ != 0 && (modifiers & Qt::ControlModifier) &&
+            !(modifiers & (Qt::AltModifier | Qt::MetaModifier)) &&
+            (k->key() == Qt::Key_C ||
+             ((k->key() == Qt::Key_X || k->key() == Qt::Key_V) && (send(TBM_GETSTYLE) & TBS_EDIT) != 0))) {
+            event->accept();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(event);
         if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) {

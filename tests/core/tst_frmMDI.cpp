@@ -3,6 +3,12 @@
 #include "app/core/WebShopPolling.h"
 #include "app/core/frmMDI.h"
 #include "app/core/frmSystemAnmelden.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "control/CCells.h"
+#include "control/CCurCell.h"
+#include "control/CTabulonCtrl.h"
+#include "control/GridWindow.h"
+#include "platform/forms/FormRegistry.h"
 #include "platform/settings/UserStore.h"
 #include "platform/util/Beep.h"
 #include "platform/util/Clock.h"
@@ -151,6 +157,7 @@ private slots:
     void writeProtectedFolderEndsWithMessage();
     void openingTwiceGivesOneWindowInFront();
     void ctrlXCutsInATextFieldAndEndsElsewhere();
+    void ctrlXCutsInAnOrderLineAndEndsElsewhere();
     void beendenAndClosingEndTheProgram();
     void toolBarTipFollowsTheMouse();
     void webShopSwitch_data();
@@ -693,6 +700,54 @@ void TestFrmMDI::ctrlXCutsInATextFieldAndEndsElsewhere()
     mdi->MDIClient()->setFocus();
     QTest::keyClick(mdi->MDIClient(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(f.endCalls, 1);
+}
+
+// The real order window in the real main window: Ctrl+X on an order line is the grid's (its lines have no
+// selection to cut) and leaves the order and the program as they are; Ctrl+V pastes. Outside an editable
+// grid the key is still "&Beenden".
+void TestFrmMDI::ctrlXCutsInAnOrderLineAndEndsElsewhere()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    f.program = std::make_unique<core::Program>();
+    QVERIFY(f.program->Start());
+    frmMDI* mdi = f.program->MainWindow();
+    QApplication::setActiveWindow(mdi);
+    QVERIFY(QTest::qWaitForWindowActive(mdi));
+    mdi->findChild<QAction*>(QStringLiteral("mnAuftragswesenBestellungen"))->trigger();
+    auto* auftrag = forms::Existing<frmAuftragswesenAuftragserfassung>();
+    QVERIFY(auftrag);
+    const qint32 produkt =
+        core::MainConnection
+            .Scalar(QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Produkte WHERE txt_Kurzzeichen = 'P1'"))
+            .toInt();
+    QVERIFY(auftrag->TakeProductLine(0, produkt, QStringLiteral("P1"), QStringLiteral("1")));
+    tabulon::CTabulonCtrl* grid = auftrag->BestellungGrid();
+    auto line = [&](qint32 column) { return grid->CellSet().Item(0, column).Value().toDouble(); };
+    QCOMPARE(line(auftrag->lngColPreis), 16.5);
+    grid->CurCell().SetRow(0);
+    grid->CurCell().SetColumn(auftrag->lngColAnzahl);
+    grid->gridWindow()->setFocus();
+    QCOMPARE(QApplication::focusWidget(), grid->gridWindow());
+
+    QApplication::clipboard()->setText(QStringLiteral("3"));
+    QTest::keyClick(grid->gridWindow(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.endCalls, 0);
+    QVERIFY(f.dialogs->Questions().isEmpty());
+    QVERIFY(auftrag->isVisible());
+    QCOMPARE(line(auftrag->lngColAnzahl), 1.0);
+
+    QTest::keyClick(grid->gridWindow(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(f.endCalls, 0);
+    QCOMPARE(line(auftrag->lngColAnzahl), 3.0);
+    QCOMPARE(line(auftrag->lngColPreis), 49.5);
+
+    // Outside the grid the key ends the program, after the question for the order in the window.
+    mdi->MDIClient()->setFocus();
+    f.dialogs->QueueAnswer(forms::Answer::Yes);
+    QTest::keyClick(mdi->MDIClient(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(f.endCalls, 1);
+    QVERIFY2(f.dialogs->AsScripted(), qPrintable(f.dialogs->Problems()));
 }
 
 void TestFrmMDI::beendenAndClosingEndTheProgram()
