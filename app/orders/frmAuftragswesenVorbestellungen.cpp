@@ -49,6 +49,8 @@ frmAuftragswesenVorbestellungen::frmAuftragswesenVorbestellungen(QWidget* parent
     connect(ui->VorbestellungGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmAuftragswesenVorbestellungen::VorbestellungGrid_DblClick);
     forms::CloseOnEscape(this, ui->cmdClose);
+    connect(&orders::VorbestellungenGeaendert(), &orders::VorbestellungenSignal::changed, this,
+            &frmAuftragswesenVorbestellungen::VorbestellungenGeaendert);
 
     const QDate heute = util::Now().date();
     for (int i = 0; i < 33; ++i) {
@@ -75,6 +77,7 @@ void frmAuftragswesenVorbestellungen::FormatGrid()
 
 void frmAuftragswesenVorbestellungen::List(const QString& where, const QVariantList& values)
 {
+    m_einzeln = 0;
     m_dataControl->SetRecordSource(where.isEmpty() ? kSelect : kSelect + QStringLiteral(" WHERE ") + where,
                                    values);
     Refresh();
@@ -106,6 +109,16 @@ void frmAuftragswesenVorbestellungen::cmdShowAll_Click()
 void frmAuftragswesenVorbestellungen::ShowVorbestellung(qint32 nummer)
 {
     List(QStringLiteral("lng_TrxNr = ?"), {nummer});
+    m_einzeln = nummer;
+}
+
+void frmAuftragswesenVorbestellungen::VorbestellungenGeaendert(qint32 gone, qint32 stored)
+{
+    if (m_einzeln > 0 && gone == m_einzeln && stored > 0) {
+        ShowVorbestellung(stored);
+        return;
+    }
+    Refresh();
 }
 
 std::optional<qint32> frmAuftragswesenVorbestellungen::CurrentVorbestellung() const
@@ -131,8 +144,7 @@ void frmAuftragswesenVorbestellungen::cmdDelete_Click()
                          QStringLiteral("Möchten Sie diese Vorbestellung löschen?"))) {
         return;
     }
-    orders::DeleteVorbestellung(*nummer);
-    Refresh();
+    orders::DeleteVorbestellung(*nummer); // the list follows the deletion
 }
 
 void frmAuftragswesenVorbestellungen::VorbestellungGrid_DblClick()

@@ -35,7 +35,11 @@ private:
     std::optional<qint32> CurrentVorbestellung() const;
     void List(const QString& where, const QVariantList& values);
     void Refresh();
+    // Follows a change of the stored pre-orders: the list is read again, and a list of one pre-order that
+    // was stored again shows it under its new number.
+    void VorbestellungenGeaendert(qint32 gone, qint32 stored);
 
     std::unique_ptr<Ui::frmAuftragswesenVorbestellungen> ui;
     forms::DataControl* m_dataControl = nullptr;
+    qint32 m_einzeln = 0; // the pre-order a list of one shows; 0 for a list of a date or of all
 };

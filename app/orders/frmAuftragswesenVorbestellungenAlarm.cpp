@@ -1,8 +1,13 @@
 #include "app/orders/frmAuftragswesenVorbestellungenAlarm.h"
 
+#include "app/core/modSystemEinstellungen.h"
 #include "app/orders/VorbestellungPruefung.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
+#include "app/orders/modAuftragswesenVorbestellungen.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
+#include "platform/util/Clock.h"
 
 #include "ui_frmAuftragswesenVorbestellungenAlarm.h"
 
@@ -21,6 +26,8 @@ frmAuftragswesenVorbestellungenAlarm::frmAuftragswesenVorbestellungenAlarm(QWidg
             &frmAuftragswesenVorbestellungenAlarm::txt_AuftragsNr_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     qApp->installEventFilter(this);
+    connect(&orders::VorbestellungenGeaendert(), &orders::VorbestellungenSignal::changed, this,
+            [this](qint32 gone, qint32) { VorbestellungenGeaendert(gone); });
 }
 
 frmAuftragswesenVorbestellungenAlarm::~frmAuftragswesenVorbestellungenAlarm() = default;
@@ -63,6 +70,30 @@ bool frmAuftragswesenVorbestellungenAlarm::eventFilter(QObject* watched, QEvent*
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void frmAuftragswesenVorbestellungenAlarm::VorbestellungenGeaendert(qint32 gone)
+{
+    const std::optional<qint32> genannt = orders::TrxNrFromText(ui->txt_AuftragsNr->text());
+    if (!m_faellig || gone <= 0 || genannt != gone) {
+        return;
+    }
+    std::optional<qint32> faellig;
+    try {
+        faellig = orders::GetFaelligeVorbestellung(
+            util::Now(), core::SystemEinstellungen.lng_VorbestellungAutomatischZeit);
+    } catch (const db::Error& error) {
+        // The pre-order named is gone all the same: the alarm no longer names it.
+        forms::Message(QStringLiteral("Vorbestellung"),
+                       QStringLiteral("Die Vorbestellungen konnten nicht geprüft werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+    if (faellig) {
+        ShowAlarm(QString::number(*faellig));
+        return;
+    }
+    m_faellig = false;
+    hide();
 }
 
 QString frmAuftragswesenVorbestellungenAlarm::AuftragsNr() const

@@ -31,6 +31,9 @@ private:
     void txt_AuftragsNr_Click();
     // Shows the alarm when no modal box is open; otherwise keeps it hidden until the box goes.
     void ShowWhenFree();
+    // Follows a change of the stored pre-orders: when the pre-order named went (booked, deleted, stored
+    // again under a new number), the alarm names the pre-order due now, or goes out of sight when none is.
+    void VorbestellungenGeaendert(qint32 gone);
 
     bool m_faellig = false; // a due pre-order waits to be shown
 

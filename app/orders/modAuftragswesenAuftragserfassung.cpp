@@ -6,6 +6,7 @@
 #include "app/core/modSystemEinstellungen.h"
 #include "app/masterdata/StoreFailure.h"
 #include "app/orders/BestellTabellen.h"
+#include "app/orders/modAuftragswesenVorbestellungen.h"
 #include "platform/forms/Dialogs.h"
 
 #include <QLabel>
@@ -102,6 +103,9 @@ std::optional<qint32> SaveBestellung(const Bestellung& bestellung, qint32 vorbes
             DeleteBestellRows(core::MainConnection, VorbestellungenTabellen(), vorbestellung);
         }
         transaction.Commit();
+        if (vorbestellung > 0) {
+            VorbestellungenGeaendert().Melde(vorbestellung, 0); // booked: it left the pre-orders
+        }
         return nummer;
     } catch (const db::Error& error) {
         ReportSaveFailure(error);

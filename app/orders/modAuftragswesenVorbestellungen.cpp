@@ -11,6 +11,22 @@
 
 namespace orders {
 
+VorbestellungenSignal& VorbestellungenGeaendert()
+{
+    static VorbestellungenSignal signal;
+    return signal;
+}
+
+bool VorbestellungExists(qint32 nummer)
+{
+    return core::MainConnection
+               .Scalar(
+                   QStringLiteral(
+                       "SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master WHERE lng_TrxNr = ?"),
+                   {nummer})
+               .toInt() > 0;
+}
+
 std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung, qint32 ersetzt)
 {
     try {
@@ -22,6 +38,7 @@ std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung, qint32 ers
             WriteBestellKopf(core::MainConnection, VorbestellungenTabellen(), std::nullopt, bestellung);
         WriteBestellZeilen(core::MainConnection, VorbestellungenTabellen(), nummer, bestellung);
         transaction.Commit();
+        VorbestellungenGeaendert().Melde(ersetzt, nummer);
         return nummer;
     } catch (const db::Error& error) {
         masterdata::ReportStoreFailure(QStringLiteral("Vorbestellung"),
@@ -48,6 +65,7 @@ bool DeleteVorbestellung(qint32 nummer)
         db::Transaction transaction(core::MainConnection);
         DeleteBestellRows(core::MainConnection, VorbestellungenTabellen(), nummer);
         transaction.Commit();
+        VorbestellungenGeaendert().Melde(nummer, 0);
         return true;
     } catch (const db::Error& error) {
         masterdata::ReportStoreFailure(QStringLiteral("Vorbestellung Löschen"),

@@ -3,6 +3,7 @@
 #include "app/orders/Bestellung.h"
 
 #include <QDateTime>
+#include <QObject>
 #include <QtGlobal>
 
 #include <optional>
@@ -11,6 +12,23 @@
 // delivery, kept apart from the booked orders under numbers the database gives, until they are opened
 // again in order entry or deleted.
 namespace orders {
+
+// Tells the windows that show pre-orders (the list, the alarm) that the stored pre-orders changed, so they
+// follow without being opened again. Every write of the pre-order tables ends with it, once committed.
+class VorbestellungenSignal : public QObject {
+    Q_OBJECT
+public:
+    // gone: the pre-order that left the tables (booked, deleted, or replaced by its store again), 0 for
+    // none; stored: the pre-order written (the one that replaces gone), 0 for none.
+    void Melde(qint32 gone, qint32 stored) { emit changed(gone, stored); }
+
+signals:
+    void changed(qint32 gone, qint32 stored);
+};
+VorbestellungenSignal& VorbestellungenGeaendert();
+
+// True when a pre-order with this number is stored. Database failures pass through as db::Error.
+bool VorbestellungExists(qint32 nummer);
 
 // Stores the order as a new pre-order in one transaction; returns the pre-order number. With the number
 // of the pre-order the order was opened from, that one goes in the same transaction, so a pre-order

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace ordertest;
@@ -133,6 +134,8 @@ private slots:
     void listWindowDatesAndFilters();
     void deleteFromTheListKeepsItsFilter();
     void doubleClickOpensInOrderEntry();
+    void listAndAlarmFollowEveryStore_data();
+    void listAndAlarmFollowEveryStore();
 };
 
 void tst_Vorbestellungen::cleanup()
@@ -296,12 +299,14 @@ void tst_Vorbestellungen::checkShowsAlarmAndCount()
     QVERIFY(alarm->testAttribute(Qt::WA_ShowWithoutActivating));
     QCOMPARE(alarm->windowTitle(), QStringLiteral("Auftragswesen: Fällige Vorbestellung"));
 
-    // Deleted while its alarm is open: the next run no longer names it; the alarm stays as it was.
+    // Deleted while its alarm is open: the alarm no longer names it and, with none other due, goes out of
+    // sight; the next run does not name it either.
     QVERIFY(orders::DeleteVorbestellung(due));
+    QVERIFY(!alarm->isVisible());
     orders::CheckVorbestellungen();
     QCOMPARE(mdi.MDIVorbestellung()->text(), QStringLiteral("2"));
     QCOMPARE(forms::Existing<frmAuftragswesenVorbestellungenAlarm>(), alarm);
-    QCOMPARE(alarm->AuftragsNr(), QString::number(due));
+    QVERIFY(!alarm->isVisible());
 
     // The main window's timer reaches the check through the neighbour services once registered.
     core::SystemEinstellungen.lng_VorbestellungAutomatischStatus = 1;
@@ -309,6 +314,7 @@ void tst_Vorbestellungen::checkShowsAlarmAndCount()
     util::SetNow(QDateTime(kHeute, QTime(11, 32)));
     mdi.VorbestellungTimer_Timer();
     QCOMPARE(alarm->AuftragsNr(), QString::number(due + 1));
+    QVERIFY(alarm->isVisible());
     QVERIFY(f.dialogs().Questions().isEmpty());
 }
 
@@ -487,6 +493,85 @@ void tst_Vorbestellungen::doubleClickOpensInOrderEntry()
     f.dialogs().QueueAnswer(forms::Answer::Yes);
     liste->VorbestellungGrid_DblClick();
     QCOMPARE(OrderEntry()->shown.size(), 2);
+    QVERIFY2(f.dialogs().AsScripted(), qPrintable(f.dialogs().Problems()));
+}
+
+void tst_Vorbestellungen::listAndAlarmFollowEveryStore_data()
+{
+    QTest::addColumn<QString>("store"); // what happens to the pre-order shown
+    QTest::addColumn<bool>("one");      // the list shows that pre-order only (opened from its alarm)
+    for (const char* store : {"stored again", "booked", "deleted from the list"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, day list").arg(QLatin1String(store))))
+            << QString::fromLatin1(store) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, list of one").arg(QLatin1String(store))))
+            << QString::fromLatin1(store) << true;
+    }
+}
+
+// The open pre-order list and the alarm show the pre-orders as stored, whichever store changed them.
+void tst_Vorbestellungen::listAndAlarmFollowEveryStore()
+{
+    QFETCH(QString, store);
+    QFETCH(bool, one);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    FixedClock clock(QDateTime(kHeute, QTime(11, 40)));
+    core::SystemEinstellungen.lng_VorbestellungAutomatischZeit = 30;
+    orders::RegisterVorbestellungWindows();
+    frmMDI mdi;
+    mdi.show();
+    orders::Bestellung bestellung = Order({0, 2});
+    bestellung.Kopf.LieferDatum = kHeute;
+    bestellung.Kopf.Lieferzeit = QStringLiteral("12:00");
+    const std::optional<qint32> nummer = orders::SaveVorbestellung(bestellung);
+    QVERIFY(nummer);
+    const qint32 spaeter = InsertVorbestellung(util::OleDay(kHeute), QStringLiteral("18:00"));
+    orders::CheckVorbestellungen();
+    auto* alarm = forms::Existing<frmAuftragswesenVorbestellungenAlarm>();
+    QVERIFY(alarm && alarm->isVisible());
+    QCOMPARE(alarm->AuftragsNr(), QString::number(*nummer));
+    auto* liste = forms::Instance<frmAuftragswesenVorbestellungen>();
+    if (one) {
+        liste->ShowVorbestellung(*nummer);
+    }
+    const QStringList before = one ? QStringList{QString::number(*nummer)}
+                                   : QStringList{QString::number(*nummer), QString::number(spaeter)};
+    QCOMPARE(ListedNumbers(liste), before);
+
+    std::optional<qint32> neu;
+    if (store == QLatin1String("stored again")) {
+        neu = orders::SaveVorbestellung(bestellung, *nummer);
+        QVERIFY(neu);
+    } else if (store == QLatin1String("booked")) {
+        QVERIFY(orders::SaveBestellung(bestellung, *nummer));
+    } else {
+        liste->cmdShowAll_Click();
+        SelectRow(liste, 0);
+        f.dialogs().QueueAnswer(forms::Answer::Yes);
+        liste->cmdDelete_Click();
+    }
+    QCOMPARE(Count(kMaster, QStringLiteral("lng_TrxNr = ?"), {*nummer}), 0);
+
+    // A list of one shows the pre-order that replaced its own; a day list (also the full list the delete
+    // was made from) shows what is stored, in the order of the numbers.
+    QList<qint32> listed;
+    if (!one || store.startsWith(QLatin1String("deleted"))) {
+        listed << spaeter;
+    }
+    if (neu) {
+        listed << *neu;
+    }
+    std::sort(listed.begin(), listed.end());
+    QStringList after;
+    for (const qint32 n : listed) {
+        after << QString::number(n);
+    }
+    QCOMPARE(ListedNumbers(liste), after);
+    // The alarm names the stored pre-order, or goes when none is due.
+    QCOMPARE(alarm->isVisible(), neu.has_value());
+    if (neu) {
+        QCOMPARE(alarm->AuftragsNr(), QString::number(*neu));
+    }
     QVERIFY2(f.dialogs().AsScripted(), qPrintable(f.dialogs().Problems()));
 }
 
