@@ -38,18 +38,23 @@ QString TwoDigits(int value)
 
 // The machine's printers, each entry holding its name, with the stored one selected. An unset printer
 // (prints go to the default printer) shows as such and stays unset unless the user picks a printer; a
-// stored printer that is no longer installed leaves the first one selected.
-void FillPrinterList(QComboBox* combo, const QString& stored)
+// stored printer that is not installed (or not listed, the print system not answering) stays as an entry
+// of its own, so closing the window keeps it instead of switching the receipts to another printer.
+void FillPrinterList(QComboBox* combo, const QList<report::PrinterInfo>& installed, const QString& stored)
 {
     if (stored.isEmpty()) {
         AddEntry(combo, QStringLiteral("(Standarddrucker)"), QString());
     }
-    for (const report::PrinterInfo& printer : report::Printers::instance().Installed()) {
+    for (const report::PrinterInfo& printer : installed) {
         AddEntry(combo, printer.name, printer.name);
     }
-    if (const int i = combo->findData(stored); !stored.isEmpty() && i >= 0) {
-        combo->setCurrentIndex(i);
+    if (stored.isEmpty()) {
+        return;
     }
+    if (combo->findData(stored) < 0) {
+        AddEntry(combo, QStringLiteral("%1 (nicht verfügbar)").arg(stored), stored);
+    }
+    combo->setCurrentIndex(combo->findData(stored));
 }
 
 QString ChosenPrinter(const QComboBox* combo)
@@ -171,8 +176,17 @@ void frmEinstellungenSystem::LoadMask()
     ui->check_AnmeldungUser->setChecked(s.lng_AnmeldungBenutzer != 0);
     ui->check_AnmeldungUser->setEnabled(s.lng_AnmeldungBenutzer == 0 || administrator);
 
-    FillPrinterList(ui->combo_Printer1_Name, s.txt_Printer1_Name);
-    FillPrinterList(ui->combo_Printer2_Name, s.txt_Printer2_Name);
+    const std::optional<QList<report::PrinterInfo>> installed = report::InstalledPrinters();
+    if (!installed) {
+        forms::Message(QStringLiteral("System Einstellungen"),
+                       report::PrintSystemSilentText() +
+                           QStringLiteral(" Die eingerichteten Drucker können nicht angezeigt werden."),
+                       forms::Icon::Warning);
+    }
+    FillPrinterList(ui->combo_Printer1_Name, installed.value_or(QList<report::PrinterInfo>{}),
+                    s.txt_Printer1_Name);
+    FillPrinterList(ui->combo_Printer2_Name, installed.value_or(QList<report::PrinterInfo>{}),
+                    s.txt_Printer2_Name);
 
     SelectValue(ui->combo_Printer1_Copies, s.lng_Printer1_Copies, TwoDigits(s.lng_Printer1_Copies));
     SelectValue(ui->combo_Printer2_Copies, s.lng_Printer2_Copies, TwoDigits(s.lng_Printer2_Copies));

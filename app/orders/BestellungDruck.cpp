@@ -4,6 +4,7 @@
 #include "app/core/modSystemEinstellungen.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/report/Printers.h"
 #include "platform/report/ReportJob.h"
 #include "platform/util/GermanDate.h"
 
@@ -142,55 +143,69 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
         return true;
     }
     const QString vorlage = report::LayoutPath(BelegVorlage());
-    const report::PrinterInfo vorher = report::CurrentPrinter();
     // What the printers met, one line per receipt printer, said in one message after all runs.
     QStringList fehler;
     bool alle = true;
     for (const auto& d : drucker) {
-        if (!d.an) {
+        if (!d.an || d.kopien <= 0) {
             continue;
         }
-        const report::PrinterInfo gefunden = report::FindPrinter(d.name);
-        if (!gefunden.isNull()) {
-            report::SetCurrentPrinter(gefunden);
+        // A receipt printer is the installed printer of its configured name, never another one; without
+        // a name it is the current printer.
+        std::optional<report::PrinterInfo> ziel;
+        if (!d.name.isEmpty()) {
+            if (const std::optional<report::PrinterAnswer> antwort = report::AskPrinter(d.name)) {
+                ziel = antwort->printer;
+            }
         }
-        if (d.kopien > 0 && report::CurrentPrinter().isNull()) {
-            forms::Message(
-                QStringLiteral("Bestellung drucken"),
-                QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."),
-                forms::Icon::Critical);
-            report::SetCurrentPrinter(vorher);
-            return false;
+        if (d.name.isEmpty() || (ziel && ziel->isNull())) {
+            const std::optional<report::PrinterInfo> aktuell = report::AskCurrentPrinter();
+            if (aktuell && aktuell->isNull()) {
+                forms::Message(
+                    QStringLiteral("Bestellung drucken"),
+                    QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."),
+                    forms::Icon::Critical);
+                return false;
+            }
+            if (d.name.isEmpty()) {
+                ziel = aktuell;
+            }
         }
+        if (!ziel) {
+            // The print system does not answer: the next printer would only wait as long again.
+            fehler << report::PrintSystemSilentText();
+            alle = false;
+            break;
+        }
+        if (ziel->isNull()) {
+            fehler << report::PrinterMissingText(d.name);
+            alle = false;
+            continue;
+        }
+        bool schweigt = false;
         for (int kopie = 0; kopie < d.kopien; ++kopie) {
-            const report::PrinterInfo aktuell = report::CurrentPrinter();
             report::ReportJob job;
             job.ReportFileName = vorlage;
             job.DataFiles = {core::PrintDatabasePath};
-            job.PrinterDriver = aktuell.driver;
-            job.PrinterName = aktuell.name;
-            job.PrinterPort = aktuell.port;
+            job.PrinterDriver = ziel->driver;
+            job.PrinterName = ziel->name;
+            job.PrinterPort = ziel->port;
             job.Destination = ausgabe == BelegAusgabe::Vorschau ? report::ReportDestination::Window
                                                                 : report::ReportDestination::Printer;
             job.ShowPrinterFailure = false;
             if (!job.PrintReport()) {
                 alle = false;
-                // A receipt printer that is not installed is named as configured, not by the printer the
-                // job fell back to.
-                if (!job.FailureText.isEmpty()) {
-                    QString text = job.FailureText;
-                    if (gefunden.isNull() && !d.name.isEmpty() && !aktuell.name.isEmpty()) {
-                        text = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar.").arg(d.name);
-                    }
-                    if (!fehler.contains(text)) {
-                        fehler << text;
-                    }
+                if (!job.FailureText.isEmpty() && !fehler.contains(job.FailureText)) {
+                    fehler << job.FailureText;
                 }
+                schweigt = job.FailureText == report::PrintSystemSilentText();
                 break; // the further copies of this printer would fail alike
             }
         }
+        if (schweigt) {
+            break;
+        }
     }
-    report::SetCurrentPrinter(vorher);
     if (!fehler.isEmpty()) {
         forms::Message(QStringLiteral("Bestellung drucken"),
                        QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + fehler.join(u'\n'),

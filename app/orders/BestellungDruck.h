@@ -17,11 +17,13 @@ enum class BelegAusgabe {
 // The receipt is made from the record, so printing never touches a stored order. Staging: one ZusatzInfo
 // row (header, totals, the VAT rows, the advertising line) and one BestellReport row per line-grid row from
 // row 0 to the last line, gaps included. Printing: printer 1, then printer 2, each when switched on, once
-// per configured copy, on the installed printer of its configured name (else on the current printer);
-// afterwards the printer that was current before is current again. A layout number outside 0 to 3 prints
-// with the first layout and says so once. Every failure (staging, a printer that refuses or is gone) is
-// shown to the user, the printers' failures in one message that names each receipt printer once; the
-// result is true when every run was handed to its printer.
+// per configured copy, on the installed printer of its configured name (on the current printer when no
+// name is configured); a configured printer that is not installed gets nothing, never another printer's
+// receipt. A layout number outside 0 to 3 prints with the first layout and says so once. Every failure
+// (staging, a printer that refuses or is gone, a print system that does not answer within its time-out)
+// is shown to the user, the printers' failures in one message that names each receipt printer once; once
+// the print system did not answer, no further printer is asked. The result is true when every run was
+// handed to its printer.
 bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, BelegAusgabe ausgabe);
 
 } // namespace orders

@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPushButton>
+#include <QSpinBox>
 
 namespace forms {
 namespace {
@@ -117,25 +119,37 @@ public:
         return color.rgb() & 0xFFFFFFu;
     }
 
-    std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset) override
+    // A dialog of our own over the list the caller asked the print system for: the system's print
+    // dialog would ask the print system itself, on this thread and without a time-out.
+    std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset,
+                                               const QList<PrinterChoice>& offered) override
     {
-        QPrinter printer;
-        if (!preset.name.isEmpty() && !QPrinterInfo::printerInfo(preset.name).isNull())
-            printer.setPrinterName(preset.name);
-        printer.setCopyCount(preset.copies > 0 ? preset.copies : 1);
-
-        QPrintDialog dialog(&printer, owner());
-        // The choice carries a printer and copies only; a file or a page range chosen here would be lost.
-        dialog.setOptions(QAbstractPrintDialog::PrintCollateCopies);
-        if (dialog.exec() != QDialog::Accepted)
+        QDialog dialog(owner());
+        dialog.setWindowTitle(QStringLiteral("Drucken"));
+        auto* form = new QFormLayout(&dialog);
+        auto* printers = new QComboBox(&dialog);
+        printers->setObjectName(QStringLiteral("printer"));
+        for (const PrinterChoice& printer : offered)
+            printers->addItem(printer.name);
+        printers->setCurrentIndex(std::max(0, printers->findText(preset.name, Qt::MatchExactly)));
+        form->addRow(QStringLiteral("Drucker:"), printers);
+        auto* copies = new QSpinBox(&dialog);
+        copies->setObjectName(QStringLiteral("copies"));
+        copies->setRange(1, 999);
+        copies->setValue(preset.copies > 0 ? preset.copies : 1);
+        form->addRow(QStringLiteral("Kopien:"), copies);
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Drucken"));
+        buttons->button(QDialogButtonBox::Ok)->setEnabled(!offered.isEmpty());
+        buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        form->addRow(buttons);
+        if (dialog.exec() != QDialog::Accepted || printers->currentIndex() < 0)
             return std::nullopt;
 
-        PrinterChoice choice;
-        choice.name = printer.printerName();
-        const QPrinterInfo info = QPrinterInfo::printerInfo(choice.name);
-        if (!info.isNull())
-            choice.driver = info.makeAndModel();
-        choice.copies = printer.copyCount();
+        PrinterChoice choice = offered.at(printers->currentIndex());
+        choice.copies = copies->value();
         return choice;
     }
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +36,10 @@ public:
     virtual QString GetOpenFileName(const QString& title, const QString& directory,
                                     const QString& filter) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& proposal, const QString& filter) = 0;
-    // nullopt when the user cancels; preset is the current printer.
-    virtual std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset) = 0;
+    // The printer dialog: one of the offered printers (as the print system listed them) and the copies;
+    // nullopt when the user cancels. preset is the current printer and the copies to show.
+    virtual std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset,
+                                                       const QList<PrinterChoice>& offered = {}) = 0;
     // The colour dialog: the chosen colour as 0xRRGGBB, nullopt when the user cancels. A service without
     // a colour dialog of its own answers as if the user cancelled.
     virtual std::optional<quint32> ChooseColor(quint32 /*initial*/) { return std::nullopt; }

@@ -302,10 +302,17 @@ bool Document::Paint(QPagedPaintDevice& device) const
             painter.end();
             return false;
         }
-        for (const Placed& placed : m_pages.at(page))
-            PaintBand(painter, scale, placed, page);
+        PaintPage(painter, page, scale);
     }
     return painter.end();
+}
+
+void Document::PaintPage(QPainter& painter, int page, double scale) const
+{
+    if (page < 0 || page >= m_pages.size())
+        return;
+    for (const Placed& placed : m_pages.at(page))
+        PaintBand(painter, scale, placed, page);
 }
 
 bool Document::WritePdf(const QString& fileName, QString& error) const

@@ -29,6 +29,9 @@ public:
     // Paints every page on the device (a QPrinter is switched to full-page mode). False when the device
     // cannot be painted on.
     bool Paint(QPagedPaintDevice& device) const;
+    // Paints one page (from 0) with its top left corner at the painter's origin, at scale device units
+    // per millimetre; the preview paints its pages with it.
+    void PaintPage(QPainter& painter, int page, double scale) const;
     // Writes the document as a PDF file with its fonts embedded; false with the reason in error.
     bool WritePdf(const QString& fileName, QString& error) const;
 

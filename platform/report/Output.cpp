@@ -1,55 +1,31 @@
 #include "platform/report/Output.h"
 
-#include "platform/forms/Dialogs.h"
 #include "platform/report/Document.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportJob.h"
 
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace report {
 
 namespace {
 
-QPrinterInfo SystemPrinter(const PrinterInfo& printer)
-{
-    return printer.isNull() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printer.name);
-}
-
-// The preview is modeless and owns its printer and document, so several previews (one per receipt copy)
-// can stand open at once; the user prints from its toolbar. The preview closes accepted once it has
-// handed its job to the printer: then the printer is asked whether it took the job.
+// The preview is modeless and owns its document, so several previews (one per receipt copy) can stand
+// open at once; the user prints from its toolbar.
 void ShowPreview(const PrintRequest& request, std::shared_ptr<const Document> document)
 {
-    auto printer = std::make_shared<QPrinter>(SystemPrinter(request.printer), QPrinter::HighResolution);
-    printer->setCopyCount(std::max(1, request.copies));
-    auto* dialog = new QPrintPreviewDialog(printer.get());
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowTitle(QStringLiteral("Druckvorschau - ") + document->layout().name);
-    auto painted = std::make_shared<bool>(true);
-    QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
-                     [printer, document, painted](QPrinter* target) { *painted = document->Paint(*target); });
-    QObject::connect(dialog, &QDialog::accepted, dialog, [printer, painted] {
-        if (printer->outputFormat() != QPrinter::NativeFormat)
-            return; // written to a file
-        const QString name = printer->printerName();
-        if (!*painted || !Printers::instance().AcceptsJobs(name)) {
-            forms::Message(QStringLiteral("Druckfehler"),
-                           QStringLiteral("Der Bericht konnte nicht gedruckt werden. ") +
-                               PrinterRefusedText(name),
-                           forms::Icon::Critical);
-        }
-    });
+    auto* window = new PreviewWindow(std::move(document), request.printer, request.copies);
+    window->setAttribute(Qt::WA_DeleteOnClose);
     switch (request.windowState) {
     case ReportWindowState::Maximized:
-        dialog->showMaximized();
+        window->showMaximized();
         break;
     case ReportWindowState::Minimized:
-        dialog->showMinimized();
+        window->showMinimized();
         break;
     case ReportWindowState::Normal:
-        dialog->show();
+        window->show();
         break;
     }
 }
@@ -63,21 +39,8 @@ public:
         case ReportDestination::Window:
             ShowPreview(request, std::move(document));
             return true;
-        case ReportDestination::Printer: {
-            const QPrinterInfo info = SystemPrinter(request.printer);
-            if (info.isNull()) {
-                error = QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar.").arg(request.printer.name);
-                return false;
-            }
-            QPrinter printer(info, QPrinter::HighResolution);
-            printer.setCopyCount(std::max(1, request.copies));
-            printer.setDocName(document->layout().name);
-            if (!document->Paint(printer)) {
-                error = PrinterRefusedText(info.printerName());
-                return false;
-            }
-            return true;
-        }
+        case ReportDestination::Printer:
+            return PrintDocument(std::move(document), request.printer.name, request.copies, error);
         case ReportDestination::File:
             if (request.fileName.isEmpty()) {
                 error = QStringLiteral("Es wurde keine Datei für den Bericht angegeben.");
@@ -107,6 +70,48 @@ Output& Output::instance()
 void Output::install(std::unique_ptr<Output> output)
 {
     Slot() = std::move(output);
+}
+
+bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString& error)>& deliver,
+                    QString& error)
+{
+    if (printerName.isEmpty()) {
+        error = QStringLiteral("Es ist kein Drucker eingerichtet.");
+        return false;
+    }
+    const auto takesJobs = [&] {
+        const std::optional<PrinterAnswer> answer = AskPrinter(printerName);
+        if (!answer) {
+            error = PrintSystemSilentText();
+            return false;
+        }
+        switch (answer->state) {
+        case PrinterState::Accepting:
+            return true;
+        case PrinterState::Refusing:
+            error = PrinterRefusedText(printerName);
+            return false;
+        case PrinterState::Missing:
+            break;
+        }
+        error = PrinterMissingText(printerName);
+        return false;
+    };
+    return takesJobs() && deliver(error) && takesJobs();
+}
+
+bool PrintDocument(std::shared_ptr<const Document> document, const QString& printerName, int copies,
+                   QString& error)
+{
+    QTemporaryDir folder;
+    const QString fileName = folder.filePath(QStringLiteral("Druck.pdf"));
+    QFile file(fileName);
+    if (!folder.isValid() || !document->WritePdf(fileName, error) || !file.open(QIODevice::ReadOnly)) {
+        if (error.isEmpty())
+            error = QStringLiteral("Die Druckdatei konnte nicht angelegt werden.");
+        return false;
+    }
+    return SubmitPrintJob(printerName, file.readAll(), document->layout().name, copies, error);
 }
 
 } // namespace report

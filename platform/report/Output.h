@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace report {
@@ -38,5 +39,17 @@ public:
     static Output& instance();
     static void install(std::unique_ptr<Output> output);
 };
+
+// A print on a printer that is asked first: whether it is installed and its queue takes jobs (a
+// missing or refusing printer is said, never replaced by another one), then deliver runs, then the
+// queue is asked again, since the print system may take a job for a queue that then drops it. No
+// answer from the print system is a failure. False with the reason in error.
+bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString& error)>& deliver,
+                    QString& error);
+
+// Prints the document on the named printer as one job of copies copies: written as a PDF file and
+// handed to the print system, which must take it within the time-out. False with the reason in error.
+bool PrintDocument(std::shared_ptr<const Document> document, const QString& printerName, int copies,
+                   QString& error);
 
 } // namespace report

@@ -1,67 +1,195 @@
 #include "platform/report/Printers.h"
 
-#include <QPrinterInfo>
+#include "platform/report/ReportJob.h"
+
+#include <QCursor>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QTimer>
 
 #include <cups/cups.h>
 
-#include <optional>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 namespace report {
 
 namespace {
 
-PrinterInfo FromSystem(const QPrinterInfo& info)
+std::atomic<int> g_timeoutMs{kPrintSystemTimeoutMs};
+
+// Thrown by the real print system when CUPS cannot be reached or does not answer in time.
+struct PrintSystemSilent {};
+
+int GiveUpWaiting(http_t*, void*)
 {
-    if (info.isNull())
-        return {};
-    // The print system (CUPS) names no port; the queue reaches its device by itself.
-    return PrinterInfo{info.printerName(), info.makeAndModel(), QString()};
+    return 0;
+}
+
+// A connection of its own to the CUPS server, so every request on it gives up after the time-out
+// (the library's shared connection waits for an answer without end).
+class CupsConnection {
+public:
+    CupsConnection()
+    {
+        const int timeoutMs = g_timeoutMs.load();
+        m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs,
+                              nullptr);
+        if (!m_http)
+            throw PrintSystemSilent{};
+        httpSetTimeout(m_http, timeoutMs / 1000.0, GiveUpWaiting, nullptr);
+    }
+    ~CupsConnection() { httpClose(m_http); }
+    CupsConnection(const CupsConnection&) = delete;
+    CupsConnection& operator=(const CupsConnection&) = delete;
+
+    http_t* get() const { return m_http; }
+
+private:
+    http_t* m_http = nullptr;
+};
+
+// The print system's destinations, freed with the list.
+class CupsDestinations {
+public:
+    explicit CupsDestinations(http_t* http) : m_count(cupsGetDests2(http, &m_dests))
+    {
+        if (m_count == 0 && cupsLastError() != IPP_STATUS_OK && cupsLastError() != IPP_STATUS_ERROR_NOT_FOUND)
+            throw PrintSystemSilent{};
+    }
+    ~CupsDestinations() { cupsFreeDests(m_count, m_dests); }
+    CupsDestinations(const CupsDestinations&) = delete;
+    CupsDestinations& operator=(const CupsDestinations&) = delete;
+
+    // Queues only: instances (name/instance) are the same printer with other defaults.
+    QList<const cups_dest_t*> Queues() const
+    {
+        QList<const cups_dest_t*> queues;
+        for (int i = 0; i < m_count; ++i) {
+            if (!m_dests[i].instance)
+                queues << &m_dests[i];
+        }
+        return queues;
+    }
+    const cups_dest_t* Find(const QString& name) const
+    {
+        const QByteArray queue = name.toUtf8();
+        for (const cups_dest_t* dest : Queues()) {
+            if (queue == dest->name)
+                return dest;
+        }
+        return nullptr;
+    }
+
+private:
+    cups_dest_t* m_dests = nullptr;
+    int m_count = 0;
+};
+
+PrinterInfo FromCups(const cups_dest_t* dest)
+{
+    // CUPS names no port; the queue reaches its device by itself.
+    return PrinterInfo{
+        QString::fromUtf8(dest->name),
+        QString::fromUtf8(cupsGetOption("printer-make-and-model", dest->num_options, dest->options)),
+        QString()};
 }
 
 class SystemPrinters final : public Printers {
 public:
     QList<PrinterInfo> Installed() const override
     {
+        const CupsConnection http;
+        const CupsDestinations dests(http.get());
         QList<PrinterInfo> printers;
-        for (const QPrinterInfo& info : QPrinterInfo::availablePrinters())
-            printers << FromSystem(info);
+        for (const cups_dest_t* dest : dests.Queues())
+            printers << FromCups(dest);
         return printers;
     }
-    PrinterInfo Default() const override { return FromSystem(QPrinterInfo::defaultPrinter()); }
-    bool AcceptsJobs(const QString& name) const override
+    PrinterInfo Default() const override
     {
-        if (name.isEmpty())
-            return true;
-        const QByteArray queue = name.toUtf8();
-        cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, queue.constData(), nullptr);
+        const CupsConnection http;
+        const CupsDestinations dests(http.get());
+        for (const cups_dest_t* dest : dests.Queues()) {
+            if (dest->is_default)
+                return FromCups(dest);
+        }
+        return {};
+    }
+    PrinterState State(const QString& name) const override
+    {
+        const CupsConnection http;
+        const CupsDestinations dests(http.get());
+        const cups_dest_t* dest = dests.Find(name);
         if (!dest)
-            return true; // no answer: the print itself reports a printer that is gone
+            return PrinterState::Missing;
         const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-        const bool accepts = !accepting || qstrcmp(accepting, "false") != 0;
-        cupsFreeDests(1, dest);
-        return accepts;
+        return accepting && qstrcmp(accepting, "false") == 0 ? PrinterState::Refusing
+                                                             : PrinterState::Accepting;
+    }
+    bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
+                QString& error) const override
+    {
+        const CupsConnection http;
+        const QByteArray queue = name.toUtf8();
+        const QByteArray jobTitle = title.toUtf8();
+        cups_option_t* options = nullptr;
+        const int count =
+            cupsAddOption("copies", QByteArray::number(std::max(1, copies)).constData(), 0, &options);
+        const int job = cupsCreateJob(http.get(), queue.constData(), jobTitle.constData(), count, options);
+        cupsFreeOptions(count, options);
+        if (job <= 0) {
+            error = QString::fromUtf8(cupsLastErrorString());
+            return false;
+        }
+        const bool sent =
+            cupsStartDocument(http.get(), queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 1) ==
+                HTTP_STATUS_CONTINUE &&
+            cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
+        const ipp_status_t finished = cupsFinishDocument(http.get(), queue.constData());
+        if (sent && finished <= IPP_STATUS_OK_EVENTS_COMPLETE)
+            return true;
+        error = QString::fromUtf8(cupsLastErrorString());
+        cupsCancelJob2(http.get(), queue.constData(), job, 0);
+        return false;
     }
 };
 
-std::unique_ptr<Printers>& Slot()
+std::shared_ptr<Printers>& Slot()
 {
-    static std::unique_ptr<Printers> printers;
+    static std::shared_ptr<Printers> printers;
     return printers;
 }
 
-// Unset until first asked, so the print system is only queried when something prints.
+std::shared_ptr<const Printers> Shared()
+{
+    if (!Slot())
+        Slot() = std::make_shared<SystemPrinters>();
+    return Slot();
+}
+
+// Unset until first asked, so the print system is only asked when something prints.
 std::optional<PrinterInfo>& Current()
 {
     static std::optional<PrinterInfo> current;
     return current;
 }
 
+// What the waiting thread and the worker share: whichever comes second finds the other's mark.
+struct Exchange {
+    std::mutex mutex;
+    bool finished = false;  // the worker has its answer
+    bool answered = false;  // ... and it is one (not a print system that could not be reached)
+    bool abandoned = false; // the waiting thread stopped waiting
+};
+
 } // namespace
 
 Printers& Printers::instance()
 {
-    if (!Slot())
-        Slot() = std::make_unique<SystemPrinters>();
+    Shared();
     return *Slot();
 }
 
@@ -71,11 +199,121 @@ void Printers::install(std::unique_ptr<Printers> printers)
     Current().reset();
 }
 
+int SetPrintSystemTimeout(int milliseconds)
+{
+    return g_timeoutMs.exchange(milliseconds);
+}
+
+bool AskPrintSystem(const std::function<void(const Printers&)>& question)
+{
+    std::shared_ptr<const Printers> printers = Shared();
+    auto exchange = std::make_shared<Exchange>();
+    QEventLoop loop;
+    QTimer::singleShot(g_timeoutMs.load(), &loop, &QEventLoop::quit);
+    // A worker of its own: one that CUPS keeps waiting must neither hold up the next question nor the
+    // program's end.
+    std::thread([printers, exchange, question, waiting = &loop] {
+        bool answered = true;
+        try {
+            question(*printers);
+        } catch (const PrintSystemSilent&) {
+            answered = false;
+        }
+        const std::lock_guard lock(exchange->mutex);
+        if (exchange->abandoned)
+            return;
+        exchange->finished = true;
+        exchange->answered = answered;
+        QMetaObject::invokeMethod(waiting, "quit", Qt::QueuedConnection);
+    }).detach();
+    const bool windows = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (windows)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (windows)
+        QGuiApplication::restoreOverrideCursor();
+    const std::lock_guard lock(exchange->mutex);
+    exchange->abandoned = true;
+    return exchange->finished && exchange->answered;
+}
+
+QString PrintSystemSilentText()
+{
+    return QStringLiteral("Das Drucksystem antwortet nicht.");
+}
+
+QString PrinterMissingText(const QString& name)
+{
+    return QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar.").arg(name);
+}
+
+std::optional<QList<PrinterInfo>> InstalledPrinters()
+{
+    auto answer = std::make_shared<QList<PrinterInfo>>();
+    if (!AskPrintSystem([answer](const Printers& printers) { *answer = printers.Installed(); }))
+        return std::nullopt;
+    return *answer;
+}
+
+std::optional<PrinterAnswer> AskPrinter(const QString& name)
+{
+    auto answer = std::make_shared<PrinterAnswer>();
+    if (!AskPrintSystem([answer, name](const Printers& printers) {
+            for (const PrinterInfo& printer : printers.Installed()) {
+                if (printer.name == name) {
+                    answer->printer = printer;
+                    answer->state = printers.State(name);
+                    return;
+                }
+            }
+        }))
+        return std::nullopt;
+    if (answer->state == PrinterState::Missing)
+        answer->printer = {};
+    return *answer;
+}
+
+bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& title, int copies,
+                    QString& error)
+{
+    struct Result {
+        bool taken = false;
+        QString reason;
+    };
+    auto result = std::make_shared<Result>();
+    if (!AskPrintSystem([result, name, pdf, title, copies](const Printers& printers) {
+            result->taken = printers.Submit(name, pdf, title, copies, result->reason);
+        })) {
+        error = PrintSystemSilentText();
+        return false;
+    }
+    if (!result->taken) {
+        error = PrinterRefusedText(name);
+        if (!result->reason.isEmpty())
+            error += QStringLiteral("\nTechnische Angabe: ") + result->reason;
+    }
+    return result->taken;
+}
+
+std::optional<PrinterInfo> AskCurrentPrinter()
+{
+    if (Current())
+        return *Current();
+    auto answer = std::make_shared<PrinterInfo>();
+    if (!AskPrintSystem([answer](const Printers& printers) { *answer = printers.Default(); }))
+        return std::nullopt;
+    Current() = *answer;
+    return *answer;
+}
+
 PrinterInfo CurrentPrinter()
 {
-    if (!Current())
-        Current() = Printers::instance().Default();
-    return *Current();
+    return AskCurrentPrinter().value_or(PrinterInfo{});
+}
+
+PrinterInfo CurrentPrinterIfKnown()
+{
+    return Current().value_or(PrinterInfo{});
 }
 
 void SetCurrentPrinter(const PrinterInfo& printer)
@@ -85,11 +323,8 @@ void SetCurrentPrinter(const PrinterInfo& printer)
 
 PrinterInfo FindPrinter(const QString& name)
 {
-    for (const PrinterInfo& printer : Printers::instance().Installed()) {
-        if (printer.name == name)
-            return printer;
-    }
-    return {};
+    const std::optional<PrinterAnswer> answer = AskPrinter(name);
+    return answer ? answer->printer : PrinterInfo{};
 }
 
 } // namespace report

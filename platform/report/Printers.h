@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 namespace report {
 
@@ -16,7 +19,16 @@ struct PrinterInfo {
     friend bool operator==(const PrinterInfo&, const PrinterInfo&) = default;
 };
 
-// The machine's printers. The real list asks the print system; tests install a list of their own.
+// What the print system says of one printer's queue.
+enum class PrinterState {
+    Accepting, // takes new jobs
+    Refusing,  // installed, but switched to rejecting new jobs
+    Missing,   // no installed printer has this name
+};
+
+// The machine's print system. The real one asks CUPS; tests install one of their own. Its functions are
+// only ever called on a worker thread through AskPrintSystem, never on the user-interface thread, and
+// must not touch widgets or the program's shared state.
 class Printers {
 public:
     virtual ~Printers() = default;
@@ -25,20 +37,61 @@ public:
     virtual QList<PrinterInfo> Installed() const = 0;
     // The system's default printer; a null one when the machine has none.
     virtual PrinterInfo Default() const = 0;
-    // False when the print system says that the printer of this name refuses new jobs (a queue switched
-    // to rejecting them); true when it accepts them or the print system cannot tell.
-    virtual bool AcceptsJobs(const QString& name) const = 0;
+    virtual PrinterState State(const QString& name) const = 0;
+    // Hands a PDF document to the printer's queue as one job of copies copies. False with the print
+    // system's reason in error when the queue did not take it.
+    virtual bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
+                        QString& error) const = 0;
 
+    // The installed print system (the real one unless a test installed its own).
     static Printers& instance();
-    // Also makes the new list's default printer the current one.
+    // Also makes the new system's default printer the current one.
     static void install(std::unique_ptr<Printers> printers);
 };
 
+// How long a question to the print system may take before it counts as not answered.
+constexpr int kPrintSystemTimeoutMs = 5000;
+// Tests shorten the time-out; returns the one it replaces.
+int SetPrintSystemTimeout(int milliseconds);
+
+// Asks the print system one question: question runs on a worker thread while this thread waits in an
+// event loop of its own (the windows paint and timers fire; user input is held back, so nothing is
+// started twice meanwhile) for at most the time-out. False when no answer came in time; the question may
+// still finish later, and whatever it then gives is dropped. question must hold what it uses by value.
+bool AskPrintSystem(const std::function<void(const Printers&)>& question);
+
+// The print system did not answer within the time-out.
+QString PrintSystemSilentText();
+// The message of a configured printer that is not installed: "Der Drucker "name" ist nicht verfügbar."
+QString PrinterMissingText(const QString& name);
+
+// The installed printers; nullopt when the print system does not answer.
+std::optional<QList<PrinterInfo>> InstalledPrinters();
+
+// One installed printer as the print system describes it, with the state of its queue.
+struct PrinterAnswer {
+    PrinterInfo printer; // null when it is missing
+    PrinterState state = PrinterState::Missing;
+};
+// The installed printer with exactly this device name; nullopt when the print system does not answer.
+std::optional<PrinterAnswer> AskPrinter(const QString& name);
+
+// Hands a PDF document to the printer as one job; false with the reason in error (the printer did not
+// take it, with the print system's own reason, or PrintSystemSilentText()).
+bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& title, int copies,
+                    QString& error);
+
 // The program's current printer: the one a print without a printer of its own goes to, and the preset
-// of the printer dialog. It is the default printer until the program sets another.
+// of the printer dialog. It is the default printer until the program sets another; nullopt when it is
+// not set yet and the print system does not answer.
+std::optional<PrinterInfo> AskCurrentPrinter();
+// As AskCurrentPrinter, with a null printer when the print system does not answer.
 PrinterInfo CurrentPrinter();
 void SetCurrentPrinter(const PrinterInfo& printer);
-// The first installed printer with exactly this device name; a null one when there is none.
+// The current printer when the program knows it already, else a null one; never asks the print system.
+PrinterInfo CurrentPrinterIfKnown();
+// The first installed printer with exactly this device name; a null one when there is none or the print
+// system does not answer.
 PrinterInfo FindPrinter(const QString& name);
 
 } // namespace report

@@ -76,22 +76,34 @@ bool ReportJob::PrintReport()
     PrintRequest request;
     request.reportFile = ReportFileName;
     request.dataFile = dataFile;
-    request.printer =
-        PrinterName.isEmpty() ? CurrentPrinter() : PrinterInfo{PrinterName, PrinterDriver, PrinterPort};
     request.copies = CopiesToPrinter;
     request.destination = Destination;
     request.windowState = WindowState;
     request.fileName = PrintFileName;
     const bool toPrinter = Destination == ReportDestination::Printer;
-    const auto refused = [&] { return toPrinter && !Printers::instance().AcceptsJobs(request.printer.name); };
     QString error;
-    if (refused()) {
-        error = PrinterRefusedText(request.printer.name);
-    } else if (Output::instance().Deliver(request, std::move(document), error)) {
-        if (!refused())
-            return true;
-        error = PrinterRefusedText(request.printer.name);
+    bool delivered = false;
+    if (!PrinterName.isEmpty()) {
+        request.printer = PrinterInfo{PrinterName, PrinterDriver, PrinterPort};
+    } else if (toPrinter) {
+        const std::optional<PrinterInfo> current = AskCurrentPrinter();
+        if (current)
+            request.printer = *current;
+        else
+            error = PrintSystemSilentText();
+    } else {
+        // A preview or a file needs no printer: the print system is asked only when something prints.
+        request.printer = CurrentPrinterIfKnown();
     }
+    if (!toPrinter) {
+        delivered = Output::instance().Deliver(request, std::move(document), error);
+    } else if (error.isEmpty()) {
+        delivered = PrintOnPrinter(
+            request.printer.name,
+            [&](QString& reason) { return Output::instance().Deliver(request, document, reason); }, error);
+    }
+    if (delivered)
+        return true;
     if (toPrinter && !ShowPrinterFailure) {
         FailureText = error;
         return false;
@@ -117,14 +129,24 @@ QString ReceiptLayoutName(int vorlage)
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
                             const QMap<QString, QString>& texts)
 {
-    const PrinterInfo current = CurrentPrinter();
-    if (Printers::instance().Installed().isEmpty()) {
+    const std::optional<QList<PrinterInfo>> installed = InstalledPrinters();
+    if (!installed) {
+        forms::Message(kPrintErrorTitle,
+                       QStringLiteral("Der Bericht konnte nicht gedruckt werden. ") + PrintSystemSilentText(),
+                       forms::Icon::Critical);
+        return false;
+    }
+    if (installed->isEmpty()) {
         forms::Message(kPrintErrorTitle, QStringLiteral("Es ist kein Drucker eingerichtet."),
                        forms::Icon::Critical);
         return false;
     }
+    const PrinterInfo current = CurrentPrinter();
+    QList<forms::PrinterChoice> offered;
+    for (const PrinterInfo& printer : *installed)
+        offered << forms::PrinterChoice{printer.driver, printer.name, printer.port, 1};
     const std::optional<forms::PrinterChoice> choice = forms::Dialogs::instance().ChoosePrinter(
-        forms::PrinterChoice{current.driver, current.name, current.port, 1});
+        forms::PrinterChoice{current.driver, current.name, current.port, 1}, offered);
     if (!choice)
         return false;
     ReportJob job;

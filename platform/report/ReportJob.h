@@ -40,9 +40,10 @@ public:
 
     // Reads the layout and the staged rows, lays the pages out and hands them to the destination.
     // Every failure (a missing or broken layout file, an unreadable staging database, a printer that
-    // refuses) is shown to the user and gives false; the staged rows are never touched. A printer is
-    // asked before the job and again once the job is handed over whether it accepts jobs: the print
-    // system may take a job for a queue that then drops it.
+    // refuses or is not installed, a print system that does not answer within its time-out) is shown to
+    // the user and gives false; the staged rows are never touched. A printer is asked before the job and
+    // again once the job is handed over whether it accepts jobs: the print system may take a job for a
+    // queue that then drops it. A preview or a file never waits for the print system.
     bool PrintReport();
 };
 
@@ -57,7 +58,8 @@ QString ReceiptLayoutName(int vorlage);
 // preset with the current printer; on confirmation the layout opens maximised in the preview on the
 // chosen printer with the chosen copies, from where the user prints. False when the user cancelled
 // (nothing is printed and the staged rows stay) or the report failed (already shown to the user). With no
-// printer set up there is no choice to make: the user is told so and nothing is printed.
+// printer set up, or a print system that does not answer, there is no choice to make: the user is told so
+// and nothing is printed.
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
                             const QMap<QString, QString>& texts = {});
 

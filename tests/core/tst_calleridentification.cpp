@@ -56,7 +56,11 @@ public:
     std::optional<QString> InputBox(const QString&, const QString&, const QString&) override { return {}; }
     QString GetOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString GetSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    std::optional<forms::PrinterChoice> ChoosePrinter(const forms::PrinterChoice&) override { return {}; }
+    std::optional<forms::PrinterChoice> ChoosePrinter(const forms::PrinterChoice&,
+                                                      const QList<forms::PrinterChoice>&) override
+    {
+        return {};
+    }
 };
 
 } // namespace

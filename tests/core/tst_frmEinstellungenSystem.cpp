@@ -171,33 +171,50 @@ void TestFrmEinstellungenSystem::valuesNotInAListAreKept()
 void TestFrmEinstellungenSystem::printerLists_data()
 {
     QTest::addColumn<bool>("installed");
+    QTest::addColumn<bool>("answering"); // the print system answers within its time-out
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("entries");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("no printers") << false << QStringLiteral("Kasse") << 0 << QString() << QString();
+    // A stored printer that is not installed is kept as it is, never switched to another printer.
+    QTest::newRow("no printers") << false << true << QStringLiteral("Kasse") << 1
+                                 << QStringLiteral("Kasse (nicht verfügbar)") << QStringLiteral("Kasse");
     QTest::newRow("unset: the default printer")
-        << true << QString() << 3 << QStringLiteral("(Standarddrucker)") << QString();
-    QTest::newRow("stored printer gone")
-        << true << QStringLiteral("Bar") << 2 << QStringLiteral("Kasse") << QStringLiteral("Kasse");
+        << true << true << QString() << 3 << QStringLiteral("(Standarddrucker)") << QString();
+    QTest::newRow("stored printer gone") << true << true << QStringLiteral("Bar") << 3
+                                         << QStringLiteral("Bar (nicht verfügbar)") << QStringLiteral("Bar");
     QTest::newRow("stored printer found")
-        << true << QStringLiteral("Küche") << 2 << QStringLiteral("Küche") << QStringLiteral("Küche");
+        << true << true << QStringLiteral("Küche") << 2 << QStringLiteral("Küche") << QStringLiteral("Küche");
+    QTest::newRow("print system not answering")
+        << true << false << QStringLiteral("Küche") << 1 << QStringLiteral("Küche (nicht verfügbar)")
+        << QStringLiteral("Küche");
 }
 
 void TestFrmEinstellungenSystem::printerLists()
 {
     QFETCH(bool, installed);
+    QFETCH(bool, answering);
     QFETCH(QString, stored);
     QFETCH(int, entries);
     QFETCH(QString, shown);
     QFETCH(QString, expected);
     Settings t(installed ? kPrinters : QList<report::PrinterInfo>{});
     QVERIFY(t.ok);
+    const int timeout = report::SetPrintSystemTimeout(200);
+    const auto restore = qScopeGuard([timeout] { report::SetPrintSystemTimeout(timeout); });
+    if (!answering)
+        static_cast<testsupport::FakePrinters&>(report::Printers::instance()).silent =
+            testsupport::FakePrinters::Silent::Always;
     t.Sql(QStringLiteral("UPDATE tbl_Einstellungen_System SET txt_Printer1_Name = ?"), {stored});
     core::LoadSystemEinstellungen();
     t.Open();
     QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->count(), entries);
     QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->currentText(), shown);
+    // Said once when the window opens, not once per list.
+    QCOMPARE(t.dialogs->Questions().size(), answering ? 0 : 1);
+    if (!answering)
+        QCOMPARE(t.dialogs->Last().text, QStringLiteral("Das Drucksystem antwortet nicht. Die eingerichteten "
+                                                        "Drucker können nicht angezeigt werden."));
     QVERIFY(t.Close());
     QCOMPARE(t.Column("txt_Printer1_Name").toString(), expected);
 }

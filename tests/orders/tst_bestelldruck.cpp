@@ -148,8 +148,8 @@ void tst_Bestelldruck::runs_data()
     QTest::newRow("printer 1 off") << 0 << 2 << 1 << 1 << "Kasse" << false << QStringList{"Küche"};
     QTest::newRow("both off") << 0 << 1 << 0 << 1 << "Kasse" << false << QStringList{};
     QTest::newRow("no copies") << 1 << 0 << 1 << 1 << "Kasse" << false << QStringList{"Küche"};
-    QTest::newRow("unknown name: the current printer")
-        << 1 << 1 << 0 << 1 << "Bar" << false << QStringList{QStringLiteral("Büro Drucker")};
+    QTest::newRow("no name: the current printer")
+        << 1 << 1 << 0 << 1 << "" << false << QStringList{QStringLiteral("Büro Drucker")};
 }
 
 void tst_Bestelldruck::runs()
@@ -257,6 +257,7 @@ void tst_Bestelldruck::noPrinterInstalledIsReported()
 
 void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt_data()
 {
+    QTest::addColumn<QString>("printer1");     // the configured name of printer 1
     QTest::addColumn<bool>("running");         // the print system lists its printers
     QTest::addColumn<QStringList>("refusing"); // queues not accepting jobs
     QTest::addColumn<QStringList>("dropping"); // queues that drop a job once it is handed over
@@ -264,21 +265,26 @@ void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt_data()
     QTest::addColumn<QStringList>("failures"); // the lines of the one message
     const QString kasseRefused = QStringLiteral("Der Drucker \"Kasse\" hat den Druck nicht angenommen.");
     QTest::newRow("a queue refusing jobs")
-        << true << QStringList{"Kasse"} << QStringList{} << QStringList{QStringLiteral("Küche")}
+        << "Kasse" << true << QStringList{"Kasse"} << QStringList{} << QStringList{QStringLiteral("Küche")}
         << QStringList{kasseRefused};
     QTest::newRow("a queue dropping the job")
-        << true << QStringList{} << QStringList{"Kasse"} << QStringList{"Kasse", QStringLiteral("Küche")}
-        << QStringList{kasseRefused};
+        << "Kasse" << true << QStringList{} << QStringList{"Kasse"}
+        << QStringList{"Kasse", QStringLiteral("Küche")} << QStringList{kasseRefused};
     QTest::newRow("print system stopped")
-        << false << QStringList{} << QStringList{} << QStringList{}
+        << "Kasse" << false << QStringList{} << QStringList{} << QStringList{}
         << QStringList{QStringLiteral("Der Drucker \"Kasse\" ist nicht verfügbar."),
                        QStringLiteral("Der Drucker \"Küche\" ist nicht verfügbar.")};
+    // Printer 1's receipts never come out of another printer.
+    QTest::newRow("a configured printer not installed")
+        << "Bar" << true << QStringList{} << QStringList{} << QStringList{QStringLiteral("Küche")}
+        << QStringList{QStringLiteral("Der Drucker \"Bar\" ist nicht verfügbar.")};
 }
 
 // Whatever the receipt printers meet is said once, for the receipt, naming the receipt printers; the
 // further copies of a failing printer are not tried.
 void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt()
 {
+    QFETCH(QString, printer1);
     QFETCH(bool, running);
     QFETCH(QStringList, refusing);
     QFETCH(QStringList, dropping);
@@ -287,6 +293,7 @@ void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt()
     PrintFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     f.Printers(1, 2, 1, 1);
+    core::SystemEinstellungen.txt_Printer1_Name = printer1;
     if (!running) {
         // Stopped after the program had found its current printer.
         report::Printers::install(std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{}));

@@ -3,10 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPrintDialog>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -209,26 +209,39 @@ private slots:
                  std::nullopt);
     }
 
+    // The printer dialog lists the printers it is given (it never asks the print system itself), with
+    // the preset printer and copies selected, and gives back the chosen printer as listed.
     void realPrinterDialogIsPresetWithTheCopies()
     {
+        const QList<forms::PrinterChoice> offered{{QStringLiteral("EPSON"), QStringLiteral("Kasse"), {}, 1},
+                                                  {QStringLiteral("Star"), QStringLiteral("Küche"), {}, 1}};
         int shownCopies = -1;
+        QStringList listed;
         whenModalOpens([&](QWidget* modal) {
             if (auto* copies = modal->findChild<QSpinBox*>(QStringLiteral("copies")))
                 shownCopies = copies->value();
-            if (auto* dialog = qobject_cast<QPrintDialog*>(modal))
-                dialog->accept();
-            else
+            auto* printer = modal->findChild<QComboBox*>(QStringLiteral("printer"));
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            if (!printer || !dialog) {
                 modal->close();
+                return;
+            }
+            for (int i = 0; i < printer->count(); ++i)
+                listed << printer->itemText(i);
+            QCOMPARE(printer->currentText(), QStringLiteral("Küche")); // the preset
+            dialog->accept();
         });
         const auto choice = forms::Dialogs::instance().ChoosePrinter(
-            {QString(), QStringLiteral("Kein Drucker"), QString(), 3});
+            {QString(), QStringLiteral("Küche"), QString(), 3}, offered);
         QVERIFY(choice);
+        QCOMPARE(listed, (QStringList{QStringLiteral("Kasse"), QStringLiteral("Küche")}));
         QCOMPARE(shownCopies, 3);
         QCOMPARE(choice->copies, 3);
-        QCOMPARE(choice->port, QString());
+        QCOMPARE(choice->name, QStringLiteral("Küche"));
+        QCOMPARE(choice->driver, QStringLiteral("Star"));
 
         whenModalOpens([](QWidget* modal) { modal->close(); });
-        QVERIFY(!forms::Dialogs::instance().ChoosePrinter({}));
+        QVERIFY(!forms::Dialogs::instance().ChoosePrinter({}, offered));
     }
 };
 

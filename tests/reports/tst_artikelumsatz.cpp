@@ -128,6 +128,9 @@ private slots:
 
     void cleanup()
     {
+        // Closed first, as the program closes a window: its fields lose the focus while it still lives.
+        if (m_window)
+            m_window->close();
         delete m_window;
         m_program.reset();
     }

@@ -3,6 +3,7 @@
 
 #include "ReportTestSupport.h"
 #include "platform/report/Document.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
 #include "platform/report/ReportJob.h"
@@ -12,9 +13,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
-#include <QPrinter>
+#include <QScrollArea>
 #include <QtTest>
 
 using reporttest::InOrder;
@@ -166,18 +165,27 @@ private slots:
         job.WindowState = report::ReportWindowState::Maximized;
         QVERIFY(job.PrintReport());
 
-        QPrintPreviewDialog* dialog = nullptr;
+        report::PreviewWindow* dialog = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(widget))
+            if (auto* preview = qobject_cast<report::PreviewWindow*>(widget))
                 dialog = preview;
         }
         QVERIFY(dialog);
         QVERIFY(dialog->windowState() & Qt::WindowMaximized);
-        QCOMPARE(dialog->printer()->copyCount(), 3);
-        auto* pages = dialog->findChild<QPrintPreviewWidget*>();
-        QVERIFY(pages);
-        QTRY_COMPARE(pages->pageCount(), 3);
-        QPointer<QPrintPreviewDialog> closed(dialog);
+        QCOMPARE(dialog->Copies(), 3);
+        QCOMPARE(dialog->PageCount(), 3);
+        // The pages are painted: dark text on them, page after page down the scroll area.
+        auto* scroll = dialog->findChild<QScrollArea*>();
+        QVERIFY(scroll && scroll->widget());
+        const QImage pages = scroll->widget()->grab().toImage();
+        QVERIFY(pages.height() > 3 * pages.width());
+        int dark = 0;
+        for (int y = 0; y < pages.height(); y += 2) {
+            for (int x = 0; x < pages.width(); x += 2)
+                dark += qGray(pages.pixel(x, y)) < 64;
+        }
+        QVERIFY2(dark > 1000, qPrintable(QString::number(dark)));
+        QPointer<report::PreviewWindow> closed(dialog);
         dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closed.isNull());

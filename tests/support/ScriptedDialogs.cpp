@@ -115,11 +115,13 @@ QString ScriptedDialogs::GetSaveFileName(const QString& title, const QString& pr
     return q.unscripted ? QString() : m_files.dequeue();
 }
 
-std::optional<forms::PrinterChoice> ScriptedDialogs::ChoosePrinter(const forms::PrinterChoice& preset)
+std::optional<forms::PrinterChoice> ScriptedDialogs::ChoosePrinter(const forms::PrinterChoice& preset,
+                                                                   const QList<forms::PrinterChoice>& offered)
 {
     Question q;
     q.kind = Question::Kind::Printer;
     q.preset = preset;
+    q.offered = offered;
     q.unscripted = m_printers.isEmpty();
     m_questions.append(q);
     return q.unscripted ? std::nullopt : m_printers.dequeue();

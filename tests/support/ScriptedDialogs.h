@@ -23,6 +23,7 @@ struct Question {
     QString directory;            // open dialog: the directory; save dialog: the proposed name
     QString filter;               // file dialogs
     forms::PrinterChoice preset;  // printer dialog
+    QList<forms::PrinterChoice> offered; // printer dialog: the printers it lists
     bool unscripted = false;      // no answer was queued: the default answer was given
     bool answerDidNotFit = false; // the next queued answer is not one of the box's buttons (it stays queued)
 };
@@ -55,7 +56,8 @@ public:
                                     const QString& defaultText) override;
     QString GetOpenFileName(const QString& title, const QString& directory, const QString& filter) override;
     QString GetSaveFileName(const QString& title, const QString& proposal, const QString& filter) override;
-    std::optional<forms::PrinterChoice> ChoosePrinter(const forms::PrinterChoice& preset) override;
+    std::optional<forms::PrinterChoice> ChoosePrinter(const forms::PrinterChoice& preset,
+                                                      const QList<forms::PrinterChoice>& offered) override;
     std::optional<quint32> ChooseColor(quint32 initial) override;
 
 private:

@@ -1,0 +1,278 @@
+// The print system not answering (a cupsd stopped with SIGSTOP), stopping in the middle of a job, or a
+// receipt printer that is not installed, on every print path: the program waits no longer than its
+// time-out while the windows keep answering, the user is told what happened, a booked order stays
+// booked, and nothing comes out of another printer.
+
+#include "app/core/WorkingWindows.h"
+#include "app/core/frmMDI.h"
+#include "app/core/modSystemEinstellungen.h"
+#include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "platform/forms/DataControl.h"
+#include "platform/forms/FormRegistry.h"
+#include "platform/forms/ListGrid.h"
+#include "platform/report/PreviewWindow.h"
+#include "platform/report/Printers.h"
+#include "platform/report/ReportJob.h"
+#include "platform/util/Clock.h"
+
+#include "OrdersTest.h"
+#include "support/FakePrinters.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(testsupport::FakePrinters::Silent)
+
+namespace {
+
+using Silent = testsupport::FakePrinters::Silent;
+
+constexpr int kTimeoutMs = 300;
+
+const report::PrinterInfo kBuero{QStringLiteral("Büro Drucker"), "Office", "ipp://buero"};
+const report::PrinterInfo kKasse{"Kasse", "EPSON TM-T88V", "usb://kasse"};
+const report::PrinterInfo kKueche{QStringLiteral("Küche"), "Star TSP100", "lpd://kueche"};
+
+QList<report::PreviewWindow*> OpenPreviews()
+{
+    QList<report::PreviewWindow*> previews;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* preview = qobject_cast<report::PreviewWindow*>(widget); preview && preview->isVisible())
+            previews << preview;
+    }
+    return previews;
+}
+
+} // namespace
+
+class tst_Drucksystem : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void everyPrintPathGuardsTheQuestion_data();
+    void everyPrintPathGuardsTheQuestion();
+
+private:
+    void OpenOrderWithALine();
+    void Click(const char* button);
+
+    std::unique_ptr<ordertest::Program> m_program;
+    std::unique_ptr<testsupport::ScriptedDialogsGuard> m_dialogs;
+    std::unique_ptr<frmMDI> m_mdi;
+    frmAuftragswesenAuftragserfassung* m_form = nullptr;
+    testsupport::FakePrinters* m_printers = nullptr;
+    int m_timeout = 0;
+};
+
+void tst_Drucksystem::init()
+{
+    m_program = std::make_unique<ordertest::Program>();
+    QVERIFY2(m_program->isValid(), qPrintable(m_program->error()));
+    m_dialogs = std::make_unique<testsupport::ScriptedDialogsGuard>();
+    util::SetNow(QDateTime(QDate(2026, 12, 7), QTime(18, 30)));
+    core::ClearWorkingWindows();
+    core::RegisterWorkingWindows();
+    m_mdi = std::make_unique<frmMDI>();
+    m_mdi->show();
+    m_printers = new testsupport::FakePrinters({kBuero, kKasse, kKueche});
+    report::Printers::install(std::unique_ptr<report::Printers>(m_printers));
+    report::Output::install(nullptr); // the real output: previews and jobs handed to the print system
+    m_timeout = report::SetPrintSystemTimeout(kTimeoutMs);
+    core::SystemEinstellungen.txt_Printer1_Name = kKasse.name;
+    core::SystemEinstellungen.lng_Printer1_Status = 1;
+    core::SystemEinstellungen.lng_Printer1_Copies = 1;
+    core::SystemEinstellungen.lng_Printer2_Status = 0;
+}
+
+void tst_Drucksystem::cleanup()
+{
+    qDeleteAll(OpenPreviews());
+    delete forms::Existing<frmAuftragswesenAuftragserfassung>();
+    m_form = nullptr;
+    m_mdi.reset();
+    core::ClearWorkingWindows();
+    report::SetPrintSystemTimeout(m_timeout);
+    report::Printers::install(nullptr);
+    util::SetNow({});
+    m_dialogs.reset();
+    m_program.reset();
+}
+
+void tst_Drucksystem::Click(const char* button)
+{
+    auto* b = m_form->findChild<QPushButton*>(QLatin1String(button));
+    QVERIFY2(b && b->isEnabled(), button);
+    b->click();
+}
+
+// The order window with the demo customer and one pizza.
+void tst_Drucksystem::OpenOrderWithALine()
+{
+    m_mdi->findChild<QAction*>(QStringLiteral("mnAuftragswesenBestellungen"))->trigger();
+    m_form = forms::Existing<frmAuftragswesenAuftragserfassung>();
+    QVERIFY(m_form);
+    QApplication::setActiveWindow(m_form->window());
+    auto* phone = m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"));
+    phone->setFocus();
+    QTest::keyClicks(phone, QStringLiteral("0791234567"));
+    QTest::keyClick(phone, Qt::Key_Return);
+    auto* products = m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"));
+    QVERIFY(products);
+    for (int row = 0; row < products->model()->rowCount(); ++row) {
+        if (products->CellText(row, 1) == QLatin1String("P1")) {
+            QTest::mouseClick(products->viewport(), Qt::LeftButton, {},
+                              products->visualRect(products->model()->index(row, 1)).center());
+            return;
+        }
+    }
+    QFAIL("no product P1");
+}
+
+void tst_Drucksystem::everyPrintPathGuardsTheQuestion_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<Silent>("silent");
+    QTest::addColumn<QString>("printer1"); // the configured receipt printer
+    QTest::addColumn<QStringList>("jobs"); // the printers that got a job
+    QTest::addColumn<QString>("told");     // in the failure message; empty: none
+    QTest::addColumn<int>("previews");     // open afterwards
+    const QString silent = QStringLiteral("Das Drucksystem antwortet nicht.");
+    const QString bar = QStringLiteral("Der Drucker \"Bar\" ist nicht verfügbar.");
+    const QStringList none;
+
+    QTest::newRow("receipt after booking")
+        << "booking" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0;
+    QTest::newRow("receipt after booking, print system silent")
+        << "booking" << Silent::Always << "Kasse" << none << silent << 0;
+    QTest::newRow("receipt after booking, print system stops mid-job")
+        << "booking" << Silent::OnSubmit << "Kasse" << none << silent << 0;
+    QTest::newRow("receipt after booking, printer missing")
+        << "booking" << Silent::Never << "Bar" << none << bar << 0;
+
+    QTest::newRow("receipt reprint") << "reprint" << Silent::Never << "Kasse" << none << QString() << 1;
+    QTest::newRow("receipt reprint, print system silent")
+        << "reprint" << Silent::Always << "Kasse" << none << silent << 0;
+    QTest::newRow("receipt reprint, printer missing")
+        << "reprint" << Silent::Never << "Bar" << none << bar << 0;
+
+    QTest::newRow("report print") << "report" << Silent::Never << "Kasse" << none << QString() << 1;
+    QTest::newRow("report print, print system silent")
+        << "report" << Silent::Always << "Kasse" << none << silent << 0;
+
+    QTest::newRow("preview print") << "preview" << Silent::Never << "Kasse" << QStringList{"Kasse"}
+                                   << QString() << 0;
+    QTest::newRow("preview print, print system silent")
+        << "preview" << Silent::Always << "Kasse" << none << silent << 1;
+    QTest::newRow("preview print, print system stops mid-job")
+        << "preview" << Silent::OnSubmit << "Kasse" << none << silent << 1;
+}
+
+void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
+{
+    QFETCH(QString, path);
+    QFETCH(Silent, silent);
+    QFETCH(QString, printer1);
+    QFETCH(QStringList, jobs);
+    QFETCH(QString, told);
+    QFETCH(int, previews);
+    core::SystemEinstellungen.txt_Printer1_Name = printer1;
+    testsupport::ScriptedDialogs& dialogs = **m_dialogs;
+
+    // Everything up to the print runs with a print system that answers.
+    if (path == QLatin1String("booking") || path == QLatin1String("reprint")) {
+        OpenOrderWithALine();
+        if (QTest::currentTestFailed())
+            return;
+    }
+    if (path == QLatin1String("reprint")) {
+        dialogs.QueueAnswer(forms::Answer::No); // "Wollen Sie die Bestellung drucken ?"
+        Click("cmdSave");
+        m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"))->setText(QStringLiteral("1000"));
+        Click("cmdVerwaltungLoad");
+    }
+    if (path == QLatin1String("preview")) {
+        report::ReportJob job;
+        job.ReportFileName = report::LayoutPath(QStringLiteral("rep_Buchungsjournal.rpt"));
+        job.DataFiles = {core::PrintDatabasePath};
+        job.PrinterName = kKasse.name;
+        job.Destination = report::ReportDestination::Window;
+        QVERIFY(job.PrintReport());
+        QCOMPARE(OpenPreviews().size(), 1);
+    }
+    dialogs.ClearQuestions();
+    m_printers->silent = silent;
+
+    // A timer of the window's own: while the program waits for the print system, it keeps firing.
+    QElapsedTimer clock;
+    int ticks = 0;
+    qint64 lastTick = 0;
+    qint64 longestStill = 0; // the longest time the event loop did not turn
+    QTimer ticker;
+    ticker.setInterval(20);
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        ++ticks;
+        longestStill = std::max(longestStill, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    ticker.start();
+    clock.start();
+    if (path == QLatin1String("booking")) {
+        dialogs.QueueAnswer(forms::Answer::Yes); // "Wollen Sie die Bestellung drucken ?"
+        Click("cmdSave");
+    } else if (path == QLatin1String("reprint")) {
+        Click("cmdPrint");
+    } else if (path == QLatin1String("report")) {
+        dialogs.QueuePrinter(forms::PrinterChoice{kKasse.driver, kKasse.name, kKasse.port, 1});
+        report::PrintWithPrinterChoice(QStringLiteral("rep_Buchungsjournal.rpt"), core::PrintDatabasePath);
+    } else {
+        dialogs.QueuePrinter(forms::PrinterChoice{kKasse.driver, kKasse.name, kKasse.port, 1});
+        OpenPreviews().first()->findChild<QAction*>(QStringLiteral("Drucken"))->trigger();
+    }
+    const qint64 elapsed = clock.elapsed();
+    longestStill = std::max(longestStill, elapsed - lastTick);
+    ticker.stop();
+
+    QStringList printed;
+    for (const auto& job : m_printers->Jobs()) {
+        printed << job.printer;
+        QVERIFY(job.pdf.startsWith("%PDF"));
+    }
+    QCOMPARE(printed, jobs);
+    QStringList critical;
+    for (const testsupport::Question& q : dialogs.Questions()) {
+        if (q.icon == forms::Icon::Critical)
+            critical << q.text;
+    }
+    if (told.isEmpty()) {
+        QVERIFY2(critical.isEmpty(), qPrintable(critical.join(u'\n')));
+    } else {
+        QCOMPARE(critical.size(), 1); // said once
+        QVERIFY2(critical.first().contains(told), qPrintable(critical.first()));
+    }
+    if (silent != Silent::Never) {
+        // The program stopped waiting at its time-out, long before the print system would have answered,
+        // and its windows went on answering meanwhile.
+        QVERIFY2(elapsed < testsupport::FakePrinters::kSilentMs, qPrintable(QString::number(elapsed)));
+        QVERIFY(ticks >= 1);
+        QVERIFY2(longestStill < testsupport::FakePrinters::kSilentMs / 2,
+                 qPrintable(QString::number(longestStill)));
+    }
+    QCOMPARE(OpenPreviews().size(), previews);
+    if (path == QLatin1String("booking") || path == QLatin1String("reprint")) {
+        // A failed print never undoes the booking.
+        QCOMPARE(
+            ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                .toInt(),
+            1);
+    }
+}
+
+QTEST_MAIN(tst_Drucksystem)
+#include "tst_drucksystem.moc"
