@@ -165,7 +165,7 @@ void BM_Uebernahme(benchmark::State& state)
         }
         const qint32 kunde = masterdata::GetKundenIDByTelefon(*nummer);
         benchmark::DoNotOptimize(masterdata::GetKundenAdresse(kunde));
-        core::OpenOrderEntryForNumber(masterdata::GetKundeTelefon(kunde), core::WindowShow::Modeless);
+        core::OpenOrderEntryForKunde(kunde, core::WindowShow::Modeless);
         shop::LoadWebShopBestellungDetails(FetchDetails());
         core::ShowWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"),
                                 core::WindowShow::ModelessToFront);

@@ -150,6 +150,11 @@ void CallerIdentification::HandleWaiting()
 void CallerIdentification::ShowISDNNr_Click()
 {
     const QString number = m_panels.ShowISDNNr->text();
+    // The caller's order replaces the one in order entry only when the operator lets that one go;
+    // otherwise the call stays shown and is not marked as taken.
+    if (IsTelefonNummer(number) && !OrderEntryMayDiscard()) {
+        return;
+    }
     // The panel is cleared before order entry opens: a call that rings while order entry searches (its
     // phone-book window is modal) stays shown.
     m_panels.ShowISDNNr->setText(QString());

@@ -46,7 +46,8 @@ public:
     // The calls logged in one transaction at most.
     static constexpr int kBatch = 500;
 
-    // Takes the shown caller into order entry: a known customer's order, or the quick capture.
+    // Takes the shown caller into order entry: a known customer's order, or the quick capture. When order
+    // entry holds an order the operator keeps (OrderEntryMayDiscard), the call stays shown and unmarked.
     void ShowISDNNr_Click();
 
 private:

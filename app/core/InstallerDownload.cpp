@@ -1,6 +1,7 @@
 #include "app/core/InstallerDownload.h"
 
 #include "app/core/InstallerSignature.h"
+#include "app/core/OrderEntrySearch.h"
 #include "app/core/ProgramEnd.h"
 #include "app/core/ServiceServer.h"
 #include "app/core/modMDI.h"
@@ -83,6 +84,10 @@ void InstallerDownloadDialog::cmdUpdate_Click()
     const QString address = ServicePageAddress(m_page);
     if (address.isEmpty()) {
         forms::Message(kTitle, kKeinServiceServer, forms::Icon::Warning);
+        return;
+    }
+    // The program ends to run the installer: an order being taken goes only when the operator lets it go.
+    if (!OrderEntryMayDiscard()) {
         return;
     }
     SetDownloading(true);

@@ -3,6 +3,7 @@
 #include "platform/callerid/Source.h"
 #include "platform/settings/Config.h"
 
+#include <QApplication>
 #include <QMetaObject>
 #include <QWidget>
 
@@ -38,9 +39,43 @@ QString NationalTelefonNummer(const QString& text)
     return callerid::NationalNumber(international ? QLatin1Char('+') + digits : digits, countryCode);
 }
 
+namespace {
+
+const QString kAuftragserfassung = QStringLiteral("frmAuftragswesenAuftragserfassung");
+
+// The order-entry window when it exists, shown or not; it is not created.
+QWidget* ExistingOrderEntry()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == kAuftragserfassung) {
+            return top;
+        }
+        if (auto* auftrag = top->findChild<QWidget*>(kAuftragserfassung)) {
+            return auftrag;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool OrderEntryMayDiscard()
+{
+    QWidget* auftrag = ExistingOrderEntry();
+    if (!auftrag || auftrag->metaObject()->indexOfMethod("DarfVerwerfen()") < 0) {
+        return true;
+    }
+    bool darf = false;
+    QMetaObject::invokeMethod(auftrag, "DarfVerwerfen", Qt::DirectConnection, Q_RETURN_ARG(bool, darf));
+    return darf;
+}
+
 QWidget* OpenOrderEntryForNumber(const QString& number, WindowShow how)
 {
-    QWidget* auftrag = ShowWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"), how);
+    if (!number.isEmpty() && !OrderEntryMayDiscard()) {
+        return nullptr;
+    }
+    QWidget* auftrag = ShowWorkingWindow(kAuftragserfassung, how);
     if (!auftrag || number.isEmpty()) {
         return auftrag;
     }
@@ -49,6 +84,23 @@ QWidget* OpenOrderEntryForNumber(const QString& number, WindowShow how)
     }
     QMetaObject::invokeMethod(auftrag, "txt_SucheTelefonNummer_KeyPress", Q_ARG(int, 13));
     return auftrag;
+}
+
+QWidget* OpenOrderEntryForKunde(qint32 kundenID, WindowShow how)
+{
+    if (!OrderEntryMayDiscard()) {
+        return nullptr;
+    }
+    QWidget* auftrag = ShowWorkingWindow(kAuftragserfassung, how);
+    if (!auftrag) {
+        return nullptr;
+    }
+    bool neu = false;
+    if (!QMetaObject::invokeMethod(auftrag, "NeueBestellungFuerKunde", Qt::DirectConnection,
+                                   Q_RETURN_ARG(bool, neu), Q_ARG(qint32, kundenID))) {
+        qWarning("The order-entry window has no NeueBestellungFuerKunde(qint32)");
+    }
+    return neu ? auftrag : nullptr;
 }
 
 } // namespace core

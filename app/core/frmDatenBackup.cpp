@@ -2,6 +2,7 @@
 
 #include "app/core/BackgroundWork.h"
 #include "app/core/BackupStore.h"
+#include "app/core/OrderEntrySearch.h"
 #include "app/core/ProgramEnd.h"
 #include "app/core/modMDI.h"
 #include "platform/forms/Dialogs.h"
@@ -50,6 +51,10 @@ void frmDatenBackup::cmdBackup_Click()
     if (target.isEmpty()) {
         forms::Message(QStringLiteral("Zielpfad angeben"),
                        QStringLiteral("Sie müssen zuerst einen Zielpfad auswählen"));
+        return;
+    }
+    // The program ends after the backup: an order being taken goes only when the operator lets it go.
+    if (!core::OrderEntryMayDiscard()) {
         return;
     }
     ui->cmdBackup->setEnabled(false);

@@ -2,6 +2,7 @@
 
 #include "app/core/BackgroundWork.h"
 #include "app/core/BackupStore.h"
+#include "app/core/OrderEntrySearch.h"
 #include "app/core/ProgramEnd.h"
 #include "app/core/modMDI.h"
 #include "platform/forms/Dialogs.h"
@@ -46,6 +47,10 @@ void frmDatenRestore::cmdBackup_Click()
 {
     const QString chosen = ui->txt_BackupPfad->text().trimmed();
     if (chosen.isEmpty()) {
+        return;
+    }
+    // The program ends after the restore: an order being taken goes only when the operator lets it go.
+    if (!core::OrderEntryMayDiscard()) {
         return;
     }
     const QString live = util::ProgramPath(QStringLiteral("Data/DBTellaro.db"));

@@ -1,5 +1,6 @@
 #include "app/core/frmSystemAnmelden.h"
 
+#include "app/core/OrderEntrySearch.h"
 #include "app/core/ProgramEnd.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modBenutzer.h"
@@ -68,7 +69,8 @@ void frmSystemAnmelden::cmdAnmelden_Click()
 void frmSystemAnmelden::cmdEnd_Click()
 {
     if (forms::AskYesNo(QStringLiteral("Programm Beenden"),
-                        QStringLiteral("Möchten Sie das Programm wirklich beenden?"))) {
+                        QStringLiteral("Möchten Sie das Programm wirklich beenden?")) &&
+        core::OrderEntryMayDiscard()) {
         core::EndProgram(0);
         done(QDialog::Rejected);
     }

@@ -82,6 +82,12 @@ void frmVerwaltungAnruferListe::SelectKundeVonAnruferListe()
         accept();
         return;
     }
+    // The caller's order replaces the one in order entry only when the operator lets that one go;
+    // otherwise the list stays as it is and the call is not marked as taken.
+    const QString number = m_dataControl->Value(row, 1).toString();
+    if (core::IsTelefonNummer(number) && !core::OrderEntryMayDiscard()) {
+        return;
+    }
     // The row is found by its key: two calls of the same moment are two rows.
     try {
         core::MarkAnrufAlsKunde(m_dataControl->Value(row, 0).toLongLong());
@@ -89,7 +95,6 @@ void frmVerwaltungAnruferListe::SelectKundeVonAnruferListe()
         ReportFailure(QStringLiteral("Der Anruf konnte nicht als empfangen markiert werden."), error);
     }
     hide();
-    const QString number = m_dataControl->Value(row, 1).toString();
     if (core::IsTelefonNummer(number)) {
         core::OpenOrderEntryForNumber(number, core::WindowShow::Modeless);
     }

@@ -23,7 +23,8 @@ public:
     // Lays the columns out; does not read the rows again.
     void FormatGrid();
     // Marks the current call as received and, when its number is a telephone number, opens order entry
-    // with it; the window closes in every case. Without a current row it only closes.
+    // with it; the window closes. Without a current row it only closes. When order entry holds an order
+    // that the operator keeps (core::OrderEntryMayDiscard), nothing happens: no mark, the list stays.
     void SelectKundeVonAnruferListe();
 
 protected:

@@ -427,17 +427,13 @@ void frmVerwaltungKunden::cmdSearchPhoneBook_Click()
 
 void frmVerwaltungKunden::cmdAuftragserfassung_Click()
 {
-    // Order entry finds the customer by the number in its telephone search field, as if typed there.
-    QString telefon;
+    // Order entry starts the order for the customer in the mask by its id: two customers (a family) may
+    // share a telephone number. Without a customer it only comes up.
     if (ClientID > 0) {
-        const std::optional<QString> read =
-            forms::TryRead(QStringLiteral("Kunde"), [this] { return masterdata::GetKundeTelefon(ClientID); });
-        if (!read) {
-            return;
-        }
-        telefon = *read;
+        core::OpenOrderEntryForKunde(ClientID, core::WindowShow::ModelessToFront);
+    } else {
+        core::OpenOrderEntryForNumber(QString(), core::WindowShow::ModelessToFront);
     }
-    core::OpenOrderEntryForNumber(telefon, core::WindowShow::ModelessToFront);
 }
 
 void frmVerwaltungKunden::DruckerCommand_Click()

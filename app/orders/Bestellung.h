@@ -67,6 +67,8 @@ struct Bestellung {
     BestellKopf Kopf;
     BestellTotale Totale;
     QMap<int, BestellZeile> Zeilen;
+
+    bool operator==(const Bestellung&) const = default;
 };
 
 // A stored order or pre-order read back for the window. Codes and names of the lines come from the

@@ -11,13 +11,14 @@ class VorbestellungEmpfaenger {
 public:
     virtual ~VorbestellungEmpfaenger() = default;
 
-    // True when the window holds an order that opening a pre-order would wipe: any line, or a customer.
-    virtual bool HatBestellung() const = 0;
+    // Asked before the pre-order replaces the order shown: true when nothing would be lost or the operator
+    // lets the order go; false keeps the order shown, and the pre-order is not opened.
+    virtual bool DarfVerwerfen() = 0;
 
-    // Clears the mask (ClearBestellungMaske) and shows the pre-order: when KopfGefunden, the header cells,
-    // lngKundenID and lngKurierID from the record, and the customer's address box; the order date and time
-    // cells always (the list sets them to the present moment); the lines in their rows; then enables cmdSave
-    // and recomputes the totals (CalculateTotalBestellung).
+    // After DarfVerwerfen: clears the mask (ClearBestellungMaske) and shows the pre-order: when KopfGefunden,
+    // the header cells, lngKundenID and lngKurierID from the record, and the customer's address box; the
+    // order date and time cells always (the list sets them to the present moment); the lines in their rows;
+    // then enables cmdSave and recomputes the totals (CalculateTotalBestellung).
     virtual void ShowVorbestellung(const GeladeneBestellung& vorbestellung) = 0;
 };
 

@@ -153,6 +153,24 @@ void KeepTelefonZeichen(QLineEdit* field)
     }
 }
 
+// The customer's number as a search for it shows it: the telephone number, else the mobile number, in
+// digits as the customers are stored and found under.
+QString KundenTelefon(qint32 kundenID)
+{
+    const QString telefon = masterdata::GetKundeTelefon(kundenID);
+    const QString national = core::NationalTelefonNummer(telefon);
+    if (!national.isEmpty()) {
+        return national;
+    }
+    QString digits;
+    for (const QChar c : telefon) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            digits += c;
+        }
+    }
+    return digits;
+}
+
 } // namespace
 
 frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* parent)
@@ -427,7 +445,7 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     ui->box_SchnellerfassungKunde->setVisible(false);
     // The telephone field belongs to the order shown: a cleared form shows no caller's number.
     ui->txt_SucheTelefonNummer->clear();
-    m_gebucht = false;
+    m_geladen.reset();
 
     SetHeader(0, 1, NextTrxNr());
     for (const auto& [row, column] : {std::pair{1, 1}, {0, 3}, {1, 3}, {2, 3}, {2, 5}}) {
@@ -1376,7 +1394,7 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
     using Form = frmAuftragswesenAuftragserfassung;
     const std::pair<QPushButton*, void (Form::*)()> commands[] = {
         {ui->cmdRabatt, &Form::cmdRabatt_Click},
-        {ui->cmdCleanMask, &Form::ClearBestellungMaske},
+        {ui->cmdCleanMask, &Form::cmdCleanMask_Click},
         {ui->cmdSave, &Form::cmdSave_Click},
         {ui->cmdPrint, &Form::cmdPrint_Click},
         {ui->cmdVerwaltungSave, &Form::cmdVerwaltungSave_Click},
@@ -1420,6 +1438,13 @@ void frmAuftragswesenAuftragserfassung::SetMWStOnAllLines(double rate)
             SetCell(row, lngColMWSt, rate);
             BestellungGrid_Change(row, lngColMWSt);
         }
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::cmdCleanMask_Click()
+{
+    if (DarfVerwerfen()) {
+        ClearBestellungMaske();
     }
 }
 
@@ -1509,10 +1534,10 @@ void frmAuftragswesenAuftragserfassung::txt_SucheTelefonNummer_KeyPress(int keyA
     if (keyAscii != 13) {
         return;
     }
-    SucheKunde(true);
+    SucheKunde();
 }
 
-void frmAuftragswesenAuftragserfassung::SucheKunde(bool newOrder)
+void frmAuftragswesenAuftragserfassung::SucheKunde()
 {
     QLineEdit* field = ui->txt_SucheTelefonNummer;
     KeepTelefonZeichen(field);
@@ -1528,23 +1553,20 @@ void frmAuftragswesenAuftragserfassung::SucheKunde(bool newOrder)
                        forms::Icon::Critical);
         return;
     }
-    field->setText(number);
     const std::optional<double> n = masterdata::TelefonNummer(number);
     if (!n) {
         return;
     }
+    // A search starts a new order; the one shown goes only when the operator lets it go.
+    if (!DarfVerwerfen()) {
+        return;
+    }
     try {
         ui->box_SchnellerfassungKunde->setVisible(false);
-        if (newOrder) {
-            ClearBestellungMaske();
-            field->setText(number);
-        }
+        ClearBestellungMaske();
+        field->setText(number);
         if (masterdata::KundeTelefonExists(*n)) {
-            lngKundenID = masterdata::GetKundenIDByTelefon(*n);
-            ui->txt_KundenAdresse->setPlainText(masterdata::GetKundenAdresse(lngKundenID));
-            ui->txt_KundenAdresse->setVisible(true);
-            FillHeaderForCustomer(lngKundenID);
-            SetButtonsForCustomer();
+            ZeigeKunde(masterdata::GetKundenIDByTelefon(*n));
             return;
         }
         ui->cmdKundeSchnellerfassung->setEnabled(true);
@@ -1558,6 +1580,38 @@ void frmAuftragswesenAuftragserfassung::SucheKunde(bool newOrder)
                        QStringLiteral("Der Kunde konnte nicht gesucht werden.\n\n") + error.text(),
                        forms::Icon::Critical);
     }
+}
+
+bool frmAuftragswesenAuftragserfassung::NeueBestellungFuerKunde(qint32 kundenID)
+{
+    const QString titel = QStringLiteral("Kunde suchen");
+    try {
+        // An unknown customer leaves the order shown alone.
+        if (!masterdata::KundeExists(kundenID)) {
+            forms::Message(titel, QStringLiteral("Dieser Kunde existiert nicht."), forms::Icon::Critical);
+            return false;
+        }
+        if (!DarfVerwerfen()) {
+            return false;
+        }
+        ClearBestellungMaske();
+        ui->txt_SucheTelefonNummer->setText(KundenTelefon(kundenID));
+        ZeigeKunde(kundenID);
+        return true;
+    } catch (const db::Error& error) {
+        forms::Message(titel, QStringLiteral("Der Kunde konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+        return false;
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::ZeigeKunde(qint32 kundenID)
+{
+    lngKundenID = kundenID;
+    ui->txt_KundenAdresse->setPlainText(masterdata::GetKundenAdresse(lngKundenID));
+    ui->txt_KundenAdresse->setVisible(true);
+    FillHeaderForCustomer(lngKundenID);
+    SetButtonsForCustomer();
 }
 
 void frmAuftragswesenAuftragserfassung::FillHeaderForCustomer(qint32 kundenID)
@@ -1696,11 +1750,16 @@ void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBes
 
 void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
 {
+    if (!DarfVerwerfen()) {
+        return;
+    }
     ClearBestellungMaske();
     try {
         const orders::GeladeneBestellung bestellung = orders::LoadBestellung(nummer);
         ShowBestellung(bestellung);
-        m_gebucht = bestellung.KopfGefunden;
+        if (bestellung.KopfGefunden) {
+            m_geladen = BestellungAusMaske();
+        }
     } catch (const db::Error& error) {
         forms::Message(QStringLiteral("Bestellung"),
                        QStringLiteral("Die Bestellung konnte nicht gelesen werden.\n\n") + error.text(),
@@ -1710,18 +1769,50 @@ void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
 
 bool frmAuftragswesenAuftragserfassung::HatBestellung() const
 {
-    return FirstFreeRow() != 0 || !Header(1, 1).toString().isEmpty();
+    // A line may stand in any row, not only in the first.
+    const qint32 count = m_BestellungGrid->RowSet().Count();
+    for (qint32 row = 0; row < count; ++row) {
+        if (!IsFree(row)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool frmAuftragswesenAuftragserfassung::DarfVerwerfen()
+{
+    // The customer may still be on the line: an order taken, or changes to a stored one, go only when the
+    // operator says so. The whole order as the window shows it is compared, so every kind of change
+    // counts (lines, quantities, prices, discount, courier, terms, delivery). An order without a line
+    // cannot be booked: nothing of it is lost.
+    QString frage;
+    if (m_geladen) {
+        bool geaendert = true; // a mask that cannot be read counts as changed: the question is asked
+        try {
+            geaendert = !(BestellungAusMaske() == *m_geladen);
+        } catch (const db::Error&) {
+        }
+        if (!geaendert) {
+            return true;
+        }
+        frage = QStringLiteral(
+            "Die Änderungen an der Bestellung sind nicht gespeichert. Wollen Sie sie verwerfen ?");
+    } else if (HatBestellung()) {
+        frage = QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?");
+    } else {
+        return true;
+    }
+    if (!forms::AskYesNo(QStringLiteral("Bestellung"), frage, forms::Icon::None)) {
+        return false;
+    }
+    ClearBestellungMaske();
+    return true;
 }
 
 void frmAuftragswesenAuftragserfassung::closeEvent(QCloseEvent* event)
 {
-    // The customer may still be on the line: an order taken but not booked goes only when the operator
-    // says so. A backup or restore that ends the program closes the window without a question that could
-    // not keep the order anyway.
-    if (!core::ClosingForProgramEnd() && !m_gebucht && HatBestellung() &&
-        !forms::AskYesNo(QStringLiteral("Bestellung"),
-                         QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?"),
-                         forms::Icon::None)) {
+    // A backup or restore that ends the program has asked before it began; its closing asks nothing.
+    if (!core::ClosingForProgramEnd() && !DarfVerwerfen()) {
         event->ignore();
         return;
     }
@@ -1743,6 +1834,8 @@ void frmAuftragswesenAuftragserfassung::ShowVorbestellung(const orders::Geladene
     if (lngKundenID > 0) {
         SetButtonsForCustomer();
     }
+    // The pre-order stays stored: only changes made here would be lost.
+    m_geladen = BestellungAusMaske();
 }
 
 void frmAuftragswesenAuftragserfassung::SetKonditionen(const QString& text)
@@ -1991,6 +2084,10 @@ void frmAuftragswesenAuftragserfassung::WalkTrx(bool next)
         if (ziel == -1) {
             return;
         }
+        // Asked before the number field changes: the operator who keeps the order keeps its number too.
+        if (!DarfVerwerfen()) {
+            return;
+        }
         ui->txt_AuftragsNr->setText(QString::number(ziel));
         LoadBestellung(ziel);
     } catch (const db::Error& error) {
@@ -2048,13 +2145,16 @@ void frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click()
     }
     core::ShowKundenTotal();
     ui->box_SchnellerfassungKunde->setVisible(false);
-    lngKundenID = *id;
-    ui->txt_KundenAdresse->setPlainText(masterdata::GetKundenAdresse(lngKundenID));
-    ui->txt_KundenAdresse->setVisible(true);
-    ui->txt_SucheTelefonNummer->setText(erfassung.txt_Telefon.trimmed());
     ClearMaskSchnellsuche();
-    // The order goes on for the new customer: the lines typed so far stay.
-    SucheKunde(false);
+    // The order goes on for the new customer, by its id: the lines typed so far stay.
+    try {
+        ui->txt_SucheTelefonNummer->setText(KundenTelefon(*id));
+        ZeigeKunde(*id);
+    } catch (const db::Error& error) {
+        forms::Message(QStringLiteral("Kunde suchen"),
+                       QStringLiteral("Der Kunde konnte nicht gesucht werden.\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
 }
 
 void frmAuftragswesenAuftragserfassung::cmd_ClientAbort_Click()

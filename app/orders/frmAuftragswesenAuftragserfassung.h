@@ -31,8 +31,9 @@ class QLineEdit;
 
 // The order-entry window: the caller's number finds the customer, the operator picks or types products
 // and extras into the line grid, and the totals follow every change. Other windows reach it through its
-// one instance and its public members (the customer window calls txt_SucheTelefonNummer_KeyPress(13)
-// by name, the phone book fills the quick-capture fields by their names).
+// one instance and its public members (the caller panel and list call txt_SucheTelefonNummer_KeyPress(13)
+// by name, the customer window and the web-order take-over NeueBestellungFuerKunde, the phone book fills
+// the quick-capture fields by their names).
 class frmAuftragswesenAuftragserfassung : public QWidget,
                                           public orders::BestellungMenuZiel,
                                           public orders::VorbestellungEmpfaenger {
@@ -107,8 +108,22 @@ public:
     Q_INVOKABLE void FormatGridExtras();
 
     // The telephone search field's key handler: 13 (Enter) searches the customer by the number in the
-    // field and starts a new order for it. The field itself takes digits only.
+    // field and starts a new order for it, after DarfVerwerfen. The field itself takes digits only.
     Q_INVOKABLE void txt_SucheTelefonNummer_KeyPress(int keyAscii);
+    // Starts a new order for the customer with this id, after DarfVerwerfen: the way in for a window that
+    // knows the customer, since two customers (a family) may share a telephone number. False, with the
+    // order shown kept, when the operator keeps it or the customer does not exist (after a message).
+    Q_INVOKABLE bool NeueBestellungFuerKunde(qint32 kundenID);
+
+    // The one question before the order shown is cleared or replaced, asked by every way that does so
+    // (the window's own commands, closing, and the windows that open an order here). True, and the order
+    // is thrown away at once, when nothing would be lost or the operator lets it go: so a further call in
+    // the same action asks nothing. False when the operator keeps it; the caller then stops. An order that
+    // is not stored asks when any row holds a line; a booked order or a pre-order opened here asks when
+    // it differs from what was loaded.
+    Q_INVOKABLE bool DarfVerwerfen() override;
+    // True when any row of the line grid holds a line.
+    bool HatBestellung() const;
 
     // The price group chosen in combo_PreisGruppe, 1 to 10.
     int PreisGruppe() const;
@@ -117,7 +132,7 @@ public:
     orders::Bestellung BestellungAusMaske() const;
     // Shows a stored order (after ClearBestellungMaske): header, customer, courier, lines in their rows.
     void ShowBestellung(const orders::GeladeneBestellung& bestellung);
-    // Loads the booked order with this number into the window.
+    // Loads the booked order with this number into the window, after DarfVerwerfen.
     void LoadBestellung(qint32 nummer);
 
     // What the pop-up menus change.
@@ -126,13 +141,11 @@ public:
     void RemoveBestellZeile(int row) override;
 
     // Opening a pre-order from the pre-order list.
-    bool HatBestellung() const override;
     void ShowVorbestellung(const orders::GeladeneBestellung& vorbestellung) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Closing by any way (Escape, "Schliessen", the close box, the main window's close) asks before an
-    // order that is not booked is thrown away.
+    // Closing by any way (Escape, "Schliessen", the close box, the main window's close) asks DarfVerwerfen.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -199,6 +212,7 @@ private:
     void SetQuantityThroughEditor(int row, const QString& quantity);
 
     // Commands.
+    void cmdCleanMask_Click();
     void cmdRabatt_Click();
     void StepQuantity(class QComboBox* combo, int step);
     void LayoutQuantityBox(QWidget* box);
@@ -227,7 +241,9 @@ private:
     void cmdSimulationISDNCall_Click();
 
     // Telephone search.
-    void SucheKunde(bool newOrder);
+    void SucheKunde();
+    // The customer of the order: address, header of a new order and the buttons of an order with a customer.
+    void ZeigeKunde(qint32 kundenID);
     void FillHeaderForCustomer(qint32 kundenID);
     void SetButtonsForCustomer();
     void ApplyVerwaltungRights();
@@ -242,7 +258,9 @@ private:
     bool m_pickProdukt = false;    // a click on the product list arms the next row change
     bool m_pickExtra = false;      // the same for the extras list
     bool m_rebuildingTabs = false; // the tab strip is being rebuilt
-    bool m_gebucht = false;        // the order shown is a booked one, loaded by its number
+    // The booked order (or pre-order) shown as it was loaded, for DarfVerwerfen; empty for an order not
+    // stored.
+    std::optional<orders::Bestellung> m_geladen;
     qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
     QMetaObject::Connection m_focusConnection;
     // The texts of a paste that land in the quantity, price and discount cells, by row and column, until

@@ -158,11 +158,8 @@ void frmAuftragswesenVorbestellungen::VorbestellungGrid_DblClick()
     if (!empfaenger) {
         return;
     }
-    if (empfaenger->HatBestellung() &&
-        !forms::AskYesNo(
-            QStringLiteral("Vorbestellung"),
-            QStringLiteral("Die Auftragserfassung enthält eine Bestellung. Wollen Sie diese verwerfen "
-                           "und die Vorbestellung laden ?"))) {
+    // Order entry's own question: its order goes only when the operator lets it go.
+    if (!empfaenger->DarfVerwerfen()) {
         return;
     }
     try {

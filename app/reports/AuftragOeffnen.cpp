@@ -1,5 +1,6 @@
 #include "app/reports/AuftragOeffnen.h"
 
+#include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 
@@ -14,6 +15,10 @@ void OpenBestellung(const QString& auftragsNr)
     bool ok = false;
     const qint32 number = auftragsNr.trimmed().toInt(&ok);
     if (!ok)
+        return;
+    // The order shown in order entry goes only when the operator lets it go; then neither the window nor
+    // its number field changes.
+    if (!core::OrderEntryMayDiscard())
         return;
     QWidget* window = core::ShowWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"),
                                               core::WindowShow::ModelessToFront);

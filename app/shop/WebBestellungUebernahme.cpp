@@ -118,9 +118,9 @@ void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::functio
         return;
     }
 
-    // Order entry starts a new order for the customer, then takes the web order's lines.
-    QWidget* auftrag =
-        core::OpenOrderEntryForNumber(masterdata::GetKundeTelefon(kunde), core::WindowShow::Modeless);
+    // Order entry starts a new order for the customer chosen, by its id (a family may share a number),
+    // then takes the web order's lines; an order it shows that the operator keeps stops the take-over.
+    QWidget* auftrag = core::OpenOrderEntryForKunde(kunde, core::WindowShow::Modeless);
     if (!auftrag) {
         return;
     }

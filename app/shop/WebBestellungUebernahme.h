@@ -6,7 +6,8 @@
 
 // Taking a web order over into order entry: the customer is found by the telephone number the web
 // customer gave (or named by the operator, or captured in the customer window first), order entry
-// searches that customer, and the order's lines from the shop's detail page go into its line grid.
+// starts a new order for that customer by its id (after its question about an order it still shows),
+// and the order's lines from the shop's detail page go into its line grid.
 namespace shop {
 
 // The chosen web order as the web-order list shows it.

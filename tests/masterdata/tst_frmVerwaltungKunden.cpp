@@ -707,7 +707,7 @@ private slots:
         QCOMPARE(Field("txt_Vorname")->text(), QStringLiteral("x"));
     }
 
-    // Order entry finds the customer by the number put into its telephone search field.
+    // Order entry starts the order for the customer in the mask, by its id.
     void handOverToOrderEntry()
     {
         const qint32 id = AddKunde(QStringLiteral("Natel"), QStringLiteral("8001"), QStringLiteral("Zürich"),
@@ -724,7 +724,7 @@ private slots:
         QVERIFY(auftrag.searched.isEmpty());
         Window()->LoadKunde(id);
         Button("cmdAuftragserfassung")->click();
-        QCOMPARE(auftrag.searched, QStringList{"0791112233/13"});
+        QCOMPARE(auftrag.searched, QStringList{QStringLiteral("kunde:%1").arg(id)});
         auftrag.setParent(nullptr);
     }
 

@@ -1071,6 +1071,7 @@ void tst_frmAuftragserfassung::emptyCourierTable()
     core::MainConnection.Execute(QStringLiteral(
         "INSERT INTO tbl_Verwaltung_Kuriere (txt_Kurzzeichen, txt_Bezeichnung, lng_Reihenfolge) "
         "VALUES ('NK', 'Neuer Kurier', 1)"));
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // the order that was not booked goes
     Click("cmdCleanMask");
     QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString(), QStringLiteral("NK"));
     QCOMPARE(m_form->lngKurierID,
@@ -1243,7 +1244,7 @@ void tst_frmAuftragserfassung::escapeInACellEditAbortsOnlyThatEdit()
 namespace {
 
 enum class Schliessen { Escape, Button, CloseBox, MainWindow, Beenden, ProgramEnd };
-enum class Inhalt { Leer, Ungebucht, Gebucht };
+enum class Inhalt { Leer, Ungebucht, Gebucht, NurZeile4, GebuchtGeaendert };
 
 } // namespace
 
@@ -1273,6 +1274,13 @@ void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks_data()
     QTest::newRow("empty form, Escape") << escape << int(Inhalt::Leer) << -1;
     QTest::newRow("empty form, main window") << main << int(Inhalt::Leer) << -1;
     QTest::newRow("booked order, close box") << box << int(Inhalt::Gebucht) << -1;
+    QTest::newRow("line in row 5 only, Escape, No") << escape << int(Inhalt::NurZeile4) << no;
+    QTest::newRow("line in row 5 only, main window, No") << main << int(Inhalt::NurZeile4) << no;
+    QTest::newRow("line in row 5 only, close box, Yes") << box << int(Inhalt::NurZeile4) << yes;
+    QTest::newRow("changed booked order, close box, No") << box << int(Inhalt::GebuchtGeaendert) << no;
+    QTest::newRow("changed booked order, Beenden, No")
+        << int(Schliessen::Beenden) << int(Inhalt::GebuchtGeaendert) << no;
+    QTest::newRow("changed booked order, Schliessen, Yes") << button << int(Inhalt::GebuchtGeaendert) << yes;
 }
 
 void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks()
@@ -1281,17 +1289,24 @@ void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks()
     QFETCH(int, content);
     QFETCH(int, answer);
     QVERIFY(Open());
-    if (content != int(Inhalt::Leer)) {
+    const bool gebucht = content == int(Inhalt::Gebucht) || content == int(Inhalt::GebuchtGeaendert);
+    if (content == int(Inhalt::NurZeile4)) {
+        TypeIntoLine(4, m_form->lngColKurzzeichen, QStringLiteral("P1")); // no customer
+    } else if (content != int(Inhalt::Leer)) {
         Search(QStringLiteral("0791234567"));
         PickProduct(QStringLiteral("P1"));
     }
-    if (content == int(Inhalt::Gebucht)) {
+    if (gebucht) {
         (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
         Click("cmdSave");
         m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"))->setText(QStringLiteral("1000"));
         Click("cmdVerwaltungLoad");
         QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
     }
+    if (content == int(Inhalt::GebuchtGeaendert)) {
+        TypeIntoLine(0, m_form->lngColAnzahl, QStringLiteral("2"));
+    }
+    const orders::Bestellung vorher = m_form->BestellungAusMaske();
     (*m_dialogs)->ClearQuestions();
     if (answer >= 0) {
         (*m_dialogs)->QueueAnswer(forms::Answer(answer));
@@ -1333,8 +1348,12 @@ void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks()
     QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
     if (answer >= 0) {
         QCOMPARE((*m_dialogs)->Questions().size(), 1);
-        QCOMPARE((*m_dialogs)->Last().text,
-                 QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?"));
+        QCOMPARE(
+            (*m_dialogs)->Last().text,
+            content == int(Inhalt::GebuchtGeaendert)
+                ? QStringLiteral(
+                      "Die Änderungen an der Bestellung sind nicht gespeichert. Wollen Sie sie verwerfen ?")
+                : QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?"));
         QCOMPARE((*m_dialogs)->Last().buttons, forms::Buttons::YesNo);
     }
     const bool kept = answer == int(forms::Answer::No);
@@ -1344,6 +1363,9 @@ void tst_frmAuftragserfassung::closingAnUnbookedOrderAsks()
     QCOMPARE(ends, ending && !kept ? 1 : 0);
     if (kept) {
         // Nothing of the order is lost.
+        QVERIFY(m_form->BestellungAusMaske() == vorher);
+    }
+    if (kept && content == int(Inhalt::Ungebucht)) {
         QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
         QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toInt(), m_form->lngKundenID);
         QCOMPARE(m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"))->text(),

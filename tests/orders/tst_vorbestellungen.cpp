@@ -72,9 +72,14 @@ struct FixedClock {
 class OrderEntryStandIn : public QWidget, public orders::VorbestellungEmpfaenger {
 public:
     OrderEntryStandIn() { setAttribute(Qt::WA_DeleteOnClose); }
-    bool hatBestellung = false;
+    bool verwerfen = true; // the answer to the window's question before its order goes
+    int asked = 0;
     QList<orders::GeladeneBestellung> shown;
-    bool HatBestellung() const override { return hatBestellung; }
+    bool DarfVerwerfen() override
+    {
+        ++asked;
+        return verwerfen;
+    }
     void ShowVorbestellung(const orders::GeladeneBestellung& vorbestellung) override
     {
         shown << vorbestellung;
@@ -484,13 +489,13 @@ void tst_Vorbestellungen::doubleClickOpensInOrderEntry()
     QCOMPARE(Count(kMaster), 1); // the pre-order stays stored
     QVERIFY(f.dialogs().Questions().isEmpty());
 
-    // An order in the window is not wiped without asking; No keeps it.
-    OrderEntry()->hatBestellung = true;
-    f.dialogs().QueueAnswer(forms::Answer::No);
+    // The order in the window is not wiped without the window's question; an order kept stops the opening.
+    QCOMPARE(OrderEntry()->asked, 1);
+    OrderEntry()->verwerfen = false;
     liste->VorbestellungGrid_DblClick();
+    QCOMPARE(OrderEntry()->asked, 2);
     QCOMPARE(OrderEntry()->shown.size(), 1);
-    QCOMPARE(f.dialogs().Last().title, QStringLiteral("Vorbestellung"));
-    f.dialogs().QueueAnswer(forms::Answer::Yes);
+    OrderEntry()->verwerfen = true;
     liste->VorbestellungGrid_DblClick();
     QCOMPARE(OrderEntry()->shown.size(), 2);
     QVERIFY2(f.dialogs().AsScripted(), qPrintable(f.dialogs().Problems()));

@@ -423,7 +423,7 @@ void TestFrmInternetBestellungen::takeOverOfAKnownCustomerStartsHisOrder_data()
 void TestFrmInternetBestellungen::takeOverOfAKnownCustomerStartsHisOrder()
 {
     QFETCH(QString, telefon);
-    AddKunde(QStringLiteral("0442017788"));
+    const qint32 id = AddKunde(QStringLiteral("0442017788"));
     AddWebOrder(4711, QStringLiteral("5. Mai 2026"), telefon);
     m_server->setPage("/shop/WebShopBestellungen_Details.asp", "<BESTELLUNGEN></BESTELLUNGEN>");
     testsupport::ScriptedDialogsGuard dialogs;
@@ -435,7 +435,7 @@ void TestFrmInternetBestellungen::takeOverOfAKnownCustomerStartsHisOrder()
         QStringLiteral("Dieser Kunde wurde in der Datenbank gefunden.\rMöchten "
                        "Sie diesen Kunden für diese Bestellung verwenden?\r\r")));
     QVERIFY(dialogs->Last().text.contains(QStringLiteral("Brunner Eva")));
-    QCOMPARE(m_auftrag->searched, QStringList{"0442017788/13"});
+    QCOMPARE(m_auftrag->searched, QStringList{QStringLiteral("kunde:%1").arg(id)}); // by the customer's id
     QCOMPARE(m_server->received().size(), 1);
     QCOMPARE(m_server->received().first().target,
              QByteArray("/shop/WebShopBestellungen_Details.asp?ID=4711"));
@@ -505,7 +505,7 @@ void TestFrmInternetBestellungen::takeOverWithAGivenCustomerNumber()
     DoubleClick(0);
     if (message.isEmpty()) {
         QCOMPARE(dialogs->Questions().size(), 2);
-        QCOMPARE(m_auftrag->searched, QStringList{"0791112233/13"});
+        QCOMPARE(m_auftrag->searched, QStringList{QStringLiteral("kunde:%1").arg(id)});
     } else {
         QCOMPARE(dialogs->Questions().size(), 3);
         QCOMPARE(dialogs->Last().title, QStringLiteral("Kunde"));

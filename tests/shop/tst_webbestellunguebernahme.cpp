@@ -17,6 +17,7 @@
 #include "ShopSettingsTest.h"
 #include "support/LoopbackHttpServer.h"
 
+#include <QLineEdit>
 #include <QtTest>
 
 using testsupport::LoopbackHttpServer;
@@ -64,6 +65,8 @@ private slots:
     void threeLinesArriveAsTypedLines();
     void linesThatCannotBeTakenOver_data();
     void linesThatCannotBeTakenOver();
+    void anOrderInTheWindowGoesOnlyOnYes_data();
+    void anOrderInTheWindowGoesOnlyOnYes();
 
 private:
     // Takes over the web order 4711 (Meier's mobile number, written with blanks) with this detail page.
@@ -262,6 +265,61 @@ void TestWebBestellungUebernahme::linesThatCannotBeTakenOver()
                  Line(row, m_auftrag->lngColCcy).toString().isEmpty());
     }
     QVERIFY(m_auftrag->lngKundenID > 0);
+}
+
+void TestWebBestellungUebernahme::anOrderInTheWindowGoesOnlyOnYes_data()
+{
+    QTest::addColumn<bool>("ja");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+// An order being taken in the window when a web order is taken over: the window asks first. No keeps
+// that order as it was, and neither the customer nor a line of the web order reaches it; Yes shows the
+// web order alone.
+void TestWebBestellungUebernahme::anOrderInTheWindowGoesOnlyOnYes()
+{
+    QFETCH(bool, ja);
+    auto* auftrag = qobject_cast<frmAuftragswesenAuftragserfassung*>(core::ShowWorkingWindow(
+        QStringLiteral("frmAuftragswesenAuftragserfassung"), core::WindowShow::ModelessToFront));
+    QVERIFY(auftrag);
+    m_auftrag = auftrag;
+    auftrag->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"))
+        ->setText(QStringLiteral("0442213344")); // Müller, on the line
+    auftrag->txt_SucheTelefonNummer_KeyPress(13);
+    QVERIFY(auftrag->TakeProductLine(0, Produkt("P2"), QStringLiteral("P2"), QStringLiteral("1")));
+    const orders::Bestellung vorher = auftrag->BestellungAusMaske();
+
+    m_server->setPage("/shop/WebShopBestellungen_Details.asp", DetailsOf({"P1", "P3"}));
+    m_program->dialogs().QueueAnswer(forms::Answer::Yes); // the customer found is the one
+    m_program->dialogs().QueueAnswer(ja ? forms::Answer::Yes : forms::Answer::No);
+    frmInternetBestellungen* window = forms::Instance<frmInternetBestellungen>();
+    window->show();
+    auto* list = window->findChild<forms::ListGrid*>(QStringLiteral("BestellungGrid"));
+    QVERIFY(list && list->model()->rowCount() == 1);
+    list->selectRow(0);
+    emit list->doubleClicked(list->model()->index(0, 1));
+
+    QVERIFY2(m_program->dialogs().AsScripted(), qPrintable(m_program->dialogs().Problems()));
+    QCOMPARE(m_program->dialogs().Last().text,
+             QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?"));
+    const qint32 meier =
+        shoptest::Scalar(
+            QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Kunden WHERE txt_Natel = '0791234567'"))
+            .toInt();
+    int detailRequests = 0;
+    for (const LoopbackHttpServer::Received& request : m_server->received()) {
+        detailRequests += request.target.startsWith("/shop/WebShopBestellungen_Details.asp") ? 1 : 0;
+    }
+    if (ja) {
+        QCOMPARE(detailRequests, 1);
+        QCOMPARE(auftrag->lngKundenID, meier);
+        QCOMPARE(Names(), (QStringList{"Pizza Margherita", "Pizza Funghi"}));
+    } else {
+        QCOMPARE(detailRequests, 0);
+        QVERIFY(auftrag->BestellungAusMaske() == vorher);
+        QCOMPARE(Names(), QStringList{"Pizza Prosciutto"});
+    }
 }
 
 QTEST_MAIN(TestWebBestellungUebernahme)

@@ -33,4 +33,16 @@ void OrderEntryStandIn::txt_SucheTelefonNummer_KeyPress(int keyAscii)
                     QStringLiteral("/%1").arg(keyAscii);
 }
 
+bool OrderEntryStandIn::NeueBestellungFuerKunde(qint32 kundenID)
+{
+    searched << QStringLiteral("kunde:%1").arg(kundenID);
+    return true;
+}
+
+bool OrderEntryStandIn::DarfVerwerfen()
+{
+    ++asked;
+    return verwerfen;
+}
+
 } // namespace testsupport
