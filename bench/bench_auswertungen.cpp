@@ -146,15 +146,15 @@ void PrintPlan(const char* name, const reports::Query& query)
 void BM_ArtikelUmsatzJahr(benchmark::State& state)
 {
     Fill(int(state.range(0)));
-    const double lower = util::OleDay(QDate(2027, 1, 1));
-    const double upper = util::OleDay(QDate(2027, 12, 31)) + 23.0 / 24 + 59.0 / 1440;
+    const reports::Zeitfenster jahr = reports::Zeitspanne(
+        util::OleDay(QDate(2027, 1, 1)), 0.0, util::OleDay(QDate(2027, 12, 31)), 23.0 / 24 + 59.0 / 1440);
     const reports::Gliederung gliederung =
         state.range(1) == 0 ? reports::Gliederung::Produkte : reports::Gliederung::Kategorien;
     PrintPlan(state.range(1) == 0 ? "ProdukteUmsatzJahr" : "KategorienUmsatzJahr",
-              reports::ArtikelUmsatzQuery(gliederung, lower, upper, std::nullopt, QStringLiteral("CHF")));
+              reports::ArtikelUmsatzQuery(gliederung, jahr, std::nullopt, QStringLiteral("CHF")));
     for (auto _ : state) {
         const reports::Query query =
-            reports::ArtikelUmsatzQuery(gliederung, lower, upper, std::nullopt, QStringLiteral("CHF"));
+            reports::ArtikelUmsatzQuery(gliederung, jahr, std::nullopt, QStringLiteral("CHF"));
         QSqlQuery rows = core::MainConnection.Query(query.sql, query.values);
         double total = 0;
         while (rows.next())

@@ -1,7 +1,5 @@
 #include "app/reports/ArtikelUmsatzQueries.h"
 
-#include <cmath>
-
 namespace reports {
 
 namespace {
@@ -39,30 +37,25 @@ QString GroupBy(Gliederung gliederung)
                                               : QStringLiteral(" GROUP BY k.txt_ProduktGruppe");
 }
 
-// The day number of a bound: the whole days before it (also for days before 1900, whose numbers are
-// negative).
-qint64 Day(double bound)
-{
-    return qint64(std::floor(bound));
-}
-
 } // namespace
 
-Query ArtikelUmsatzQuery(Gliederung gliederung, double lower, double upper, std::optional<qint32> kurier,
+Query ArtikelUmsatzQuery(Gliederung gliederung, const Zeitfenster& zeitfenster, std::optional<qint32> kurier,
                          const QString& currency)
 {
     Query query;
     // The order's day number (lng_BestellDatum, indexed) is the whole part of its date and time, so the
-    // days of the bounds find the period's orders through the index and the bounds themselves keep the
-    // times. Grouping by product goes over "+d.lng_ProduktID" so the planner does not walk every line in
+    // days of the window find the period's orders through the index and the seconds keep the times.
+    // Grouping by product goes over "+d.lng_ProduktID" so the planner does not walk every line in
     // product order to spare the sort of a few dozen groups.
     query.sql =
         Head(gliederung, "Gruppe") +
         QStringLiteral(", Sum(d.dbl_PreisMitMWSt - d.dbl_Rabatt - d.dbl_PreisOhneMWSt) AS TotalMWST") +
         From(gliederung) +
         QStringLiteral(" WHERE m.lng_BestellDatum >= ? AND m.lng_BestellDatum <= ? "
-                       "AND m.dbl_BestellDatumNow >= ? AND m.dbl_BestellDatumNow <= ?");
-    query.values = {currency, Day(lower), Day(upper), lower, upper};
+                       "AND round(m.dbl_BestellDatumNow * 86400) >= ? "
+                       "AND round(m.dbl_BestellDatumNow * 86400) < ?");
+    query.values = {currency, TagDerSekunde(zeitfenster.von), TagDerSekunde(zeitfenster.bis - 1),
+                    zeitfenster.von, zeitfenster.bis};
     if (kurier) {
         query.sql += QStringLiteral(" AND m.lng_KurierID = ?");
         query.values << *kurier;

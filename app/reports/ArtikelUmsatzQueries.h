@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/reports/ReportQuery.h"
+#include "app/reports/Zeitfenster.h"
 
 #include <optional>
 
@@ -13,9 +14,9 @@ namespace reports {
 
 enum class Gliederung { Produkte, Kategorien };
 
-// Rows Gruppe, TotalMenge, Ccy, TotalUmsatz, TotalMWST of the orders whose dbl_BestellDatumNow lies
-// from lower to upper (day numbers with the time as fraction, both included), of one courier or all.
-Query ArtikelUmsatzQuery(Gliederung gliederung, double lower, double upper, std::optional<qint32> kurier,
+// Rows Gruppe, TotalMenge, Ccy, TotalUmsatz, TotalMWST of the orders whose dbl_BestellDatumNow lies in
+// the window of time, of one courier or all.
+Query ArtikelUmsatzQuery(Gliederung gliederung, const Zeitfenster& zeitfenster, std::optional<qint32> kurier,
                          const QString& currency);
 
 // Rows Produkte, TotalMenge, Ccy, TotalUmsatz of the customer's orders of the days fromDay to toDay.

@@ -16,11 +16,9 @@
 
 #include <QTime>
 
-namespace {
+#include <cmath>
 
-// Half a second: stored order times carry whole minutes, so an order at a bound's own minute is inside
-// however the bound's fraction rounds.
-constexpr double kHalfSecond = 0.5 / 86400.0;
+namespace {
 
 // Leaving a time box puts back its first text when it holds no time.
 class TimeField : public QObject {
@@ -72,6 +70,11 @@ std::optional<double> TimeFraction(const QString& text)
     return time.msecsSinceStartOfDay() / 86400000.0;
 }
 
+QString TimeText(double fraction)
+{
+    return QTime(0, 0).addSecs(int(std::lround(fraction * 86400))).toString(QStringLiteral("HH:mm"));
+}
+
 QString StepHour(const QString& text, int hours)
 {
     const QTime time = ParseTime(text);
@@ -111,6 +114,13 @@ frmAuswertungenUmsatzProdukte::frmAuswertungenUmsatzProdukte(QWidget* parent)
     connect(ui->opt_Produkte, &QRadioButton::clicked, this, calculate);
     connect(ui->opt_Kategorien, &QRadioButton::clicked, this, calculate);
     connect(ui->check_FiktivesDatum, &QCheckBox::clicked, this, calculate);
+    // The business day sets the times itself, so the time boxes say nothing while it is on.
+    connect(ui->check_FiktivesDatum, &QCheckBox::toggled, this, [this](bool arbeitstag) {
+        const QList<QWidget*> zeit{ui->txt_TimeFrom,  ui->txt_TimeTo,     ui->cmdTimeVonBack,
+                                   ui->cmdTimeVonFwd, ui->cmdTimeBisBack, ui->cmdTimeBisFwd};
+        for (QWidget* control : zeit)
+            control->setEnabled(!arbeitstag);
+    });
     connect(ui->combo_Kurier, &QComboBox::activated, this, calculate);
     connect(ui->cmdPrint, &QPushButton::clicked, this, &frmAuswertungenUmsatzProdukte::cmdPrint_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
@@ -125,27 +135,30 @@ frmAuswertungenUmsatzProdukte::frmAuswertungenUmsatzProdukte(QWidget* parent)
 
 frmAuswertungenUmsatzProdukte::~frmAuswertungenUmsatzProdukte() = default;
 
-// The window of time: from the start day and time to the end day and time, or with the fictitious day
-// the business days from the start day to the end day, each from the set hour to the same hour of the
-// next calendar day. Both bounds are inclusive.
+double frmAuswertungenUmsatzProdukte::StartZeit() const
+{
+    return reports::TimeFraction(ui->txt_TimeFrom->text()).value_or(0.0);
+}
+
+double frmAuswertungenUmsatzProdukte::EndZeit() const
+{
+    return reports::TimeFraction(ui->txt_TimeTo->text()).value_or(23.0 / 24 + 59.0 / 1440);
+}
+
+// The window of time: from the start day and time to the end day and time (both counted), or with the
+// fictitious day the business days from the start day to the end day, each from the set hour up to, not
+// including, the same hour of the next calendar day, so no order counts in two business days.
 reports::Query frmAuswertungenUmsatzProdukte::GridQuery()
 {
     const int von = m_period->VonDay();
     const int bis = m_period->BisDay();
-    double lower = 0;
-    double upper = 0;
-    if (ui->check_FiktivesDatum->isChecked()) {
-        const double fiktiverTag = core::SystemEinstellungen.lng_FiktiverTag;
-        lower = von + fiktiverTag;
-        upper = bis + 1 + fiktiverTag;
-    } else {
-        lower = von + reports::TimeFraction(ui->txt_TimeFrom->text()).value_or(0.0);
-        upper = bis + reports::TimeFraction(ui->txt_TimeTo->text()).value_or(23.0 / 24 + 59.0 / 1440);
-    }
+    const reports::Zeitfenster zeitfenster =
+        ui->check_FiktivesDatum->isChecked()
+            ? reports::Arbeitstage(von, bis, core::SystemEinstellungen.lng_FiktiverTag)
+            : reports::Zeitspanne(von, StartZeit(), bis, EndZeit());
     const reports::Gliederung gliederung =
         ui->opt_Produkte->isChecked() ? reports::Gliederung::Produkte : reports::Gliederung::Kategorien;
-    return reports::ArtikelUmsatzQuery(gliederung, lower - kHalfSecond, upper + kHalfSecond,
-                                       reports::SelectedKurier(ui->combo_Kurier, 1),
+    return reports::ArtikelUmsatzQuery(gliederung, zeitfenster, reports::SelectedKurier(ui->combo_Kurier, 1),
                                        core::SystemEinstellungen.txt_Currency);
 }
 
@@ -194,6 +207,16 @@ void frmAuswertungenUmsatzProdukte::cmdPrint_Click()
     staging.printSettings.insert(QStringLiteral("ArtikelUmsatzVonBis"),
                                  ui->txt_DatumVon->text() + QStringLiteral(" - ") + ui->txt_DatumBis->text());
     staging.printSettings.insert(QStringLiteral("Ccy"), core::SystemEinstellungen.txt_Currency);
+    // The page names what the list is of, so a courier's page does not read like the whole period.
+    const QString tag = ui->check_FiktivesDatum->isChecked()
+                            ? QStringLiteral("Arbeitstag: %1 - %1")
+                                  .arg(reports::TimeText(core::SystemEinstellungen.lng_FiktiverTag))
+                            : QStringLiteral("Zeit: %1 - %2")
+                                  .arg(reports::TimeText(StartZeit()), reports::TimeText(EndZeit()));
+    const QRadioButton* gliederung = ui->opt_Produkte->isChecked() ? ui->opt_Produkte : ui->opt_Kategorien;
+    staging.texts = {{QStringLiteral("courier"), ui->combo_Kurier->currentText()},
+                     {QStringLiteral("breakdown"), gliederung->text()},
+                     {QStringLiteral("day"), tag}};
     try {
         staging.rows = reports::QueryRows(m_shown->sql, m_shown->values,
                                           {"Gruppe", "TotalMenge", "TotalUmsatz", "TotalMWST"});

@@ -31,6 +31,9 @@ public:
 
 private:
     reports::Query GridQuery();
+    // The times of the two boxes as fractions of a day ("00:00" and "23:59" for a text that is no time).
+    double StartZeit() const;
+    double EndZeit() const;
     void cmdPrint_Click();
 
     std::unique_ptr<Ui::frmAuswertungenUmsatzProdukte> ui;
@@ -43,6 +46,8 @@ namespace reports {
 
 // A time of day typed as "hh:mm" (also "h:mm" or with seconds) as a fraction of a day; none otherwise.
 std::optional<double> TimeFraction(const QString& text);
+// A fraction of a day as "hh:mm" (to the nearest second, then the minute it lies in).
+QString TimeText(double fraction);
 // The time one hour earlier or later, wrapping at midnight, as "hh:mm"; a text that is no time stays.
 QString StepHour(const QString& text, int hours);
 

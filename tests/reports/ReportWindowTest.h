@@ -74,7 +74,7 @@ inline void AddOrder(const Order& o)
             "time_BestellZeit", "dbl_BestellDatumNow", "txt_Konditionen", "lng_LieferDatum",
             "txt_LieferDatum", "dbl_SummeOhneMWSt", "dbl_MWStBetrag", "dbl_TotalMitMWSt"},
            {o.trxNr, o.kunde, o.kurier, day, double(day), o.zeit.toString(QStringLiteral("HH:mm")),
-            day + (o.zeit.hour() * 60 + o.zeit.minute()) / 1440.0, o.konditionen, day,
+            day + o.zeit.msecsSinceStartOfDay() / 86400000.0, o.konditionen, day,
             o.datum.toString(QStringLiteral("dd/MM/yyyy")), o.total - o.mwst, o.mwst, o.total});
 }
 

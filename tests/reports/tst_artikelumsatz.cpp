@@ -20,6 +20,8 @@
 #include <QStyle>
 #include <QtTest>
 
+#include <cmath>
+
 using rwtest::Order;
 
 namespace {
@@ -162,7 +164,7 @@ private slots:
                                           << "10/03/2028"
                                           << ""
                                           << ""
-                                          << "62.00";
+                                          << "47.00";
         QTest::newRow("fiktiv 0 Stunden") << 0 << "10/03/2028"
                                           << "10/03/2028"
                                           << ""
@@ -180,7 +182,8 @@ private slots:
                                          << "0.00";
     }
 
-    // With 6 hours, 05:59 of the day is outside; 06:00 of it and 05:59 and 06:00 of the next day are in.
+    // With 6 hours, 05:59 of the day is outside, 06:00 of it and 05:59 of the next day are in, and 06:00 of
+    // the next day starts the next business day.
     void timeWindows()
     {
         ShowTimeWindow();
@@ -188,8 +191,8 @@ private slots:
     }
 
     // Orders at the first and the last moment of a month and just outside, each with its own amount, so
-    // the total names exactly the orders counted; the last moment with a fictitious day lies on the
-    // calendar day after the period.
+    // the total names exactly the orders counted; with a fictitious day the period ends just before the
+    // set hour of the calendar day after it.
     void periodBounds_data()
     {
         TimeWindowColumns();
@@ -210,12 +213,12 @@ private slots:
                                           << "31/01/2028"
                                           << ""
                                           << ""
-                                          << "120.00" << 4;
+                                          << "56.00" << 3;
         QTest::newRow("fiktiv 0 Stunden") << 0 << "01/01/2028"
                                           << "31/01/2028"
                                           << ""
                                           << ""
-                                          << "62.00" << 5;
+                                          << "30.00" << 4;
         QTest::newRow("letzter Tag, 23:59 bis 23:59") << -1 << "31/01/2028"
                                                       << "31/01/2028"
                                                       << "23:59"
@@ -249,6 +252,121 @@ private slots:
         QCOMPARE(Rows(), QStringList{QStringLiteral("N01=%1/%2 CHF").arg(anzahl).arg(umsatz)});
         Child<QRadioButton>("opt_Kategorien")->click();
         QCOMPARE(Rows(), QStringList{QStringLiteral("Pasta=%1/%2 CHF").arg(anzahl).arg(umsatz)});
+    }
+
+    // Each order belongs to exactly one business day: an order of 1 January just before, at and just
+    // after the day's start, also stored a last binary digit off the second it names, counts in 31
+    // December or in 1 January and never in both, so the two days add up to the period of both.
+    void businessDayHoldsEachOrderOnce_data()
+    {
+        QTest::addColumn<int>("stunde");       // the business day's start
+        QTest::addColumn<QDateTime>("moment"); // of the order at the edge
+        QTest::addColumn<int>("abweichung");   // its stored time, in steps of the double's last digit
+        QTest::addColumn<bool>("silvester");   // it belongs to the business day of 31 December
+        const QDate neujahr(2028, 1, 1);
+        const auto am = [](const QDate& tag, int h, int m, int s) { return QDateTime(tag, QTime(h, m, s)); };
+        QTest::newRow("05:59:59") << 6 << am(neujahr, 5, 59, 59) << 0 << true;
+        QTest::newRow("06:00:00") << 6 << am(neujahr, 6, 0, 0) << 0 << false;
+        QTest::newRow("06:00:01") << 6 << am(neujahr, 6, 0, 1) << 0 << false;
+        QTest::newRow("06:00:00, knapp darunter gespeichert") << 6 << am(neujahr, 6, 0, 0) << -1 << false;
+        QTest::newRow("06:00:00, knapp darüber gespeichert") << 6 << am(neujahr, 6, 0, 0) << 1 << false;
+        QTest::newRow("7 Uhr, 06:59:59") << 7 << am(neujahr, 6, 59, 59) << 0 << true;
+        QTest::newRow("7 Uhr, 07:00:00 knapp darunter") << 7 << am(neujahr, 7, 0, 0) << -1 << false;
+        QTest::newRow("7 Uhr, 07:00:00 knapp darüber") << 7 << am(neujahr, 7, 0, 0) << 1 << false;
+        QTest::newRow("0 Uhr, 00:00:00") << 0 << am(neujahr, 0, 0, 0) << 0 << false;
+        QTest::newRow("0 Uhr, 23:59:59 am 31.12.") << 0 << am(neujahr.addDays(-1), 23, 59, 59) << 0 << true;
+    }
+    void businessDayHoldsEachOrderOnce()
+    {
+        QFETCH(int, stunde);
+        QFETCH(QDateTime, moment);
+        QFETCH(int, abweichung);
+        QFETCH(bool, silvester);
+        const qint32 produkt =
+            rwtest::AddProdukt(QStringLiteral("N01"), rwtest::AddKategorie(QStringLiteral("Pasta")));
+        // One order in the middle of each day, and the order at the edge.
+        rwtest::AddOrder(Order{6001, m_huber, -1, QDate(2027, 12, 31), QTime(12, 0), 1});
+        rwtest::AddLine(6001, 1, produkt, 1, 1, 0, 1);
+        rwtest::AddOrder(Order{6002, m_huber, -1, QDate(2028, 1, 1), QTime(12, 0), 2});
+        rwtest::AddLine(6002, 1, produkt, 1, 2, 0, 2);
+        rwtest::AddOrder(Order{6003, m_huber, -1, moment.date(), moment.time(), 100});
+        rwtest::AddLine(6003, 1, produkt, 1, 100, 0, 100);
+        double gespeichert = util::OleDay(moment.date()) + moment.time().msecsSinceStartOfDay() / 86400000.0;
+        for (int i = 0; i < std::abs(abweichung); ++i)
+            gespeichert = std::nextafter(gespeichert, abweichung < 0 ? 0.0 : 1e9);
+        core::MainConnection.Execute(
+            QStringLiteral("UPDATE tbl_Auftragswesen_Bestellungen_Master SET dbl_BestellDatumNow = ? "
+                           "WHERE lng_TrxNr = 6003"),
+            {gespeichert});
+
+        core::SystemEinstellungen.lng_FiktiverTag = stunde / 24.0;
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        Child<QCheckBox>("check_FiktivesDatum")->click();
+        const auto total = [this](const char* von, const char* bis) {
+            SetDates(QString::fromLatin1(von), QString::fromLatin1(bis));
+            Child<QPushButton>("cmdShow")->click();
+            return Child<QLabel>("lbl_UmsatzTotalPreis")->text();
+        };
+        QCOMPARE(total("31/12/2027", "31/12/2027"), QString::fromLatin1(silvester ? "101.00" : "1.00"));
+        QCOMPARE(total("01/01/2028", "01/01/2028"), QString::fromLatin1(silvester ? "2.00" : "102.00"));
+        QCOMPARE(total("31/12/2027", "01/01/2028"), QStringLiteral("103.00"));
+    }
+
+    // While the business day is on, the time boxes and their buttons, which it overrides, take no input.
+    void businessDayDisablesTheTimeBoxes()
+    {
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        const char* const zeit[] = {"txt_TimeFrom",  "txt_TimeTo",     "cmdTimeVonBack",
+                                    "cmdTimeVonFwd", "cmdTimeBisBack", "cmdTimeBisFwd"};
+        auto* arbeitstag = Child<QCheckBox>("check_FiktivesDatum");
+        for (const bool an : {true, false}) {
+            arbeitstag->click();
+            QCOMPARE(arbeitstag->isChecked(), an);
+            for (const char* name : zeit)
+                QVERIFY2(Child<QWidget>(name)->isEnabled() == !an, name);
+        }
+    }
+
+    // The printout names what its list is of: the courier, the breakdown and the day definition (the
+    // business day's hours, or the times of the window).
+    void printNamesCourierBreakdownAndDay_data()
+    {
+        QTest::addColumn<QString>("kurier");
+        QTest::addColumn<bool>("kategorien");
+        QTest::addColumn<bool>("arbeitstag");
+        QTest::addColumn<QStringList>("gedruckt");
+        QTest::newRow("alle, Produkte, Zeit")
+            << "Alle" << false << false
+            << QStringList{"Kurier: Alle", "Gliederung: Produkte", "Zeit: 06:00 - 05:59", "P01"};
+        QTest::newRow("Kurier B, Kategorien, Arbeitstag")
+            << "B" << true << true
+            << QStringList{"Kurier: B", "Gliederung: Kategorien", "Arbeitstag: 06:00 - 06:00", "Pizza",
+                           "12.00"};
+    }
+    void printNamesCourierBreakdownAndDay()
+    {
+        QFETCH(QString, kurier);
+        QFETCH(bool, kategorien);
+        QFETCH(bool, arbeitstag);
+        QFETCH(QStringList, gedruckt);
+        m_window = forms::ShowMdiChild<frmAuswertungenUmsatzProdukte>();
+        SetDates(QStringLiteral("10/03/2028"), QStringLiteral("11/03/2028"));
+        Child<QLineEdit>("txt_TimeFrom")->setText(QStringLiteral("6:00"));
+        Child<QLineEdit>("txt_TimeTo")->setText(QStringLiteral("05:59"));
+        auto* combo = Child<QComboBox>("combo_Kurier");
+        combo->setCurrentIndex(combo->findText(kurier));
+        emit combo->activated(combo->currentIndex());
+        if (kategorien)
+            Child<QRadioButton>("opt_Kategorien")->click();
+        if (arbeitstag)
+            Child<QCheckBox>("check_FiktivesDatum")->click();
+        testsupport::ScriptedDialogsGuard dialogs;
+        rwtest::Print(m_window, *dialogs);
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        QCOMPARE(m_program->Prints().size(), 1);
+        const QString text = mwtest::PdfText(m_program->Prints().first().pdfFile);
+        QVERIFY2(reporttest::InOrder(text, QStringList{"Periode: 10/03/2028 - 11/03/2028"} + gedruckt),
+                 qPrintable(text));
     }
 
     void productsCategoriesAndCouriers()
