@@ -26,6 +26,11 @@ frmVerwaltungKuriere::frmVerwaltungKuriere(QWidget* parent)
 
     connect(ui->KuriereGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmVerwaltungKuriere::KuriereGrid_DblClick);
+    // The mask follows the current row however it moves, so it always shows the courier a delete hits.
+    connect(ui->KuriereGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
+        ClearMask();
+        LoadKurier(id);
+    });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmVerwaltungKuriere::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmVerwaltungKuriere::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmVerwaltungKuriere::CleanMask);
@@ -53,9 +58,18 @@ void frmVerwaltungKuriere::FormatGrid()
     ui->KuriereGrid->SetColumn(1, QStringLiteral("Kurzzeichen"), 1500, Qt::AlignLeft);
     ui->KuriereGrid->SetColumn(2, QStringLiteral("Bezeichnung"), 2500, Qt::AlignLeft);
     ui->KuriereGrid->SetColumn(3, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
+    // The fresh list starts at its first row; its current row is the courier in the mask, if any.
+    m_dataControl->Move(ui->KuriereGrid->RowOf(KurierID));
 }
 
 void frmVerwaltungKuriere::CleanMask()
+{
+    ClearMask();
+    // An empty mask shows no courier, so no row of the list is current either.
+    m_dataControl->Move(-1);
+}
+
+void frmVerwaltungKuriere::ClearMask()
 {
     KurierID = -1;
     ui->txt_Kurzzeichen->clear();
@@ -76,10 +90,12 @@ void frmVerwaltungKuriere::LoadKurier(qint32 id)
     ui->combo_Reihenfolge->setEditText(QString::number(kurier->lng_Reihenfolge));
     KurierID = id;
     ui->cmdDelete->setEnabled(true);
+    m_dataControl->Move(ui->KuriereGrid->RowOf(id));
 }
 
 void frmVerwaltungKuriere::KuriereGrid_DblClick(int /*row*/, int id)
 {
+    ClearMask();
     LoadKurier(id);
 }
 
@@ -131,22 +147,37 @@ void frmVerwaltungKuriere::cmdSave_Click()
 
 void frmVerwaltungKuriere::cmdDelete_Click()
 {
-    const std::optional<bool> booked = forms::TryRead(
-        QStringLiteral("Löschen Kurier"), [this] { return masterdata::KurierHasBuchungen(KurierID); });
+    const QString title = QStringLiteral("Löschen Kurier");
+    const std::optional<bool> booked =
+        forms::TryRead(title, [this] { return masterdata::KurierHasBuchungen(KurierID); });
     if (!booked) {
         return;
     }
     if (*booked) {
         forms::Message(
-            QStringLiteral("Löschen Kurier"),
+            title,
             QStringLiteral("Dieser Kurier kann nicht gelöscht werden, da bereits Buchungen bestehen."));
+        return;
+    }
+    // The question names the courier as stored, whatever the mask has been edited to.
+    const std::optional<std::optional<masterdata::Kurier>> stored =
+        forms::TryRead(title, [this] { return masterdata::LoadKurier(KurierID); });
+    if (!stored || !*stored) {
+        return;
+    }
+    const masterdata::Kurier& kurier = **stored;
+    const QString name =
+        kurier.txt_Bezeichnung.trimmed().isEmpty()
+            ? QStringLiteral("\"%1\"").arg(kurier.txt_Kurzzeichen)
+            : QStringLiteral("\"%1\" (%2)").arg(kurier.txt_Kurzzeichen, kurier.txt_Bezeichnung);
+    if (!forms::AskYesNo(title, QStringLiteral("Möchten Sie den Kurier %1 wirklich löschen?").arg(name),
+                         forms::Icon::None)) {
         return;
     }
     try {
         masterdata::DeleteKurier(KurierID);
     } catch (const db::Error& error) {
-        masterdata::ReportStoreFailure(QStringLiteral("Löschen Kurier"),
-                                       QStringLiteral("Der Kurier konnte nicht gelöscht werden."),
+        masterdata::ReportStoreFailure(title, QStringLiteral("Der Kurier konnte nicht gelöscht werden."),
                                        error.text());
         return;
     }

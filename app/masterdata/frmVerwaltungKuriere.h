@@ -23,11 +23,14 @@ public:
     qint32 KurierID = 0;
 
     void FormatGrid();
+    // Empties the mask; no row of the list is current then.
     void CleanMask();
-    // Fills the mask with the courier whose lng_ID is id; an unknown id changes nothing.
+    // Fills the mask with the courier whose lng_ID is id and makes its row of the list the current one;
+    // an unknown id changes nothing.
     void LoadKurier(qint32 id);
 
 private:
+    void ClearMask(); // the fields and KurierID only, the list as it is
     void KuriereGrid_DblClick(int row, int id);
     void cmdSave_Click();
     void cmdDelete_Click();

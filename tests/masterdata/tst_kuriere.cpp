@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(mdtest::Count(QStringLiteral("tbl_Verwaltung_Kuriere")), 2);
         QCOMPARE(grid->CellText(1, 1), QStringLiteral(" AB")); // now after ZZ
 
-        // A courier that a pre-order names stays; the other goes without a question.
+        // A courier that a pre-order names stays; the other goes once the question naming it is answered.
         mdtest::InsertOrder(true, 2000, 1, first);
         window->LoadKurier(first);
         Button(window, "cmdDelete")->click();
@@ -288,12 +288,55 @@ private slots:
 
         dialogs->ClearQuestions();
         window->LoadKurier(id);
+        dialogs->QueueAnswer(forms::Answer::Yes);
         Button(window, "cmdDelete")->click();
-        QVERIFY(dialogs->Questions().isEmpty());
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().text,
+                 QStringLiteral("Möchten Sie den Kurier \" AB\" (Anna B.) wirklich löschen?"));
         QVERIFY(!masterdata::LoadKurier(id));
         QCOMPARE(grid->model()->rowCount(), 1);
         QCOMPARE(window->KurierID, -1);
         QVERIFY(!Button(window, "cmdDelete")->isEnabled());
+    }
+
+    // MK loaded, then Down highlights LS: the mask shows LS, and "Löschen" asks for LS by its code and
+    // name. No keeps both; Yes deletes LS and leaves MK.
+    void deleteAsksForTheHighlightedCourier()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        const qint32 mk = AddKurier(QStringLiteral("MK"), 1, QStringLiteral("Marco Keller"));
+        const qint32 ls = AddKurier(QStringLiteral("LS"), 2, QStringLiteral("Luca Schmid"));
+        auto* window = forms::Instance<frmVerwaltungKuriere>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto* grid = window->findChild<forms::ListGrid*>(QStringLiteral("KuriereGrid"));
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {},
+                           grid->visualRect(grid->model()->index(0, 1)).center());
+        QCOMPARE(window->KurierID, mk);
+        QCOMPARE(Field(window, "txt_Kurzzeichen")->text(), QStringLiteral("MK"));
+
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Down);
+        QCOMPARE(grid->CurrentRow(), 1);
+        QCOMPARE(window->KurierID, ls);
+        QCOMPARE(Field(window, "txt_Kurzzeichen")->text(), QStringLiteral("LS"));
+        QCOMPARE(Field(window, "txt_Bezeichnung")->text(), QStringLiteral("Luca Schmid"));
+
+        const QString question =
+            QStringLiteral("Möchten Sie den Kurier \"LS\" (Luca Schmid) wirklich löschen?");
+        dialogs->QueueAnswer(forms::Answer::No);
+        Button(window, "cmdDelete")->click();
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().title, QStringLiteral("Löschen Kurier"));
+        QCOMPARE(dialogs->Last().text, question);
+        QVERIFY(masterdata::LoadKurier(mk) && masterdata::LoadKurier(ls));
+
+        dialogs->QueueAnswer(forms::Answer::Yes);
+        Button(window, "cmdDelete")->click();
+        QCOMPARE(dialogs->Last().text, question);
+        QVERIFY(!masterdata::LoadKurier(ls));
+        QVERIFY(masterdata::LoadKurier(mk));
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
     }
 
     // Enter walks code, description, position, save button; the save needs its own press.

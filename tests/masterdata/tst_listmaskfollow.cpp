@@ -1,9 +1,11 @@
-// The list-and-mask windows of the master data on the demo restaurant: the highlighted row of the list and
-// the record in the mask agree from the opening on, however the row changes (keys, mouse, clearing).
+// The list-and-mask windows of the master data on the demo restaurant (customers, categories, products,
+// extras, couriers): the highlighted row of the list and the record in the mask agree from the opening on,
+// however the row changes (keys, mouse, clearing).
 #include "app/masterdata/frmProdukte.h"
 #include "app/masterdata/frmProdukteExtras.h"
 #include "app/masterdata/frmProdukteKategorien.h"
 #include "app/masterdata/frmVerwaltungKunden.h"
+#include "app/masterdata/frmVerwaltungKuriere.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/ListGrid.h"
 
@@ -49,6 +51,8 @@ private slots:
                                   << "txt_Produkt";
         QTest::newRow("extras") << WindowFactory([] { return new frmProdukteExtras; }) << "ProduktExtrasGrid"
                                 << 1 << "txt_Extra";
+        QTest::newRow("couriers") << WindowFactory([] { return new frmVerwaltungKuriere; }) << "KuriereGrid"
+                                  << 1 << "txt_Kurzzeichen";
     }
 
     void highlightAndMaskAgree()
