@@ -2,6 +2,7 @@
 
 #include "app/core/modSystemEinstellungen.h"
 #include "app/masterdata/ReihenfolgeCombo.h"
+#include "platform/forms/Dialogs.h"
 #include "platform/forms/Keyboard.h"
 
 #include <QComboBox>
@@ -131,6 +132,29 @@ std::optional<PreiseJeGruppe> PreisMaske::Read() const
         preise[i].lng_MWSt = std::max(m_mwst[i]->currentIndex(), 0);
     }
     return preise;
+}
+
+std::optional<int> PreisMaske::UngueltigeGruppe() const
+{
+    for (int gruppe = 1; gruppe <= kPreisGruppen; ++gruppe) {
+        if (!PreisOf(Preis(gruppe)->text())) {
+            return gruppe;
+        }
+    }
+    return std::nullopt;
+}
+
+void PreisMaske::RefuseUngueltigenPreis() const
+{
+    const int gruppe = UngueltigeGruppe().value_or(1);
+    forms::Message(QStringLiteral("Ungültige Eingabe"),
+                   QStringLiteral("Der Preis der Gruppe %1 ist ungültig. Bitte geben Sie überall einen "
+                                  "gültigen Preis ein.")
+                       .arg(gruppe),
+                   forms::Icon::None);
+    QLineEdit* box = Preis(gruppe);
+    box->setFocus();
+    box->selectAll();
 }
 
 void FillArtikelListen(QWidget* window, int reihenfolgeBis)

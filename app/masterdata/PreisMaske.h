@@ -51,6 +51,11 @@ public:
     void Show(const PreiseJeGruppe& preise);
     // The ten prices; nullopt when a box, looked at from group 1 on, holds no price.
     std::optional<PreiseJeGruppe> Read() const;
+    // The first group (1 to 10) whose box holds no price; nullopt when every box holds one.
+    std::optional<int> UngueltigeGruppe() const;
+    // Refuses a save that Read() refused: tells the user which group's price is no price and puts the
+    // focus in its box, with its text selected.
+    void RefuseUngueltigenPreis() const;
 
 private:
     std::array<QLineEdit*, kPreisGruppen> m_preis{};

@@ -71,6 +71,10 @@ frmProdukte::frmProdukte(QWidget* parent) : QWidget(parent), ui(std::make_unique
 
     m_preise = std::make_unique<masterdata::PreisMaske>(this);
     masterdata::FillArtikelListen(this, 500);
+    // A text longer than its field's limit is refused by the save, never cut by the field.
+    m_laengen.Add(ui->txt_Kurzzeichen, QStringLiteral("Kurzzeichen"));
+    m_laengen.Add(ui->txt_Produkt, QStringLiteral("Produkt"));
+    m_laengen.Add(ui->txt_Beschreibung, QStringLiteral("Beschreibung"));
 
     // Categories and extras in ascending list position.
     for (const auto& [name, id] :
@@ -261,10 +265,12 @@ void frmProdukte::cmdSave_Click()
         RefuseEingabe(fehlerhaft, QStringLiteral("Bitte geben Sie eine Produkt Bezeichnung ein."));
         return;
     }
+    if (!m_laengen.Pruefen()) {
+        return;
+    }
     const std::optional<masterdata::PreiseJeGruppe> preise = m_preise->Read();
     if (!preise) {
-        RefuseEingabe(QStringLiteral("Ungültige Eingabe"),
-                      QStringLiteral("Bitte geben Sie überall einen gültigen Preis ein."));
+        m_preise->RefuseUngueltigenPreis();
         return;
     }
     const std::optional<int> einheit = masterdata::ReihenfolgeOf(ui->combo_Einheit);
@@ -318,15 +324,22 @@ void frmProdukte::cmdSave_Click()
 void frmProdukte::cmdDelete_Click()
 {
     const QString title = QStringLiteral("Löschen Produkt");
-    const std::optional<bool> booked =
-        forms::TryRead(title, [this] { return masterdata::ProduktHasBuchungen(ProduktID); });
-    if (!booked) {
+    const std::optional<masterdata::Verwendung> verwendung =
+        forms::TryRead(title, [this] { return masterdata::ProduktVerwendung(ProduktID); });
+    if (!verwendung) {
         return;
     }
-    if (*booked) {
+    if (*verwendung == masterdata::Verwendung::Gebucht) {
         forms::Message(
             title,
             QStringLiteral("Dieses Produkt kann nicht gelöscht werden, da bereits Buchungen bestehen."));
+        return;
+    }
+    if (*verwendung == masterdata::Verwendung::Verknuepft) {
+        forms::Message(title,
+                       QStringLiteral("Dieses Produkt kann nicht gelöscht werden, da noch Beziehungen mit "
+                                      "Extras bestehen. Bitte löschen Sie diese Beziehungen bevor Sie das "
+                                      "Produkt löschen."));
         return;
     }
     // The question names the product as stored, whatever the mask has been edited to.

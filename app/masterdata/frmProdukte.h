@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/masterdata/Textlaengen.h"
 #include "app/masterdata/modProdukte.h"
 
 #include <QWidget>
@@ -54,6 +55,7 @@ private:
 
     std::unique_ptr<Ui::frmProdukte> ui;
     std::unique_ptr<masterdata::PreisMaske> m_preise;
+    masterdata::Textlaengen m_laengen;
     forms::DataControl* m_dataControl = nullptr;
     Bild m_bildKlein;
     Bild m_bildGross;

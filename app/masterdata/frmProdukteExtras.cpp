@@ -45,6 +45,8 @@ frmProdukteExtras::frmProdukteExtras(QWidget* parent)
 
     m_preise = std::make_unique<masterdata::PreisMaske>(this);
     masterdata::FillArtikelListen(this, 250);
+    // A name longer than its field's limit is refused by the save, never cut by the field.
+    m_laengen.Add(ui->txt_Extra, QStringLiteral("Bezeichnung"));
 
     forms::SelectAllOnFocus({ui->txt_Extra});
     auto* enter = new forms::EnterChain(this);
@@ -162,10 +164,12 @@ void frmProdukteExtras::cmdSave_Click()
                        forms::Icon::None);
         return;
     }
+    if (!m_laengen.Pruefen()) {
+        return;
+    }
     const std::optional<masterdata::PreiseJeGruppe> preise = m_preise->Read();
     if (!preise) {
-        forms::Message(ungueltig, QStringLiteral("Bitte geben Sie überall einen gültigen Preis ein."),
-                       forms::Icon::None);
+        m_preise->RefuseUngueltigenPreis();
         return;
     }
     const std::optional<int> einheit = masterdata::ReihenfolgeOf(ui->combo_Einheit);
@@ -218,14 +222,21 @@ void frmProdukteExtras::cmdSave_Click()
 void frmProdukteExtras::cmdDelete_Click()
 {
     const QString title = QStringLiteral("Löschen Extra");
-    const std::optional<bool> booked =
-        forms::TryRead(title, [this] { return masterdata::ProduktExtraHasBuchungen(ProduktExtraID); });
-    if (!booked) {
+    const std::optional<masterdata::Verwendung> verwendung =
+        forms::TryRead(title, [this] { return masterdata::ProduktExtraVerwendung(ProduktExtraID); });
+    if (!verwendung) {
         return;
     }
-    if (*booked) {
+    if (*verwendung == masterdata::Verwendung::Gebucht) {
         forms::Message(
             title, QStringLiteral("Dieses Extra kann nicht gelöscht werden, da bereits Buchungen bestehen."));
+        return;
+    }
+    if (*verwendung == masterdata::Verwendung::Verknuepft) {
+        forms::Message(title,
+                       QStringLiteral("Dieses Extra kann nicht gelöscht werden, da noch Beziehungen mit "
+                                      "Produkten bestehen. Bitte löschen Sie diese Beziehungen bevor Sie "
+                                      "das Extra löschen."));
         return;
     }
     // The question names the extra as stored, whatever the mask has been edited to.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/masterdata/Textlaengen.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -42,5 +44,6 @@ private:
 
     std::unique_ptr<Ui::frmProdukteExtras> ui;
     std::unique_ptr<masterdata::PreisMaske> m_preise;
+    masterdata::Textlaengen m_laengen;
     forms::DataControl* m_dataControl = nullptr;
 };

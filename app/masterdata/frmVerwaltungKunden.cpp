@@ -96,6 +96,15 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
         ui->combo_Etage->addItem(QStringLiteral("%1. Stock").arg(stock));
     }
     ui->combo_Etage->lineEdit()->setMaxLength(ui->txt_Strasse->maxLength());
+    // A text longer than its field's limit is refused by the save, never cut by the field.
+    m_laengen.Add(ui->txt_Firma, QStringLiteral("Firma"));
+    m_laengen.Add(ui->txt_Name, QStringLiteral("Name"));
+    m_laengen.Add(ui->txt_Vorname, QStringLiteral("Vorname"));
+    m_laengen.Add(ui->txt_Strasse, QStringLiteral("Strasse"));
+    m_laengen.Add(ui->combo_Etage->lineEdit(), QStringLiteral("Etage"));
+    m_laengen.Add(ui->txt_Ort, QStringLiteral("Ort"));
+    m_laengen.Add(ui->txt_EMail, QStringLiteral("e-Mail"));
+    m_laengen.Add(ui->txt_Zusatzinfo, QStringLiteral("Zusatzinfo"));
     for (const auto& [entry, sort] : kSortierungen) {
         ui->combo_Sorting->addItem(QString::fromUtf8(entry), QString::fromLatin1(sort));
     }
@@ -299,6 +308,9 @@ void frmVerwaltungKunden::cmdSave_Click()
     }
     if (!natel.trimmed().isEmpty() && !masterdata::TelefonNummer(natel)) {
         forms::Message(title, QStringLiteral("Bitte geben eine gültige Natelnummer ein."));
+        return;
+    }
+    if (!m_laengen.Pruefen()) {
         return;
     }
     masterdata::Kunde kunde;

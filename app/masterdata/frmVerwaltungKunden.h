@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/masterdata/Textlaengen.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -47,5 +49,6 @@ private:
     void DruckerCommand_Click();
 
     std::unique_ptr<Ui::frmVerwaltungKunden> ui;
+    masterdata::Textlaengen m_laengen;
     forms::DataControl* m_dataControl = nullptr;
 };

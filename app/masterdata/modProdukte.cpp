@@ -258,14 +258,22 @@ qint32 ProduktKurzzeichenExists(const QString& kurzzeichen, qint32 id, qint32 ka
 
 bool ProduktHasBuchungen(qint32 id)
 {
-    return HasRow(QStringLiteral("SELECT 1 FROM tbl_Verwaltung_Produkte_Extras WHERE lng_ProduktID = ?"),
-                  id) ||
-           HasRow(
-               QStringLiteral("SELECT 1 FROM tbl_Auftragswesen_Bestellungen_Details WHERE lng_ProduktID = ?"),
+    return ProduktVerwendung(id) != Verwendung::Frei;
+}
+
+Verwendung ProduktVerwendung(qint32 id)
+{
+    if (HasRow(QStringLiteral("SELECT 1 FROM tbl_Auftragswesen_Bestellungen_Details WHERE lng_ProduktID = ?"),
                id) ||
-           HasRow(QStringLiteral(
-                      "SELECT 1 FROM tbl_Auftragswesen_Vorbestellungen_Details WHERE lng_ProduktID = ?"),
-                  id);
+        HasRow(
+            QStringLiteral("SELECT 1 FROM tbl_Auftragswesen_Vorbestellungen_Details WHERE lng_ProduktID = ?"),
+            id)) {
+        return Verwendung::Gebucht;
+    }
+    if (HasRow(QStringLiteral("SELECT 1 FROM tbl_Verwaltung_Produkte_Extras WHERE lng_ProduktID = ?"), id)) {
+        return Verwendung::Verknuepft;
+    }
+    return Verwendung::Frei;
 }
 
 void ShowProduktBilder(QLabel* imgDisplayBildKlein, const QString& bildKlein, QLabel* imgDisplayBildGross,

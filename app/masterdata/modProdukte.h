@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/masterdata/PreisGruppen.h"
+#include "app/masterdata/Verwendung.h"
 
 #include <QList>
 #include <QString>
@@ -89,6 +90,8 @@ qint32 ProduktKurzzeichenExists(const QString& kurzzeichen, qint32 id, qint32 ka
 
 // True when an extra link, an order line or a pre-order line refers to the product.
 bool ProduktHasBuchungen(qint32 id);
+// What refers to the product: an order or pre-order line (Gebucht) before an extra link (Verknuepft).
+Verwendung ProduktVerwendung(qint32 id);
 
 // Shows the stored pictures (file names as in txt_BildKlein / txt_BildGross) in the two displays; a
 // picture that cannot be loaded leaves its display empty, without a message.

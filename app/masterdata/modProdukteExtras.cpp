@@ -137,14 +137,23 @@ QString GetProduktExtraBezeichnung(qint32 id)
 
 bool ProduktExtraHasBuchungen(qint32 id)
 {
-    return HasRow(QStringLiteral("SELECT 1 FROM tbl_Verwaltung_Produkte_Extras WHERE lng_ProduktExtraID = ?"),
-                  id) ||
-           HasRow(
-               QStringLiteral("SELECT 1 FROM tbl_Auftragswesen_Bestellungen_Details WHERE lng_ExtraID = ?"),
+    return ProduktExtraVerwendung(id) != Verwendung::Frei;
+}
+
+Verwendung ProduktExtraVerwendung(qint32 id)
+{
+    if (HasRow(QStringLiteral("SELECT 1 FROM tbl_Auftragswesen_Bestellungen_Details WHERE lng_ExtraID = ?"),
                id) ||
-           HasRow(QStringLiteral(
-                      "SELECT 1 FROM tbl_Auftragswesen_Vorbestellungen_Details WHERE lng_ExtraID = ?"),
-                  id);
+        HasRow(
+            QStringLiteral("SELECT 1 FROM tbl_Auftragswesen_Vorbestellungen_Details WHERE lng_ExtraID = ?"),
+            id)) {
+        return Verwendung::Gebucht;
+    }
+    if (HasRow(QStringLiteral("SELECT 1 FROM tbl_Verwaltung_Produkte_Extras WHERE lng_ProduktExtraID = ?"),
+               id)) {
+        return Verwendung::Verknuepft;
+    }
+    return Verwendung::Frei;
 }
 
 } // namespace masterdata

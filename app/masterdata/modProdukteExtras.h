@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/masterdata/PreisGruppen.h"
+#include "app/masterdata/Verwendung.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -55,5 +56,8 @@ QString GetProduktExtraBezeichnung(qint32 id);
 
 // True when a product offers the extra or an order line or pre-order line names it.
 bool ProduktExtraHasBuchungen(qint32 id);
+// What refers to the extra: an order or pre-order line (Gebucht) before a product offering it
+// (Verknuepft).
+Verwendung ProduktExtraVerwendung(qint32 id);
 
 } // namespace masterdata

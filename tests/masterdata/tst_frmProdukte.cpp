@@ -332,7 +332,8 @@ private slots:
                                             << "Neu"
                                             << "1,5,0"
                                             << "Ungültige Eingabe"
-                                            << "Bitte geben Sie überall einen gültigen Preis ein."
+                                            << "Der Preis der Gruppe 5 ist ungültig. Bitte geben Sie "
+                                               "überall einen gültigen Preis ein."
                                             << "NEU";
         // Tested and shown without the apostrophe, in any letter case.
         QTest::newRow("short code taken in the category") << 1 << "m'ar"
@@ -368,25 +369,108 @@ private slots:
         QCOMPARE(Field("txt_Preis5")->text(), preis5);
     }
 
-    // A product that an extra link, an order line or a pre-order line names stays, without a question.
+    // A text longer than its field's 255 characters is refused by the save with a message naming the
+    // field, which gets the focus; nothing is cut and nothing is stored.
+    void tooLongTextIsRefusedNotCut_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("short code") << "txt_Kurzzeichen"
+                                    << "Kurzzeichen";
+        QTest::newRow("name") << "txt_Produkt"
+                              << "Produkt";
+        QTest::newRow("description") << "txt_Beschreibung"
+                                     << "Beschreibung";
+    }
+    void tooLongTextIsRefusedNotCut()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        testsupport::ScriptedDialogsGuard dialogs;
+        QWidget* window = Window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        Combo("combo_ProduktGruppe")->setCurrentIndex(0);
+        Field("txt_Kurzzeichen")->setText(QStringLiteral("NEU"));
+        Field("txt_Produkt")->setText(QStringLiteral("Neu"));
+        const QString text = QString(255, QLatin1Char('x')) + QStringLiteral("ü");
+        QLineEdit* edit = Field(qPrintable(field));
+        edit->setText(text);
+        Field("txt_Preis1")->setFocus();
+        Button("cmdSave")->click();
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().title, QStringLiteral("Fehlerhafte Eingabe"));
+        QCOMPARE(dialogs->Last().text, QStringLiteral("Die Eingabe im Feld \"%1\" ist zu lang (256 Zeichen). "
+                                                      "Bitte geben Sie höchstens 255 Zeichen ein.")
+                                           .arg(caption));
+        QCOMPARE(edit->text(), text);
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(mdCount(), 0);
+    }
+
+    // The price refusal names the first group whose box holds no price and puts the focus in that box.
+    void priceRefusalNamesTheGroup_data()
+    {
+        QTest::addColumn<QList<int>>("falsch"); // groups whose box holds no price
+        QTest::newRow("group 1") << QList<int>{1};
+        QTest::newRow("groups 5 and 9") << QList<int>{5, 9};
+        QTest::newRow("group 10") << QList<int>{10};
+    }
+    void priceRefusalNamesTheGroup()
+    {
+        QFETCH(QList<int>, falsch);
+        testsupport::ScriptedDialogsGuard dialogs;
+        QWidget* window = Window();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        Combo("combo_ProduktGruppe")->setCurrentIndex(0);
+        Field("txt_Kurzzeichen")->setText(QStringLiteral("NEU"));
+        Field("txt_Produkt")->setText(QStringLiteral("Neu"));
+        for (const int gruppe : falsch)
+            Field(qPrintable(QStringLiteral("txt_Preis%1").arg(gruppe)))->setText(QStringLiteral("zwei"));
+        Field("txt_Produkt")->setFocus();
+        Button("cmdSave")->click();
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().title, QStringLiteral("Ungültige Eingabe"));
+        QCOMPARE(dialogs->Last().text, QStringLiteral("Der Preis der Gruppe %1 ist ungültig. Bitte geben Sie "
+                                                      "überall einen gültigen Preis ein.")
+                                           .arg(falsch.first()));
+        QLineEdit* box = Field(qPrintable(QStringLiteral("txt_Preis%1").arg(falsch.first())));
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->selectedText(), QStringLiteral("zwei"));
+        QCOMPARE(mdCount(), 0);
+    }
+
+    // A product that an extra link, an order line or a pre-order line names stays, without a question;
+    // the refusal says why: links to extras, or bookings (also where there are links as well).
     void deleteGuard_data()
     {
-        QTest::addColumn<QString>("reference");
-        QTest::newRow("extra link") << "link";
-        QTest::newRow("order line") << "tbl_Auftragswesen_Bestellungen_Details";
-        QTest::newRow("pre-order line") << "tbl_Auftragswesen_Vorbestellungen_Details";
+        QTest::addColumn<bool>("link");
+        QTest::addColumn<QString>("booking"); // the table of a line naming the product, or none
+        QTest::addColumn<QString>("text");
+        const QString gebucht =
+            QStringLiteral("Dieses Produkt kann nicht gelöscht werden, da bereits Buchungen bestehen.");
+        QTest::newRow("extra link") << true << QString()
+                                    << QStringLiteral("Dieses Produkt kann nicht gelöscht werden, da noch "
+                                                      "Beziehungen mit Extras bestehen. Bitte löschen Sie "
+                                                      "diese Beziehungen bevor Sie das Produkt löschen.");
+        QTest::newRow("order line") << false << "tbl_Auftragswesen_Bestellungen_Details" << gebucht;
+        QTest::newRow("pre-order line") << false << "tbl_Auftragswesen_Vorbestellungen_Details" << gebucht;
+        QTest::newRow("extra link and order line")
+            << true << "tbl_Auftragswesen_Bestellungen_Details" << gebucht;
     }
     void deleteGuard()
     {
-        QFETCH(QString, reference);
-        const qint32 id =
-            AddProdukt(m_pasta, QStringLiteral("LAS"), 1, false,
-                       reference == QStringLiteral("link") ? QList<qint32>{m_kaese} : QList<qint32>{});
-        if (reference != QStringLiteral("link")) {
+        QFETCH(bool, link);
+        QFETCH(QString, booking);
+        QFETCH(QString, text);
+        const qint32 id = AddProdukt(m_pasta, QStringLiteral("LAS"), 1, false,
+                                     link ? QList<qint32>{m_kaese} : QList<qint32>{});
+        if (!booking.isEmpty()) {
             core::MainConnection.Execute(
                 QStringLiteral("INSERT INTO %1 (dbl_TrxNr, lng_TrxNrMaster, "
                                "flag_IsProdukt, lng_ProduktID) VALUES (1000.01, 1000, 1, ?)")
-                    .arg(reference),
+                    .arg(booking),
                 {id});
         }
         testsupport::ScriptedDialogsGuard dialogs;
@@ -395,8 +479,7 @@ private slots:
         Button("cmdDelete")->click();
         QCOMPARE(dialogs->Questions().size(), 1);
         QCOMPARE(dialogs->Last().title, QStringLiteral("Löschen Produkt"));
-        QCOMPARE(dialogs->Last().text,
-                 QStringLiteral("Dieses Produkt kann nicht gelöscht werden, da bereits Buchungen bestehen."));
+        QCOMPARE(dialogs->Last().text, text);
         QCOMPARE(dialogs->Last().icon, forms::Icon::Information);
         QVERIFY(masterdata::LoadProdukt(id));
         QCOMPARE(Window()->ProduktID, id);

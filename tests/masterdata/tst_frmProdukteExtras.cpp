@@ -167,7 +167,15 @@ private slots:
             << "Neu"
             << "zwei"
             << "Ungültige Eingabe"
-            << "Bitte geben Sie überall einen gültigen Preis ein." << int(forms::Icon::None) << "Neu";
+            << "Der Preis der Gruppe 7 ist ungültig. Bitte geben Sie überall einen gültigen Preis ein."
+            << int(forms::Icon::None) << "Neu";
+        const QString lang = QString(255, QLatin1Char('x')) + QStringLiteral("ü");
+        QTest::newRow("name too long")
+            << lang << "1"
+            << "Fehlerhafte Eingabe"
+            << "Die Eingabe im Feld \"Bezeichnung\" ist zu lang (256 Zeichen). Bitte "
+               "geben Sie höchstens 255 Zeichen ein."
+            << int(forms::Icon::None) << lang;
         QTest::newRow("name taken, other case")
             << "o'LIVEN"
             << "1"
@@ -281,8 +289,9 @@ private slots:
 
         if (stored < 0) {
             QCOMPARE(dialogs->Questions().size(), 1);
-            QCOMPARE(dialogs->Last().text,
-                     QStringLiteral("Bitte geben Sie überall einen gültigen Preis ein."));
+            QCOMPARE(dialogs->Last().text, QStringLiteral("Der Preis der Gruppe 2 ist ungültig. Bitte geben "
+                                                          "Sie überall einen gültigen Preis ein."));
+            QCOMPARE(QApplication::focusWidget(), Field("txt_Preis2"));
             QCOMPARE(masterdata::LoadProduktExtra(id)->Preise[1].dbl_Preis, 1.5);
         } else {
             QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
@@ -306,24 +315,39 @@ private slots:
         QVERIFY(!masterdata::LoadProduktExtra(id)->flag_Internet);
     }
 
+    // An extra that a product offers or a line names stays; the refusal says why: links to products, or
+    // bookings (also where products offer it as well).
     void deleteGuard_data()
     {
-        QTest::addColumn<QString>("reference");
-        QTest::newRow("product") << "tbl_Verwaltung_Produkte_Extras";
-        QTest::newRow("order line") << "tbl_Auftragswesen_Bestellungen_Details";
-        QTest::newRow("pre-order line") << "tbl_Auftragswesen_Vorbestellungen_Details";
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<QString>("booking"); // the table of a line naming the extra, or none
+        QTest::addColumn<QString>("text");
+        const QString gebucht =
+            QStringLiteral("Dieses Extra kann nicht gelöscht werden, da bereits Buchungen bestehen.");
+        QTest::newRow("product") << true << QString()
+                                 << QStringLiteral(
+                                        "Dieses Extra kann nicht gelöscht werden, da noch Beziehungen "
+                                        "mit Produkten bestehen. Bitte löschen Sie diese "
+                                        "Beziehungen bevor Sie das Extra löschen.");
+        QTest::newRow("order line") << false << "tbl_Auftragswesen_Bestellungen_Details" << gebucht;
+        QTest::newRow("pre-order line") << false << "tbl_Auftragswesen_Vorbestellungen_Details" << gebucht;
+        QTest::newRow("product and order line")
+            << true << "tbl_Auftragswesen_Bestellungen_Details" << gebucht;
     }
     void deleteGuard()
     {
-        QFETCH(QString, reference);
+        QFETCH(bool, offered);
+        QFETCH(QString, booking);
+        QFETCH(QString, text);
         const qint32 id = AddExtra(QStringLiteral("Oliven"), 1);
-        if (reference == QStringLiteral("tbl_Verwaltung_Produkte_Extras")) {
+        if (offered) {
             OfferedBy(id);
-        } else {
+        }
+        if (!booking.isEmpty()) {
             core::MainConnection.Execute(
                 QStringLiteral("INSERT INTO %1 (dbl_TrxNr, lng_TrxNrMaster, flag_IsProdukt, "
                                "lng_ExtraID) VALUES (1000.02, 1000, 0, ?)")
-                    .arg(reference),
+                    .arg(booking),
                 {id});
         }
         testsupport::ScriptedDialogsGuard dialogs;
@@ -331,8 +355,7 @@ private slots:
         Button("cmdDelete")->click();
         QCOMPARE(dialogs->Questions().size(), 1);
         QCOMPARE(dialogs->Last().title, QStringLiteral("Löschen Extra"));
-        QCOMPARE(dialogs->Last().text,
-                 QStringLiteral("Dieses Extra kann nicht gelöscht werden, da bereits Buchungen bestehen."));
+        QCOMPARE(dialogs->Last().text, text);
         QVERIFY(masterdata::LoadProduktExtra(id));
         QCOMPARE(Field("txt_Extra")->text(), QStringLiteral("Oliven"));
         QCOMPARE(Window()->ProduktExtraID, id);

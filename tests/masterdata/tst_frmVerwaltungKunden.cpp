@@ -120,7 +120,6 @@ private slots:
         QCOMPARE(Field("txt_PLZ")->maxLength(), 5);
         QCOMPARE(Field("txt_Telefon")->maxLength(), 15);
         QCOMPARE(Field("txt_Natel")->maxLength(), 15);
-        QCOMPARE(Field("txt_Name")->maxLength(), 255);
     }
 
     void search_data()
@@ -252,6 +251,54 @@ private slots:
         QCOMPARE(dialogs->Last().icon, forms::Icon::Information);
         QCOMPARE(masterdata::GetTotalKunden(), 0L);
         QCOMPARE(Field("txt_Telefon")->text(), telefon);
+    }
+
+    // A text longer than its field's 255 characters, typed, pasted or set, is refused by the save with a
+    // message naming the field, which gets the focus; nothing is cut and nothing is stored. 255 pass.
+    void tooLongTextIsRefusedNotCut_data()
+    {
+        QTest::addColumn<QString>("field"); // a line edit, or the floor list's
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("length");
+        const std::pair<const char*, const char*> felder[] = {
+            {"txt_Firma", "Firma"},     {"txt_Name", "Name"},
+            {"txt_Vorname", "Vorname"}, {"txt_Strasse", "Strasse"},
+            {"combo_Etage", "Etage"},   {"txt_Ort", "Ort"},
+            {"txt_EMail", "e-Mail"},    {"txt_Zusatzinfo", "Zusatzinfo"}};
+        for (const auto& [field, caption] : felder)
+            QTest::newRow(field) << QString::fromLatin1(field) << QString::fromLatin1(caption) << 256;
+        QTest::newRow("txt_Name, 255") << QStringLiteral("txt_Name") << QStringLiteral("Name") << 255;
+    }
+    void tooLongTextIsRefusedNotCut()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, caption);
+        QFETCH(int, length);
+        testsupport::ScriptedDialogsGuard dialogs;
+        testsupport::RecordedWaits waits;
+        Window()->show();
+        QVERIFY(QTest::qWaitForWindowActive(Window()));
+        Field("txt_Name")->setText(QStringLiteral("Hoch"));
+        Field("txt_Telefon")->setText(QStringLiteral("0441234567"));
+        auto* combo = Window()->findChild<QComboBox*>(field);
+        QLineEdit* edit = combo ? combo->lineEdit() : Field(qPrintable(field));
+        const QString text = QString(length - 1, QLatin1Char('x')) + QStringLiteral("ü");
+        edit->setText(text);
+        Field("txt_Telefon")->setFocus();
+        Button("cmdSave")->click();
+        if (length <= 255) {
+            QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
+            QCOMPARE(masterdata::LoadKunde(masterdata::GetKundenIDByTelefon(441234567.0))->txt_Name, text);
+            return;
+        }
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().title, QStringLiteral("Fehlerhafte Eingabe"));
+        QCOMPARE(dialogs->Last().text, QStringLiteral("Die Eingabe im Feld \"%1\" ist zu lang (256 Zeichen). "
+                                                      "Bitte geben Sie höchstens 255 Zeichen ein.")
+                                           .arg(caption));
+        QCOMPARE(edit->text(), text);
+        QVERIFY(edit->hasFocus());
+        QCOMPARE(masterdata::GetTotalKunden(), 0L);
     }
 
     void saveWithMobileNumberOnly()
@@ -512,7 +559,8 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("044"));
     }
 
-    // "Etage" takes as many characters as the other text fields, typed or taken from a stored customer.
+    // "Etage" takes as many characters as the other text fields, typed or taken from a stored customer:
+    // more are refused by the save, not cut.
     void floorTakesNoMoreThanTheOtherFields()
     {
         testsupport::ScriptedDialogsGuard dialogs;
@@ -523,12 +571,20 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(Window()));
         etage->setFocus();
         QTest::keyClicks(etage->lineEdit(), QString(300, QLatin1Char('x')));
-        QCOMPARE(etage->currentText().size(), 255);
+        QCOMPARE(etage->currentText().size(), 300);
         Field("txt_Name")->setText(QStringLiteral("Hoch"));
         Field("txt_Telefon")->setText(QStringLiteral("0441234567"));
 
         Button("cmdSave")->click();
+        QCOMPARE(dialogs->Questions().size(), 1);
+        QCOMPARE(dialogs->Last().text,
+                 QStringLiteral("Die Eingabe im Feld \"Etage\" ist zu lang (300 Zeichen). "
+                                "Bitte geben Sie höchstens 255 Zeichen ein."));
+        QCOMPARE(masterdata::GetTotalKunden(), 0L);
 
+        etage->lineEdit()->setText(etage->currentText().left(255));
+        dialogs->ClearQuestions();
+        Button("cmdSave")->click();
         QVERIFY2(dialogs->Questions().isEmpty(), qPrintable(dialogs->Last().text));
         QCOMPARE(
             core::MainConnection
