@@ -93,7 +93,8 @@ void frmAuswertungenBuchungsjournal::FormatGrid()
                                QStringLiteral("DD/MM/YYYY"));
     ui->JournalGrid->HideColumn(1);
     ui->JournalGrid->SetColumn(2, QStringLiteral("Auftrags-Nr."), 1350, Qt::AlignHCenter);
-    ui->JournalGrid->SetColumn(3, QStringLiteral("Buchungstext"), 2500, Qt::AlignLeft);
+    // The booking text gives up the room the scroll bar of a long list takes, so the amounts stay whole.
+    ui->JournalGrid->SetColumn(3, QStringLiteral("Buchungstext"), 2400, Qt::AlignLeft);
     ui->JournalGrid->SetColumn(4, QStringLiteral("Kurier"), 1200, Qt::AlignHCenter);
     ui->JournalGrid->SetColumn(5, QStringLiteral("Auftragstotal"), 1500, Qt::AlignRight, betrag);
 }

@@ -10,11 +10,16 @@
 #include "support/ScriptedDialogs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QStyle>
 #include <QtTest>
 
 using rwtest::Order;
@@ -228,6 +233,50 @@ private slots:
         QCOMPARE(Heading(), QStringLiteral("01/02/2028 - 10/03/2028"));
         QCOMPARE(Child<QLabel>("lbl_TotalPreis")->text(), QStringLiteral("1'284.50"));
         QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+    }
+
+    // At the window's opening size the list shows its last column whole: its heading and the largest
+    // amount fit the column, and the column ends inside the list, also with the scroll bar of a long
+    // list; in the program's own font and in the test's.
+    void lastColumnFitsAtOpeningSize_data()
+    {
+        QTest::addColumn<bool>("programmschrift");
+        QTest::newRow("Schrift des Programms") << true;
+        QTest::newRow("Schrift des Tests") << false;
+    }
+    void lastColumnFitsAtOpeningSize()
+    {
+        QFETCH(bool, programmschrift);
+        const QFont testschrift = QApplication::font();
+        if (programmschrift)
+            forms::UseDesignFont();
+        const auto zurueck = qScopeGuard([&] { QApplication::setFont(testschrift); });
+        for (int i = 0; i < 40; ++i)
+            rwtest::AddOrder(Order{3000 + i, 1, -1, QDate(2028, 3, 14), QTime(12, 0), 99999.95});
+        Child<QPushButton>("cmdShow")->click();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        QCoreApplication::processEvents();
+        auto* grid = Grid();
+        QVERIFY(grid->verticalScrollBar()->isVisible());
+        const int last = grid->model()->columnCount() - 1;
+        QCOMPARE(grid->model()->headerData(last, Qt::Horizontal).toString(), QStringLiteral("Auftragstotal"));
+        const int margin =
+            grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+        QVERIFY(grid->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("Auftragstotal")) +
+                    2 * margin <=
+                grid->columnWidth(last));
+        int row = 0;
+        while (row < grid->model()->rowCount() && Grid()->CellText(row, 2) != QStringLiteral("3000"))
+            ++row;
+        QCOMPARE(grid->CellText(row, last), QStringLiteral("99999.95 CHF"));
+        const int cellMargin = grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1;
+        QVERIFY(grid->fontMetrics().horizontalAdvance(grid->CellText(row, last)) + 2 * cellMargin + 1 <=
+                grid->columnWidth(last));
+        QVERIFY2(grid->columnViewportPosition(last) + grid->columnWidth(last) <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(grid->columnViewportPosition(last))
+                                .arg(grid->columnWidth(last))
+                                .arg(grid->viewport()->width())));
     }
 
     // The pop-up menu's sorts are ascending and keep the query for the print; a double click opens the
