@@ -40,6 +40,11 @@ void ShopUpload::Start(bool pictures, bool database)
     m_database = database;
     m_databaseArrived = false;
     m_running = true;
+    m_complete = false;
+    m_leftAside.clear();
+    m_unmarked.clear();
+    m_renameRefused = false;
+    m_arrived = 0;
     try {
         Plan(pictures, database);
     } catch (const db::Error& error) {
@@ -112,7 +117,7 @@ void ShopUpload::Next()
                        ShopFolder(), item.name);
         // A picture without a name has nothing to send; its mark has nothing to wait for.
         if (item.name.isEmpty() && item.kind != Kind::Database) {
-            OnPutFinished(item.remotePath, true, QString());
+            OnPutFinished(item.remotePath, true, QString(), inet::PutResult::Unchanged);
             return;
         }
         if (QFileInfo(item.name).fileName() != item.name) {
@@ -130,11 +135,18 @@ void ShopUpload::Next()
     Finish();
 }
 
-void ShopUpload::OnPutFinished(const QString& remotePath, bool ok, const QString& errorText)
+void ShopUpload::OnPutFinished(const QString& remotePath, bool ok, const QString& errorText,
+                               inet::PutResult result)
 {
     if (!m_running || m_next >= m_items.size() || m_items[m_next].remotePath != remotePath)
         return;
     const Item& item = m_items[m_next];
+    if (result == inet::PutResult::Arrived)
+        ++m_arrived;
+    if (result == inet::PutResult::RenameRefused || result == inet::PutResult::LeftAside)
+        m_renameRefused = true;
+    if (result == inet::PutResult::LeftAside)
+        m_leftAside << item.remotePath;
     if (!ok) {
         Fail(item, errorText);
     } else {
@@ -152,7 +164,9 @@ void ShopUpload::OnPutFinished(const QString& remotePath, bool ok, const QString
             else if (item.kind == Kind::Database)
                 m_databaseArrived = true;
         } catch (const db::Error& error) {
-            Fail(item, error.text());
+            // The file is on the server; only its mark stays, so it goes again next time.
+            m_unmarked << item.remotePath;
+            m_view.AddStatusLine(QStringLiteral("Fehler: %1 - %2").arg(item.remotePath, error.text()));
         }
     }
     if (item.kind == Kind::Large || item.kind == Kind::Small)
@@ -179,7 +193,43 @@ void ShopUpload::Finish()
     m_view.SetFile(complete ? QStringLiteral("Upload beendet.") : QStringLiteral("Upload unvollständig."),
                    QString(), QString());
     m_running = false;
+    m_complete = complete;
     emit finished(complete);
+}
+
+QString ShopUpload::Report() const
+{
+    QStringList paragraphs;
+    if (!m_complete) {
+        QString text = QStringLiteral(
+            "Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht übertragen wurden");
+        if (m_leftAside.isEmpty()) {
+            text += QStringLiteral("; auf dem Server sind sie unverändert geblieben.");
+        } else {
+            text += QLatin1Char('.');
+            for (const QString& path : m_leftAside)
+                text +=
+                    QStringLiteral(" Die bisherige Datei %1 liegt auf dem Server jetzt unter dem Namen %2; "
+                                   "sie konnte nicht an ihren Platz zurückgebracht werden.")
+                        .arg(path, inet::AsideName(path));
+            if (m_failures.size() > m_leftAside.size())
+                text += QStringLiteral(" Die übrigen sind auf dem Server unverändert geblieben.");
+        }
+        paragraphs << text;
+    }
+    if (m_renameRefused) {
+        QString text = QStringLiteral("Der FTP-Server des Web-Shops hat das Umbenennen verweigert; ohne "
+                                      "Umbenennen kann dort keine Datei sicher ersetzt werden.");
+        if (m_arrived == 0 && m_leftAside.isEmpty())
+            text += QStringLiteral(" Der Web-Shop ist unverändert.");
+        paragraphs << text;
+    }
+    for (const QString& path : m_unmarked)
+        paragraphs << QStringLiteral(
+                          "Die Datei %1 wurde übertragen, konnte aber nicht als übertragen vermerkt "
+                          "werden; sie wird beim nächsten Upload nochmals gesendet.")
+                          .arg(path);
+    return paragraphs.join(QStringLiteral("\n\n"));
 }
 
 } // namespace shop

@@ -7,6 +7,7 @@
 
 namespace inet {
 class Ftp;
+enum class PutResult;
 }
 
 namespace shop {
@@ -19,7 +20,7 @@ class ShopTransferView;
 // A picture's "changed" mark is cleared only once its file has arrived; a missing local file or a failed
 // transfer keeps the mark and is listed in the status list. The import page is not called when the
 // database was chosen and did not arrive. It runs through the FTP object's signals, so the user
-// interface stays live; finished() tells the end.
+// interface stays live; finished() tells the end and Report() what the user must be told.
 class ShopUpload : public QObject {
     Q_OBJECT
 public:
@@ -29,6 +30,11 @@ public:
     bool Running() const { return m_running; }
     // The files that did not arrive, as the status list names them.
     const QStringList& Failures() const { return m_failures; }
+    // What the last upload left for the user to know, as the box after it says it: which files did not
+    // arrive and whether they stayed as they were on the server, a previous file that now lies under
+    // another name, a server that refuses renaming, a file that arrived but keeps its mark. Empty when
+    // everything chosen arrived.
+    QString Report() const;
 
 signals:
     // complete: everything chosen arrived and the import page was called.
@@ -46,7 +52,7 @@ private:
 
     void Plan(bool pictures, bool database);
     void Next();
-    void OnPutFinished(const QString& remotePath, bool ok, const QString& errorText);
+    void OnPutFinished(const QString& remotePath, bool ok, const QString& errorText, inet::PutResult result);
     void Fail(const Item& item, const QString& reason);
     void Finish();
 
@@ -59,7 +65,12 @@ private:
     bool m_database = false;
     bool m_databaseArrived = false;
     bool m_running = false;
+    bool m_complete = false;
     QStringList m_failures;
+    QStringList m_leftAside; // remote paths whose previous file lies under its aside name
+    QStringList m_unmarked;  // pictures that arrived but keep their "changed" mark
+    bool m_renameRefused = false;
+    int m_arrived = 0;
 };
 
 } // namespace shop

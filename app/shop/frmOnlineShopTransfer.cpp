@@ -104,12 +104,9 @@ void frmOnlineShopTransfer::OnConnected(bool ok, const QString& errorText, int e
 void frmOnlineShopTransfer::OnUploadFinished(bool complete)
 {
     m_complete = complete;
-    if (!complete)
-        forms::Message(
-            kTitle,
-            QStringLiteral("Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht "
-                           "übertragen wurden; auf dem Server sind sie unverändert geblieben."),
-            forms::Icon::Warning);
+    const QString report = m_upload->Report();
+    if (!report.isEmpty())
+        forms::Message(kTitle, report, forms::Icon::Warning);
     m_ftp->Disconnect();
 }
 

@@ -90,6 +90,12 @@ QString TemporaryName(const QString& name)
     return name + QStringLiteral(".part");
 }
 
+// The aside name of a bare file name in its folder.
+QString AsideFileName(const QString& name)
+{
+    return name + QStringLiteral(".old");
+}
+
 // A name that would end an FTP command early, and so smuggle in another one.
 bool HoldsLineBreak(const QString& remotePath)
 {
@@ -98,6 +104,11 @@ bool HoldsLineBreak(const QString& remotePath)
 }
 
 } // namespace
+
+QString AsideName(const QString& remotePath)
+{
+    return AsideFileName(remotePath);
+}
 
 FtpAccount FtpAccount::FromConfig()
 {
@@ -259,19 +270,19 @@ public:
     {
         emit putStarted(remotePath);
         if (!m_connected) {
-            emit putFinished(remotePath, false, GetInternetErrorText(12019));
+            emit putFinished(remotePath, false, GetInternetErrorText(12019), PutResult::Unchanged);
             return;
         }
         const qsizetype slash = remotePath.lastIndexOf(QLatin1Char('/'));
         const QString folder = remotePath.left(slash + 1);
         const QString name = remotePath.mid(slash + 1);
         if (name.isEmpty() || HoldsLineBreak(remotePath)) {
-            emit putFinished(remotePath, false, GetInternetErrorText(kInvalidUrl));
+            emit putFinished(remotePath, false, GetInternetErrorText(kInvalidUrl), PutResult::Unchanged);
             return;
         }
         QFile file(localPath);
         if (!file.open(QIODevice::ReadOnly)) {
-            emit putFinished(remotePath, false, GetInternetErrorText(kInternal));
+            emit putFinished(remotePath, false, GetInternetErrorText(kInternal), PutResult::Unchanged);
             return;
         }
         const QString temporary = TemporaryName(name);
@@ -292,22 +303,21 @@ public:
         curl_slist_free_all(rename);
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, nullptr);
-        // Some servers rename onto no existing name. The new file is whole under its temporary name by
-        // now, so the old one makes room for it; a refused rename of any other kind keeps the old file.
+        const QString error = result == CURLE_OK ? QString() : ErrorText(result);
+        PutResult outcome = result == CURLE_OK ? PutResult::Arrived : PutResult::Unchanged;
+        // The new file is whole under its temporary name, but the server would not give it the name.
         if (result == CURLE_QUOTE_ERROR && m_lastCommand == "RNTO")
-            result = Commands(
-                folder, {"*DELE " + name.toUtf8(), "RNFR " + temporary.toUtf8(), "RNTO " + name.toUtf8()});
-        if (result == CURLE_OK) {
-            emit putFinished(remotePath, true, QString());
+            outcome = ReplaceAside(folder, name, temporary);
+        if (outcome == PutResult::Arrived) {
+            emit putFinished(remotePath, true, QString(), outcome);
             return;
         }
-        const QString error = ErrorText(result);
         // What arrived of the file stays under its temporary name; it goes where the server is still
         // there and lets it. After a broken connection the handle makes a new one on its own.
         if (result != CURLE_ABORTED_BY_CALLBACK && result != CURLE_COULDNT_RESOLVE_HOST &&
             result != CURLE_COULDNT_CONNECT)
             Commands(folder, {"DELE " + temporary.toUtf8()});
-        emit putFinished(remotePath, false, error);
+        emit putFinished(remotePath, false, error, outcome);
     }
 
     void Disconnect()
@@ -326,7 +336,7 @@ signals:
     void statusLine(const QString& line);
     void connected(bool ok, const QString& errorText, int errorCode);
     void putStarted(const QString& remotePath);
-    void putFinished(const QString& remotePath, bool ok, const QString& errorText);
+    void putFinished(const QString& remotePath, bool ok, const QString& errorText, inet::PutResult result);
     void disconnected();
 
 private:
@@ -381,6 +391,40 @@ private:
         return result;
     }
 
+    // Gives a complete new file, under its temporary name in folder, the name of a file the server will
+    // not rename it onto: some servers rename onto no existing name. The file there is moved aside, the new
+    // one renamed in, and only then the old one deleted; if the new one cannot take the name, the old one
+    // is put back. None of it is cut short by Abort(): once begun, it ends with a whole file under the name.
+    PutResult ReplaceAside(const QString& folder, const QString& name, const QString& temporary)
+    {
+        const QByteArray live = name.toUtf8();
+        const QByteArray aside = AsideFileName(name).toUtf8();
+        const QByteArray fresh = temporary.toUtf8();
+        m_swapping = true;
+        CURLcode moved = Commands(folder, {"RNFR " + live, "RNTO " + aside});
+        // A file left under the aside name by an earlier upload may be in the way; the file under the
+        // name is whole, so that one can go.
+        if (moved == CURLE_QUOTE_ERROR && m_lastCommand == "RNTO")
+            moved = Commands(folder, {"DELE " + aside, "RNFR " + live, "RNTO " + aside});
+        // Refused: the server renames nothing here. Any other failure (a lost connection) says nothing
+        // about renaming.
+        PutResult outcome = moved == CURLE_QUOTE_ERROR ? PutResult::RenameRefused : PutResult::Unchanged;
+        if (moved == CURLE_OK) {
+            const CURLcode renamed = Commands(folder, {"RNFR " + fresh, "RNTO " + live});
+            if (renamed == CURLE_OK) {
+                // Should the old file stay for a refused delete, the new one is in place all the same.
+                Commands(folder, {"DELE " + aside});
+                outcome = PutResult::Arrived;
+            } else if (Commands(folder, {"RNFR " + aside, "RNTO " + live}) != CURLE_OK) {
+                outcome = PutResult::LeftAside;
+            } else {
+                outcome = renamed == CURLE_QUOTE_ERROR ? PutResult::RenameRefused : PutResult::Unchanged;
+            }
+        }
+        m_swapping = false;
+        return outcome;
+    }
+
     // Sends FTP commands in a folder relative to the start folder, after changing into it; stops at the
     // first refused command unless it begins with "*".
     CURLcode Commands(const QString& folder, const QList<QByteArray>& commands)
@@ -427,7 +471,8 @@ private:
 
     static int Progress(void* data, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     {
-        return static_cast<Worker*>(data)->m_abort->load() ? 1 : 0;
+        const auto* self = static_cast<Worker*>(data);
+        return self->m_abort->load() && !self->m_swapping ? 1 : 0;
     }
 
     static curl_socket_t OpenSocket(void* data, curlsocktype purpose, curl_sockaddr* address)
@@ -467,6 +512,7 @@ private:
     int m_timeout = 60;
     bool m_connected = false;
     bool m_connecting = false;
+    bool m_swapping = false; // a file is being moved aside and replaced: not to be cut short
     QString m_lastResponse;
     QByteArray m_lastCommand;
 };

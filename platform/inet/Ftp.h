@@ -25,6 +25,18 @@ struct FtpAccount {
 // The Internet error code of a login the server refused (wrong user name or password).
 constexpr int kFtpLoginFailure = 12015;
 
+// What an upload left on the server under the file's own name.
+enum class PutResult {
+    Arrived,       // the new file is there, whole
+    Unchanged,     // the file that was there (or its absence) is as it was
+    RenameRefused, // as Unchanged; the server renamed no file, and without a rename no upload can arrive
+    LeftAside,     // the file that was there now lies under AsideName(); it could not be put back
+};
+
+// The name a file already on the server is moved aside to while a new one takes its place, in the same
+// folder ("Shop/TellaroShopDB.asp" gives "Shop/TellaroShopDB.asp.old").
+QString AsideName(const QString& remotePath);
+
 // The English text of an Internet error code (12001..12036); 12003, the extended error, is the server's
 // last response. Codes without a text of their own give "Error details not available.".
 QString GetInternetErrorText(int code, const QString& serverResponse = QString());
@@ -45,12 +57,16 @@ public:
     // every path segment is escaped, names travel as UTF-8); ends in putFinished(). The file travels as
     // "<name>.part" in the same folder and is renamed to its name only once complete, so a cut transfer
     // leaves the file already there whole; what arrived of it is deleted where the server lets it.
+    // Where the server renames onto no existing name, the file already there is moved aside (AsideName),
+    // the new one renamed in and only then the old one deleted; if the new one cannot take the name, the
+    // old one is put back. The file already there is never deleted before the new one has its name.
     // Without a connection it fails at once.
     void Put(const QString& remotePath, const QString& localPath);
     // Closes the connection (harmless without one); ends in disconnected() after the status lines
     // "Closed" and "No connection".
     void Disconnect();
-    // Stops a transfer in progress; it ends with the cancellation error.
+    // Stops a transfer in progress; it ends with the cancellation error. A file being moved aside and
+    // replaced is first given a whole file under its name.
     void Abort();
 
 signals:
@@ -58,7 +74,9 @@ signals:
     void statusLine(const QString& line);
     void connected(bool ok, const QString& errorText, int errorCode);
     void putStarted(const QString& remotePath);
-    void putFinished(const QString& remotePath, bool ok, const QString& errorText);
+    // ok: the file arrived (result Arrived); errorText: the reason otherwise (the server's reply where it
+    // gave one); result: what is on the server under the file's name.
+    void putFinished(const QString& remotePath, bool ok, const QString& errorText, inet::PutResult result);
     void disconnected();
 
 private:

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 inet::FtpAccount Account(quint16 port, const QString& password = QStringLiteral("geheim"))
@@ -260,6 +262,109 @@ private slots:
         QCOMPARE(Bytes(target), arrives ? content : previous);
         QCOMPARE(QDir(server.root() + QStringLiteral("/shop")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QFileInfo(target).fileName()});
+    }
+
+    // Hosts differ in the renames they carry out. Whatever the server refuses, the file already there is
+    // never deleted before the new one has taken its name: it is replaced, stays as it was, or (where
+    // it could not be put back) lies under its aside name; the part never stays.
+    void aRefusedRenameNeverCostsTheFileThere_data()
+    {
+        using Renames = testsupport::LoopbackFtpServer::Renames;
+        QTest::addColumn<Renames>("renames");
+        QTest::addColumn<QString>("name");    // in the folder "shop"
+        QTest::addColumn<bool>("there");      // a file is there under the name before
+        QTest::addColumn<bool>("asideThere"); // and one under the aside name, left from before
+        QTest::addColumn<inet::PutResult>("result");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QString>("after");    // the one file in "shop" afterwards ("" none)
+        QTest::addColumn<QByteArray>("holds"); // "old" or "new": the file's content
+        const QString db = QStringLiteral("TellaroShopDB.asp");
+        const QString refused = QStringLiteral("553 Renaming is not allowed.");
+        QTest::newRow("renames allowed") << Renames::All << db << true << false << inet::PutResult::Arrived
+                                         << "" << db << QByteArray("new");
+        QTest::newRow("refused onto an existing name")
+            << Renames::OntoNewNames << db << true << false << inet::PutResult::Arrived << "" << db
+            << QByteArray("new");
+        QTest::newRow("refused onto an existing name, an old aside file in the way")
+            << Renames::OntoNewNames << db << true << true << inet::PutResult::Arrived << "" << db
+            << QByteArray("new");
+        QTest::newRow("refused always")
+            << Renames::Never << db << true << false << inet::PutResult::RenameRefused << refused << db
+            << QByteArray("old");
+        QTest::newRow("refused always, nothing there yet")
+            << Renames::Never << db << false << false << inet::PutResult::RenameRefused << refused << ""
+            << QByteArray();
+        QTest::newRow("refused onto the name, also for putting back")
+            << Renames::All << "logo.noreturn" << true << false << inet::PutResult::LeftAside << refused
+            << "logo.noreturn.old" << QByteArray("old");
+    }
+    void aRefusedRenameNeverCostsTheFileThere()
+    {
+        using Renames = testsupport::LoopbackFtpServer::Renames;
+        QFETCH(Renames, renames);
+        QFETCH(QString, name);
+        QFETCH(bool, there);
+        QFETCH(bool, asideThere);
+        QFETCH(inet::PutResult, result);
+        QFETCH(QString, error);
+        QFETCH(QString, after);
+        QFETCH(QByteArray, holds);
+        testsupport::LoopbackFtpServer server(QStringLiteral("shop"), QStringLiteral("geheim"), {}, renames);
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        const QString folder = server.root() + QStringLiteral("/shop/");
+        QVERIFY(QDir(server.root()).mkpath(QStringLiteral("shop")));
+        const QByteArray previous("der bisherige Katalog");
+        auto write = [](const QString& path, const QByteArray& bytes) {
+            QFile file(path);
+            return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+        };
+        if (there)
+            QVERIFY(write(folder + name, previous));
+        if (asideThere)
+            QVERIFY(write(folder + name + QStringLiteral(".old"), "ein noch älterer Katalog"));
+        QTemporaryDir local;
+        const QString source = WriteSource(local);
+        QVERIFY(!source.isEmpty());
+
+        inet::Ftp ftp;
+        QCOMPARE(ConnectAndWait(ftp, Account(server.port())), QString());
+        QSignalSpy done(&ftp, &inet::Ftp::putFinished);
+        ftp.Put(QStringLiteral("shop/") + name, source);
+        QVERIFY(done.wait(30000));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+                 after.isEmpty() ? QStringList() : QStringList{after});
+        if (!after.isEmpty())
+            QCOMPARE(Bytes(folder + after), holds == "new" ? BinaryContent() : previous);
+        QCOMPARE(done.first().at(1).toBool(), result == inet::PutResult::Arrived);
+        QCOMPARE(done.first().at(2).toString(), error);
+        QCOMPARE(done.first().at(3).value<inet::PutResult>(), result);
+        QCOMPARE(inet::AsideName(QStringLiteral("shop/") + name), QStringLiteral("shop/") + name + ".old");
+    }
+
+    // A transfer stopped (the program ends) while the file there is moved aside still gives the name a
+    // whole file: the swap is not cut short between its renames.
+    void aStoppedTransferLeavesNoFileAside()
+    {
+        testsupport::LoopbackFtpServer server(QStringLiteral("shop"), QStringLiteral("geheim"), {},
+                                              testsupport::LoopbackFtpServer::Renames::OntoNewNames);
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        QVERIFY(QDir(server.root()).mkpath(QStringLiteral("shop")));
+        const QString target = server.root() + QStringLiteral("/shop/slowrename.asp");
+        {
+            QFile old(target);
+            QVERIFY(old.open(QIODevice::WriteOnly) && old.write("der bisherige Katalog") > 0);
+        }
+        QTemporaryDir local;
+        const QString source = WriteSource(local);
+        QVERIFY(!source.isEmpty());
+        auto ftp = std::make_unique<inet::Ftp>();
+        QCOMPARE(ConnectAndWait(*ftp, Account(server.port())), QString());
+        ftp->Put(QStringLiteral("shop/slowrename.asp"), source);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(target + QStringLiteral(".old")), 30000);
+        ftp.reset(); // stops the transfer and waits for its thread
+        QCOMPARE(QDir(server.root() + QStringLiteral("/shop")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("slowrename.asp")});
+        QCOMPARE(Bytes(target), BinaryContent());
     }
 };
 

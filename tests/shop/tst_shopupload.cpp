@@ -5,6 +5,7 @@
 
 #include "support/LoopbackFtpServer.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/WriteLock.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -44,9 +45,11 @@ bool WriteFile(const QString& path, const QByteArray& data)
 // shop's remote folders in place.
 class Shop {
 public:
-    explicit Shop(const QStringList& readOnlyFolders = {}, const QString& password = QStringLiteral("geheim"),
-                  bool closedPort = false)
-        : ftp(QStringLiteral("shop"), QStringLiteral("geheim"), readOnlyFolders)
+    explicit Shop(
+        const QStringList& readOnlyFolders = {}, const QString& password = QStringLiteral("geheim"),
+        bool closedPort = false,
+        testsupport::LoopbackFtpServer::Renames renames = testsupport::LoopbackFtpServer::Renames::All)
+        : ftp(QStringLiteral("shop"), QStringLiteral("geheim"), readOnlyFolders, renames)
     {
         http.setPage("/shop/TellaroShopDataTransferAccessToSQL.asp", "OK");
         for (const char* folder : {"shop/ProduktPics/Large", "shop/ProduktPics/Small", "shop/Pictures"})
@@ -271,6 +274,111 @@ private slots:
         QCOMPARE(shop.program.dialogs().Questions().size(), 1);
         QVERIFY(
             shop.program.dialogs().Last().text.startsWith(QStringLiteral("Der Upload ist unvollständig.")));
+    }
+
+    // A host that refuses renames never costs the shop its live catalogue or title picture, and the box
+    // says what is on the server afterwards.
+    void aRefusedRenameNeverCostsTheLiveShop_data()
+    {
+        using Renames = testsupport::LoopbackFtpServer::Renames;
+        QTest::addColumn<Renames>("renames");
+        QTest::addColumn<QString>("logo");         // the shop's title picture
+        QTest::addColumn<bool>("newCatalogue");    // the catalogue on the server afterwards is the new one
+        QTest::addColumn<bool>("newLogo");         // and so is the title picture
+        QTest::addColumn<QStringList>("pictures"); // the files in shop/Pictures afterwards
+        QTest::addColumn<QString>("said");         // the box ("" none)
+        const QString demoLogo = QStringLiteral("logo_demokurier.jpg");
+        QTest::newRow("renames allowed")
+            << Renames::All << demoLogo << true << true << QStringList{demoLogo} << "";
+        QTest::newRow("refused onto an existing name")
+            << Renames::OntoNewNames << demoLogo << true << true << QStringList{demoLogo} << "";
+        QTest::newRow("refused always")
+            << Renames::Never << demoLogo << false << false << QStringList{demoLogo}
+            << "Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht übertragen "
+               "wurden; "
+               "auf dem Server sind sie unverändert geblieben.\n\n"
+               "Der FTP-Server des Web-Shops hat das Umbenennen verweigert; ohne Umbenennen kann dort keine "
+               "Datei sicher ersetzt werden. Der Web-Shop ist unverändert.";
+        QTest::newRow("the old picture cannot be put back")
+            << Renames::All << "logo.noreturn" << true << false << QStringList{"logo.noreturn.old"}
+            << "Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht übertragen "
+               "wurden. "
+               "Die bisherige Datei shop/Pictures/logo.noreturn liegt auf dem Server jetzt unter dem Namen "
+               "shop/Pictures/logo.noreturn.old; sie konnte nicht an ihren Platz zurückgebracht werden.\n\n"
+               "Der FTP-Server des Web-Shops hat das Umbenennen verweigert; ohne Umbenennen kann dort keine "
+               "Datei sicher ersetzt werden.";
+    }
+    void aRefusedRenameNeverCostsTheLiveShop()
+    {
+        using Renames = testsupport::LoopbackFtpServer::Renames;
+        QFETCH(Renames, renames);
+        QFETCH(QString, logo);
+        QFETCH(bool, newCatalogue);
+        QFETCH(bool, newLogo);
+        QFETCH(QStringList, pictures);
+        QFETCH(QString, said);
+        Shop shop({}, QStringLiteral("geheim"), false, renames);
+        QVERIFY2(shop.ftp.isRunning(), qPrintable(shop.ftp.error()));
+        const QString localLogo = shop.program.path() + QStringLiteral("/Internet/") + logo;
+        if (!QFile::exists(localLogo)) {
+            shoptest::Execute(
+                "UPDATE tbl_OnlineShop_CorporateIdentity SET txt_Hintergrundbild = ? WHERE lng_ID = 1",
+                {logo});
+            QVERIFY(WriteFile(localLogo, Picture(logo)));
+        }
+        const QByteArray oldCatalogue("der bisherige Katalog");
+        const QByteArray oldLogo("das bisherige Logo");
+        QVERIFY(WriteFile(shop.Remote("TellaroShopDB.asp"), oldCatalogue));
+        QVERIFY(WriteFile(shop.Remote("Pictures/" + logo), oldLogo));
+
+        const auto windowOwner = std::make_unique<frmOnlineShopTransfer>();
+        auto* window = windowOwner.get();
+        if (!said.isEmpty())
+            shop.program.dialogs().QueueAnswer(forms::Answer::Ok);
+        QVERIFY(Transfer(window));
+
+        // Byte for byte what the server holds: nothing of the upload stays beside the files.
+        QCOMPARE(QDir(shop.Remote("")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("TellaroShopDB.asp")});
+        QCOMPARE(Bytes(shop.Remote("TellaroShopDB.asp")),
+                 newCatalogue ? Bytes(shop::ShopDatabasePath()) : oldCatalogue);
+        QCOMPARE(QDir(shop.Remote("Pictures")).entryList(QDir::Files | QDir::Hidden), pictures);
+        QCOMPARE(Bytes(shop.Remote("Pictures/" + pictures.first())), newLogo ? Bytes(localLogo) : oldLogo);
+        // The shop imports only a catalogue that arrived.
+        QCOMPARE(shop.ImportCalls(), newCatalogue ? 1 : 0);
+        QCOMPARE(Text(window, "lblDateiTyp"), newCatalogue && newLogo
+                                                  ? QStringLiteral("Upload beendet.")
+                                                  : QStringLiteral("Upload unvollständig."));
+        QVERIFY2(shop.program.dialogs().AsScripted(), qPrintable(shop.program.dialogs().Problems()));
+        QCOMPARE(shop.program.dialogs().Last().text, said);
+    }
+
+    // A picture that arrived is not called unchanged when only its mark could not be cleared (another
+    // program holds the database): the box says it arrived and goes again next time.
+    void aPictureThatArrivedButKeepsItsMarkIsToldApart()
+    {
+        Shop shop;
+        QVERIFY2(shop.ftp.isRunning(), qPrintable(shop.ftp.error()));
+        shop.Pending("P1", QStringLiteral("p1.jpg"), QString());
+        const auto windowOwner = std::make_unique<frmOnlineShopTransfer>();
+        auto* window = windowOwner.get();
+        shop.program.dialogs().QueueAnswer(forms::Answer::Ok);
+        {
+            testsupport::WriteLock lock(core::MainConnection.FilePath());
+            QVERIFY(Transfer(window));
+        }
+        QCOMPARE(Bytes(shop.Remote("ProduktPics/Large/p1.jpg")), Picture(QStringLiteral("p1.jpg")));
+        QCOMPARE(shop.Marks("flag_UpdatedPicLarge"), 1);
+        QCOMPARE(shop.ImportCalls(), 1);
+        QCOMPARE(Text(window, "lblDateiTyp"), QStringLiteral("Upload beendet."));
+        QVERIFY2(shop.program.dialogs().AsScripted(), qPrintable(shop.program.dialogs().Problems()));
+        QCOMPARE(shop.program.dialogs().Last().text,
+                 QStringLiteral("Die Datei shop/ProduktPics/Large/p1.jpg wurde übertragen, konnte aber nicht "
+                                "als übertragen vermerkt werden; sie wird beim nächsten Upload nochmals "
+                                "gesendet."));
+        QVERIFY(Lines(window)
+                    .join(QLatin1Char('\n'))
+                    .contains(QStringLiteral("Fehler: shop/ProduktPics/Large/p1.jpg - ")));
     }
 
     void aFailedDatabaseUploadCallsNoImport()

@@ -8,15 +8,15 @@ namespace testsupport {
 namespace {
 
 const char kScript[] = R"PY(
-import logging, os, sys
+import logging, os, sys, time
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.handlers import DTPHandler, FTPHandler
 from pyftpdlib.servers import FTPServer
 
-root, user, password = sys.argv[1:4]
+root, user, password, renames = sys.argv[1:5]
 authorizer = DummyAuthorizer()
 authorizer.add_user(user, password, root, perm="elradfmwMT")
-for folder in sys.argv[4:]:
+for folder in sys.argv[5:]:
     authorizer.override_perm(user, os.path.join(root, folder), perm="elr", recursive=True)
 
 class DataHandler(DTPHandler):
@@ -33,9 +33,20 @@ class Handler(FTPHandler):
     dtp_handler = DataHandler
 
     def ftp_RNTO(self, path):
-        if "noreplace" in os.path.basename(path) and os.path.exists(path):
+        name = os.path.basename(path)
+        if self._rnfr and (renames == "never" or name.endswith(".noreturn")):
+            self._rnfr = None
+            self.respond("553 Renaming is not allowed.")
+            return
+        if self._rnfr and (renames == "new" or "noreplace" in name) and os.path.exists(path):
             self._rnfr = None
             self.respond("550 File exists.")
+            return
+        if self._rnfr and "slowrename" in name:
+            source, self._rnfr = self._rnfr, None
+            os.rename(source, path)
+            time.sleep(1)
+            self.respond("250 Renaming ok.")
             return
         return FTPHandler.ftp_RNTO(self, path)
 
@@ -59,7 +70,7 @@ server.serve_forever()
 } // namespace
 
 LoopbackFtpServer::LoopbackFtpServer(const QString& user, const QString& password,
-                                     const QStringList& readOnlyFolders)
+                                     const QStringList& readOnlyFolders, Renames renames)
 {
     if (!m_root.isValid() || !m_scriptDir.isValid()) {
         m_error = QStringLiteral("no temporary folder");
@@ -75,8 +86,11 @@ LoopbackFtpServer::LoopbackFtpServer(const QString& user, const QString& passwor
     }
     file.close();
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
+    const QString renaming = renames == Renames::Never          ? QStringLiteral("never")
+                             : renames == Renames::OntoNewNames ? QStringLiteral("new")
+                                                                : QStringLiteral("all");
     m_process.start(QStringLiteral("/usr/bin/python3"),
-                    QStringList{QStringLiteral("-u"), script, m_root.path(), user, password} +
+                    QStringList{QStringLiteral("-u"), script, m_root.path(), user, password, renaming} +
                         readOnlyFolders);
     if (!m_process.waitForStarted(10000)) {
         m_error = QStringLiteral("/usr/bin/python3 did not start: ") + m_process.errorString();
