@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace db {
@@ -22,12 +23,29 @@ bool SyncFile(const QString& path)
     return ok;
 }
 
+// An empty file readable by its owner only, as every database file of the program is; VACUUM INTO fills
+// an empty file and keeps its mode.
+bool CreateOwnerOnly(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 bool CompactDatabaseFile(const QString& path, const QString& copyPath, QString& error)
 {
     if (QFile::exists(copyPath) && !QFile::remove(copyPath)) {
         error = QStringLiteral("%1 kann nicht gelöscht werden.").arg(copyPath);
+        return false;
+    }
+    if (!CreateOwnerOnly(copyPath)) {
+        error = QStringLiteral("%1 kann nicht angelegt werden.").arg(copyPath);
+        QFile::remove(copyPath);
         return false;
     }
     try {

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A query on the export file through a connection of the test's own.
@@ -123,6 +125,28 @@ private slots:
                 .toInt(),
             0);
         QCOMPARE(ExportScalar("SELECT Count(*) FROM tblArtikel").toInt(), 15);
+    }
+
+    // The export holds the shop's contact address and texts: like every database file of the program it
+    // is readable by its owner only, also once compacted (the compacted copy takes its place), whatever
+    // the umask.
+    void theExportIsForItsOwnerOnly()
+    {
+        shoptest::Program p(testsupport::TestProgramFolder::Content::Demo);
+        QVERIFY2(p.isValid(), qPrintable(p.error()));
+        auto modeOf = [](const QString& path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 0777) : -1;
+        };
+        QCOMPARE(modeOf(shop::ShopDatabasePath()), 0600);
+        const mode_t previous = ::umask(022);
+        shoptest::RecordingTransferView view;
+        const bool built = shop::BuildShopDatabase(view);
+        ::umask(previous);
+        QVERIFY(built);
+        QVERIFY2(p.dialogs().AsScripted(), qPrintable(p.dialogs().Problems()));
+        QVERIFY(!QFile::exists(shop::ShopDatabaseCleanPath()));
+        QCOMPARE(modeOf(shop::ShopDatabasePath()), 0600);
     }
 
     void aFailedRefillKeepsThePreviousExport()
