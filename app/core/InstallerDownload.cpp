@@ -91,7 +91,7 @@ void InstallerDownloadDialog::cmdUpdate_Click()
         return;
     }
     SetDownloading(true);
-    m_blocks = 0;
+    m_progress->setRange(0, 100);
     m_progress->setValue(0);
     repaint();
 
@@ -101,10 +101,10 @@ void InstallerDownloadDialog::cmdUpdate_Click()
     QString error;
     auto progress = [this](qint64 received, qint64 total) {
         if (total > 0) {
+            m_progress->setRange(0, 100);
             m_progress->setValue(int(received * 100 / total));
         } else {
-            m_blocks = (m_blocks + 1) % 100; // activity only: the size is not known
-            m_progress->setValue(m_blocks);
+            m_progress->setRange(0, 0); // a busy bar: without the size there is no share to show
         }
     };
     m_http = &http;

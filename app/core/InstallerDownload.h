@@ -50,7 +50,6 @@ private:
     QPushButton* m_close = nullptr;
     QLabel* m_downloading = nullptr;
     QProgressBar* m_progress = nullptr;
-    int m_blocks = 0;
     inet::Http* m_http = nullptr; // the running download's client
 };
 

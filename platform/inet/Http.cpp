@@ -9,7 +9,10 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <unistd.h>
 
 namespace inet {
 
@@ -136,6 +139,38 @@ QString CannotWrite(const QString& fileName, const QString& technical)
         QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QFileInfo(fileName).fileName()),
         technical);
 }
+
+// A failed write as the user reads it; a full disk (or a full quota) is named as such.
+QString WriteFailure(const QString& fileName, int error)
+{
+    const QString technical = QString::fromLocal8Bit(std::strerror(error));
+    if (error == ENOSPC || error == EDQUOT)
+        return WithTechnicalText(QStringLiteral("Der Datenträger ist voll; die Datei %1 kann nicht "
+                                                "geschrieben werden.")
+                                     .arg(QFileInfo(fileName).fileName()),
+                                 technical);
+    return CannotWrite(fileName, technical);
+}
+
+// Writes the whole of data to the descriptor, keeping errno's value on failure. A disk that fills shows
+// as a short write and then ENOSPC on the rest.
+bool WriteAll(int fd, const QByteArray& data, int& error)
+{
+    const char* next = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}
 } // namespace
 
 bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& error,
@@ -146,9 +181,10 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
         error = QStringLiteral("Ungültige Adresse oder ungültiger Dateiname.");
         return false;
     }
-    // Written beside the target and renamed over it only when complete.
+    // Written beside the target and renamed over it only when complete. The data go straight to the file's
+    // descriptor, so a failed write keeps the system's reason (a full disk above all).
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = CannotWrite(fileName, file.errorString());
         return false;
     }
@@ -167,7 +203,7 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     idle.setInterval(settings::Config::TimeoutSeconds() * 1000);
     bool timedOut = false;
     bool tooLarge = false;
-    QString writeError;
+    int writeError = 0; // errno of a failed write
     qint64 received = 0;
 
     QObject::connect(&idle, &QTimer::timeout, &loop, [&] {
@@ -183,15 +219,14 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     QObject::connect(reply, &QNetworkReply::readyRead, &loop, [&] {
         idle.start();
         const QByteArray data = reply->readAll();
-        if (!writeError.isEmpty() || tooLarge)
+        if (writeError != 0 || tooLarge)
             return;
         if (received + data.size() > limit) {
             tooLarge = true;
             reply->abort();
             return;
         }
-        if (file.write(data) != data.size()) {
-            writeError = file.errorString();
+        if (!WriteAll(file.handle(), data, writeError)) {
             reply->abort();
             return;
         }
@@ -208,12 +243,12 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     idle.stop();
 
     m_download = nullptr;
-    if (reply->bytesAvailable() > 0 && writeError.isEmpty() && !tooLarge && !m_downloadCancelled) {
+    if (reply->bytesAvailable() > 0 && writeError == 0 && !tooLarge && !m_downloadCancelled) {
         const QByteArray rest = reply->readAll();
         if (received + rest.size() > limit)
             tooLarge = true;
-        else if (file.write(rest) != rest.size())
-            writeError = file.errorString();
+        else
+            WriteAll(file.handle(), rest, writeError);
         received += rest.size();
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -222,8 +257,8 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     const QString networkText = reply->errorString();
     reply->deleteLater();
 
-    if (!writeError.isEmpty())
-        error = CannotWrite(fileName, writeError);
+    if (writeError != 0)
+        error = WriteFailure(fileName, writeError);
     else if (m_downloadCancelled)
         error = QStringLiteral("Der Download wurde abgebrochen.");
     else if (tooLarge)
@@ -244,6 +279,9 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
         error = QStringLiteral("Die Übertragung ist unvollständig (%1 von %2 Bytes).")
                     .arg(received)
                     .arg(length.toLongLong());
+    // A file system may find itself full only when the data go to disk.
+    else if (::fsync(file.handle()) != 0)
+        error = WriteFailure(fileName, errno);
     else if (!file.commit())
         error = CannotWrite(fileName, file.errorString());
     else

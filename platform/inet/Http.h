@@ -61,7 +61,8 @@ public:
     // Waits in a local event loop, so windows keep painting. progress, when given, is called as data
     // arrives with the bytes received and the expected total (-1 when unknown). A download that grows,
     // or announces itself, past [Update] DownloadLimitMB stops there, as does one that CancelDownload
-    // stops; neither leaves a file. On failure error says why in German.
+    // stops, or one that finds the disk full; none leaves a file. On failure error says why in German (a
+    // full disk as such).
     bool CopyURLToFile(const QString& url, const QString& fileName, QString& error,
                        const std::function<void(qint64 received, qint64 total)>& progress = {});
 

@@ -7,6 +7,7 @@
 #include "app/core/frmSystemTelefonbuchUpdate.h"
 #include "app/core/mod_SoftwareUpdate.h"
 #include "app/core/mod_SystemMessages.h"
+#include "tests/support/FullDisk.h"
 #include "tests/support/LoopbackHttpServer.h"
 
 #include <QApplication>
@@ -16,10 +17,14 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+
+#include <optional>
+#include <tuple>
 
 using testsupport::LoopbackHttpServer;
 
@@ -389,7 +394,7 @@ void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel_data()
 {
     QTest::addColumn<bool>("phoneBook");
     QTest::addColumn<QString>("server"); // "long": 3 MB with its length, "unannounced": without, "endless"
-    QTest::addColumn<QString>("stop");   // "" the limit of 1 MB, else how the user stops
+    QTest::addColumn<QString>("stop");   // "" the limit of 1 MB, "full" a full disk, else how the user stops
     QTest::addColumn<QString>("said");
     QTest::newRow("announced past the limit") << false << "long"
                                               << ""
@@ -406,6 +411,10 @@ void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel_data()
     QTest::newRow("window closed") << false << "endless"
                                    << "close"
                                    << "Der Download wurde abgebrochen.";
+    QTest::newRow("disk full")
+        << true << "long"
+        << "full"
+        << "Der Datenträger ist voll; die Datei DBTellaroPhone.exe kann nicht geschrieben";
 }
 
 void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel()
@@ -416,6 +425,7 @@ void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel()
     QFETCH(QString, said);
     Update u;
     QVERIFY(u.ok);
+    const bool userStops = stop == QLatin1String("cmdCancel") || stop == QLatin1String("close");
     QVERIFY(u.Configure(u.publicKey, QString(), stop.isEmpty() ? 1 : 0));
     const QByteArray page = phoneBook ? "DBTellaroPhone.exe" : "Update.exe";
     const QByteArray big(3 * 1024 * 1024, 'x');
@@ -436,9 +446,13 @@ void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel()
     auto* cancel = window->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
     QVERIFY(cancel);
     QVERIFY(!cancel->isVisible());
-    if (!stop.isEmpty()) {
+    // The bar while the endless download runs: visible, minimum, maximum.
+    std::optional<std::tuple<bool, int, int>> bar;
+    if (userStops) {
         QTimer::singleShot(300, window, [&] {
             QVERIFY(cancel->isVisible());
+            auto* progress = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+            bar.emplace(progress->isVisible(), progress->minimum(), progress->maximum());
             if (stop == QLatin1String("close")) {
                 window->close();
             } else {
@@ -450,9 +464,20 @@ void TestSoftwareUpdate::downloadStopsAtItsLimitOrOnCancel()
     QElapsedTimer clock;
     clock.start();
 
-    window->findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
+    {
+        std::optional<testsupport::FullDisk> full;
+        if (stop == QLatin1String("full")) {
+            full.emplace(u.folder.path() + QStringLiteral("/Internet"), 1024 * 1024);
+        }
+        window->findChild<QPushButton*>(QStringLiteral("cmdUpdate"))->click();
+    }
 
     QVERIFY(clock.elapsed() < 20000);
+    if (userStops) {
+        // The size is not known: the bar shows that the download is busy, not a share of it.
+        QVERIFY(bar.has_value());
+        QCOMPARE(*bar, std::make_tuple(true, 0, 0));
+    }
     QCOMPARE(u.dialogs->Questions().size(), 1);
     QVERIFY2(
         u.dialogs->Last().text.startsWith(QStringLiteral("Die Aktualisierung konnte nicht heruntergeladen")),

@@ -2,6 +2,7 @@
 #include "platform/inet/Http.h"
 #include "platform/settings/Config.h"
 
+#include "support/FullDisk.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TestProgramFolder.h"
 
@@ -11,6 +12,9 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QtTest>
+
+#include <cerrno>
+#include <cstring>
 
 using testsupport::LoopbackHttpServer;
 
@@ -139,6 +143,37 @@ private slots:
                                     m_target, error),
                  qPrintable(error));
         QCOMPARE(ReadFile(m_target).size(), chunk.size() * chunks);
+    }
+
+    // A disk that fills during the download is named as full, whether it fills midway or is full from the
+    // first byte; nothing of the download stays and the older file is kept.
+    void aFullDiskIsNamed_data()
+    {
+        QTest::addColumn<qint64>("room");
+        QTest::newRow("fills midway") << qint64(100000);
+        QTest::newRow("full from the start") << qint64(0);
+    }
+    void aFullDiskIsNamed()
+    {
+        QFETCH(qint64, room);
+        m_server->setPage("/Update.exe", QByteArray(300000, 'x'));
+        QVERIFY(WriteFile(m_target, "alt"));
+        inet::Http http;
+        QString error;
+        bool copied = true;
+        {
+            testsupport::FullDisk full(QFileInfo(m_target).absolutePath(), room);
+            copied =
+                http.CopyURLToFile(m_server->baseAddress() + QStringLiteral("/Update.exe"), m_target, error);
+            QVERIFY(full.refusals() > 0);
+        }
+        QVERIFY(!copied);
+        QCOMPARE(error,
+                 QStringLiteral("Der Datenträger ist voll; die Datei Update.exe kann nicht geschrieben "
+                                "werden.\nTechnische Angabe: ") +
+                     QString::fromLocal8Bit(std::strerror(ENOSPC)));
+        QCOMPARE(ReadFile(m_target), QByteArray("alt"));
+        QCOMPARE(Entries(), QStringList{QStringLiteral("Update.exe")});
     }
 
     void unwritableFolderIsReported()
