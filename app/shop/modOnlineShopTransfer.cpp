@@ -178,8 +178,8 @@ bool BuildShopDatabase(ShopTransferView& view)
     if (!db::CompactDatabaseFile(ShopDatabasePath(), ShopDatabaseCleanPath(), error)) {
         masterdata::ReportStoreFailure(
             kTitle,
-            QStringLiteral("Die Shop Datenbank konnte nicht komprimiert werden; sie wird "
-                           "unkomprimiert übertragen."),
+            QStringLiteral("Die Shop Datenbank konnte nicht komprimiert werden; sie ist vollständig, "
+                           "aber nicht komprimiert."),
             error);
         return true;
     }

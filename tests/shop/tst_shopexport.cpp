@@ -185,6 +185,9 @@ private slots:
         QVERIFY(shop::BuildShopDatabase(view));
         QCOMPARE(p.dialogs().Questions().size(), 1);
         QVERIFY(p.dialogs().Last().text.contains(QStringLiteral("nicht komprimiert")));
+        // The export is built whatever the user chose to send: the box promises no transfer.
+        QVERIFY2(!p.dialogs().Last().text.contains(QStringLiteral("übertragen")),
+                 qPrintable(p.dialogs().Last().text));
         QCOMPARE(ExportScalar("SELECT Count(*) FROM tblArtikel").toInt(), 15);
 
         // A left-over copy from an earlier run is replaced.
