@@ -14,7 +14,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace orders {
 
@@ -104,6 +106,11 @@ const BestellTabellen& VorbestellungenTabellen()
     return tabellen;
 }
 
+QString ZuVielePositionenText()
+{
+    return QStringLiteral("Die Bestellung kann höchstens %1 Positionen enthalten.").arg(kBestellZeilen);
+}
+
 void ReportUebersprungeneZeilen(const GeladeneBestellung& geladen)
 {
     if (geladen.UebersprungeneZeilen > 0) {
@@ -176,6 +183,9 @@ void WriteBestellZeilen(db::Connection& connection, const BestellTabellen& tabel
             .arg(tabellen.Details);
     QSqlQuery query = Prepare(connection, sql);
     const double zeitpunkt = BestellZeitpunkt(bestellung.Kopf);
+    // The lines are numbered from the first in their order: rows the window left empty between them
+    // leave no gaps in the keys.
+    int position = 0;
     for (auto it = bestellung.Zeilen.constBegin(); it != bestellung.Zeilen.constEnd(); ++it) {
         const int row = it.key();
         if (row < 0 || row >= kBestellZeilen) {
@@ -183,7 +193,8 @@ void WriteBestellZeilen(db::Connection& connection, const BestellTabellen& tabel
                 QStringLiteral("Die Bestellzeile %1 liegt ausserhalb der Bestellung.").arg(row + 1));
         }
         const BestellZeile& zeile = it.value();
-        query.bindValue(0, nummer + (row + 1) * 0.01);
+        ++position;
+        query.bindValue(0, nummer + position * 0.01);
         query.bindValue(1, nummer);
         query.bindValue(2, zeile.ProduktID);
         query.bindValue(3, zeile.IsProdukt);
@@ -240,6 +251,8 @@ GeladeneBestellung ReadBestellung(db::Connection& connection, const BestellTabel
     master.finish();
 
     Stammdaten stammdaten;
+    // Lines by their stored row; older orders may have empty rows between them, which are not shown.
+    std::vector<std::pair<int, BestellZeile>> gelesen;
     QSqlQuery lines = connection.Query(
         QStringLiteral(
             "SELECT dbl_TrxNr, lng_TrxNrMaster, lng_ProduktID, flag_IsProdukt, lng_ExtraID, dbl_Menge, "
@@ -275,7 +288,13 @@ GeladeneBestellung ReadBestellung(db::Connection& connection, const BestellTabel
         } else {
             zeile.Bezeichnung = stammdaten.ExtraBezeichnung(zeile.ExtraID);
         }
-        geladen.Daten.Zeilen.insert(row, zeile);
+        gelesen.emplace_back(row, zeile);
+    }
+    std::stable_sort(gelesen.begin(), gelesen.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    int position = 0;
+    for (const auto& [row, zeile] : gelesen) {
+        geladen.Daten.Zeilen.insert(position++, zeile);
     }
     return geladen;
 }

@@ -32,16 +32,18 @@ qint32 WriteBestellKopf(db::Connection& connection, const BestellTabellen& tabel
                         std::optional<qint32> nummer, const Bestellung& bestellung);
 
 // Inserts one row per line of the record, top to bottom, under the number, also a line whose name is
-// not known (its product or extra gone from the master data); a line's key keeps its grid row, so empty
-// rows leave gaps. Rows outside the grid are refused with db::Error.
+// not known (its product or extra gone from the master data). The lines are numbered from the first in
+// their order (.01, .02, ...), whatever rows of the window they stood in. Rows outside the grid are
+// refused with db::Error.
 void WriteBestellZeilen(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer,
                         const Bestellung& bestellung);
 
 // Deletes the header row and the lines of the number (nothing when there is none).
 void DeleteBestellRows(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer);
 
-// Reads the header row and the lines of the number. Lines come back in the rows they were stored from;
-// their codes and names, the courier's code and the customer's address are looked up in the current
+// Reads the header row and the lines of the number. Lines come back in the order they were stored in,
+// from row 0 on and without empty rows between them (older orders were stored with gaps); their codes and
+// names, the courier's code and the customer's address are looked up in the current
 // master data. A header with customer -1 is a cancelled order: no courier code and no address. Lines are
 // read also when there is no header row. A line whose key names no grid row is counted, not loaded.
 GeladeneBestellung ReadBestellung(db::Connection& connection, const BestellTabellen& tabellen, qint32 nummer);
@@ -49,6 +51,9 @@ GeladeneBestellung ReadBestellung(db::Connection& connection, const BestellTabel
 // The day number plus the time of day of the order's date and time: dbl_BestellDatumNow of the header
 // and dbl_BestellZeitDouble of every line.
 double BestellZeitpunkt(const BestellKopf& kopf);
+
+// "Die Bestellung kann höchstens 100 Positionen enthalten.": the answer to a line that does not fit.
+QString ZuVielePositionenText();
 
 // Tells the user that lines of a loaded order were left out because their keys name no grid row.
 void ReportUebersprungeneZeilen(const GeladeneBestellung& geladen);

@@ -11,7 +11,8 @@
 // into a window.
 namespace orders {
 
-// Rows of the line grid; a line's key in the tables encodes its row, so at most this many lines exist.
+// Rows of the line grid, and so the most lines an order holds: a line's key in the tables encodes its
+// position (.01 to 1.00).
 inline constexpr int kBestellZeilen = 100;
 
 // One row of the line grid, under its column names. Values are kept as the grid holds them: the stores
@@ -61,8 +62,9 @@ struct BestellTotale {
     bool operator==(const BestellTotale&) const = default;
 };
 
-// One order as the window holds it. Zeilen maps a line-grid row (0 to kBestellZeilen - 1) to its line;
-// rows without a line are simply absent, so the gaps between lines survive a store and a load.
+// One order as the window holds it. Zeilen holds the lines in their order, keyed by their position from
+// 0; the stores and the receipt take them in key order and number them from the first, so empty rows
+// between lines never reach a stored order or a receipt.
 struct Bestellung {
     BestellKopf Kopf;
     BestellTotale Totale;

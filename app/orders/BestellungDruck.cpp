@@ -36,16 +36,13 @@ MWStSummen StageZeilen(const Bestellung& bestellung)
 {
     db::Connection& print = core::PrintConnection;
     print.Execute(QStringLiteral("DELETE FROM BestellReport"));
-    int letzte = 0;
-    // Every line is printed, also one whose name is no longer known: the receipt adds up as stored.
-    for (auto it = bestellung.Zeilen.constBegin(); it != bestellung.Zeilen.constEnd(); ++it) {
-        letzte = std::max(letzte, it.key());
-    }
     const double satz1 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz1);
     const double satz3 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz3);
     MWStSummen summen;
-    for (int row = 0; row <= letzte; ++row) {
-        const BestellZeile zeile = bestellung.Zeilen.value(row, BestellZeile{});
+    // One receipt row per line, in their order and without empty rows between them, so a receipt is as
+    // long as its lines. Every line is printed, also one whose name is no longer known: the receipt adds
+    // up as stored.
+    for (const BestellZeile& zeile : bestellung.Zeilen) {
         const bool bepreist = zeile.Preis != 0;
         // A line without a quantity shows its amount as the unit price instead of dividing by zero.
         const double stueckpreis = zeile.Anzahl != 0 ? zeile.Preis / zeile.Anzahl : zeile.Preis;

@@ -17,6 +17,7 @@
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/masterdata/modVerwaltungTelefonbuch.h"
 #include "app/orders/ArtikelSuche.h"
+#include "app/orders/BestellTabellen.h"
 #include "app/orders/BestellungDruck.h"
 #include "app/orders/BestellungRechnung.h"
 #include "app/orders/KundeSchnellerfassung.h"
@@ -418,6 +419,11 @@ int frmAuftragswesenAuftragserfassung::FirstFreeRow() const
     return -1;
 }
 
+void frmAuftragswesenAuftragserfassung::RefuseZuVielePositionen() const
+{
+    forms::Message(QStringLiteral("Bestellung"), orders::ZuVielePositionenText());
+}
+
 // ---------------------------------------------------------------------------------------------------
 // Mask reset and totals
 
@@ -433,6 +439,12 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     for (qint32 row = 0; row < count; ++row) {
         WriteEmptyLine(row);
     }
+    // The next order begins in the first row, shown, with the current cell there, wherever the last one
+    // left the grid.
+    lines->CurCell().AbortEdit();
+    lines->CurCell().SetRow(0);
+    lines->CurCell().SetColumn(lngColKurzzeichen);
+    lines->CellSet().Item(0, lngColKurzzeichen).MakeVisible();
     lines->setRedraw(true);
 
     for (int row = 0; row < 4; ++row) {
@@ -554,8 +566,14 @@ void frmAuftragswesenAuftragserfassung::ConnectLineGrid()
             [this](qint32 row, qint32* status) { BestellungGrid_BeforeDeleteRow(row, status); });
     connect(grid, &tabulon::CTabulonCtrl::BeforePaste, this,
             [this](qint32*) { BestellungGrid_BeforePaste(); });
-    // The operator cannot insert lines: the order keeps its lines together from the first row.
-    connect(grid, &tabulon::CTabulonCtrl::BeforeInsertRow, this, [](qint32, qint32* status) { *status = 1; });
+    // The operator cannot insert lines: the order keeps its lines together from the first row. Moving on
+    // from the last row of a full order asks for a 101st line, which is refused.
+    connect(grid, &tabulon::CTabulonCtrl::BeforeInsertRow, this, [this](qint32, qint32* status) {
+        *status = 1;
+        if (!m_deleting && FirstFreeRow() < 0) {
+            RefuseZuVielePositionen();
+        }
+    });
     connect(grid, &tabulon::CTabulonCtrl::LfDblClick, this,
             [this](qint16, qint32, qint32 column, qint32, qint32*) {
                 if (column == lngColBezeichnung) {
@@ -1237,8 +1255,7 @@ void frmAuftragswesenAuftragserfassung::ProdukteGrid_Pick()
     }
     const int f = FirstFreeRow();
     if (f < 0) {
-        forms::Message(QStringLiteral("Bestellung"),
-                       QStringLiteral("Die Bestellung hat keine freie Zeile mehr."));
+        RefuseZuVielePositionen();
         return;
     }
     const qint32 produktID = DataControlProdukte->Value(current, 0).toInt();
@@ -1263,8 +1280,7 @@ void frmAuftragswesenAuftragserfassung::ExtrasGrid_Pick()
     }
     const int f = FirstFreeRow();
     if (f < 0) {
-        forms::Message(QStringLiteral("Bestellung"),
-                       QStringLiteral("Die Bestellung hat keine freie Zeile mehr."));
+        RefuseZuVielePositionen();
         return;
     }
     if (!TakeExtraLine(f, Cell(f - 1, lngColProduktID).toInt(), DataControlExtras->Value(current, 0).toInt(),
@@ -1670,13 +1686,14 @@ orders::Bestellung frmAuftragswesenAuftragserfassung::BestellungAusMaske() const
     bestellung.Totale = {totals.Item(0, 2).Value().toDouble(), totals.Item(1, 2).Value().toDouble(),
                          totals.Item(2, 2).Value().toDouble(), totals.Item(3, 2).Value().toDouble()};
 
-    const qint32 count = std::min<qint32>(m_BestellungGrid->RowSet().Count(), orders::kBestellZeilen);
+    // The lines in their order from the first, without the empty rows between them: that is how they are
+    // stored and printed. Every line the totals count is taken, also one whose name is no longer known.
+    const qint32 count = m_BestellungGrid->RowSet().Count();
     for (qint32 row = 0; row < count; ++row) {
-        // Every line the totals count is stored, also one whose name is no longer known.
         if (IsFree(row)) {
             continue;
         }
-        orders::BestellZeile& zeile = bestellung.Zeilen[row];
+        orders::BestellZeile& zeile = bestellung.Zeilen[int(bestellung.Zeilen.size())];
         zeile.Kurzzeichen = Text(row, lngColKurzzeichen);
         zeile.Anzahl = Number(row, lngColAnzahl);
         zeile.AnzahlIntern = Number(row, lngColAnzahlIntern);
@@ -1722,12 +1739,13 @@ void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBes
         SetHeader(1, 5, kopf.Konditionen);
         SetHeader(2, 5, core::FormatDatum(kopf.LieferDatum));
     }
+    // The lines from the first row on, in their order, whatever rows they were stored from.
     m_BestellungGrid->setRedraw(false);
-    for (auto it = bestellung.Daten.Zeilen.constBegin(); it != bestellung.Daten.Zeilen.constEnd(); ++it) {
-        const int row = it.key();
-        const orders::BestellZeile& zeile = it.value();
-        if (row < 0 || row >= m_BestellungGrid->RowSet().Count()) {
-            continue;
+    const qint32 rows = m_BestellungGrid->RowSet().Count();
+    int row = 0;
+    for (const orders::BestellZeile& zeile : bestellung.Daten.Zeilen) {
+        if (row >= rows) {
+            break;
         }
         SetCell(row, lngColKurzzeichen, zeile.Kurzzeichen);
         SetCell(row, lngColAnzahl, zeile.Anzahl);
@@ -1743,9 +1761,13 @@ void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBes
         SetCell(row, lngColProduktID, zeile.ProduktID);
         SetCell(row, lngColIsProdukt, zeile.IsProdukt);
         SetCell(row, lngColExtraID, zeile.ExtraID);
+        ++row;
     }
     m_BestellungGrid->setRedraw(true);
     CalculateTotalBestellung();
+    if (bestellung.Daten.Zeilen.size() > rows) {
+        RefuseZuVielePositionen();
+    }
 }
 
 void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
@@ -1876,7 +1898,7 @@ qint64 WholeMinutes(const QDate& date, const QTime& time)
 
 bool frmAuftragswesenAuftragserfassung::HatPositionen() const
 {
-    // A loaded order keeps the gaps between its lines, so every row counts.
+    // A line may stand in any row (typed further down), so every row counts.
     const qint32 count = m_BestellungGrid->RowSet().Count();
     for (qint32 row = 0; row < count; ++row) {
         if (!IsFree(row)) {

@@ -166,6 +166,8 @@ private:
     void SetHeader(int row, int column, const QVariant& value) const;
     void WriteEmptyLine(int row) const;
     int FirstFreeRow() const;
+    // "Die Bestellung kann höchstens 100 Positionen enthalten.": a line that does not fit is refused.
+    void RefuseZuVielePositionen() const;
     void FitAnzahlFormat();
 
     // Lines.

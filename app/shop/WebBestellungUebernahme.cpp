@@ -4,6 +4,7 @@
 #include "app/core/WorkingWindows.h"
 #include "app/masterdata/modProdukte.h"
 #include "app/masterdata/modVerwaltungKunden.h"
+#include "app/orders/BestellTabellen.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "app/shop/modInternetBestellungen.h"
 #include "app/shop/mod_InternetTransfer.h"
@@ -205,7 +206,7 @@ void LoadWebShopBestellungDetails(const QString& reply)
                 .arg(offen + ohneZeile)
                 .arg(zeilen->size());
         if (ohneZeile > 0) {
-            text += QStringLiteral("\nDie Auftragserfassung hat nur %1 Zeilen.").arg(zeilenImGrid);
+            text += QLatin1Char('\n') + orders::ZuVielePositionenText();
         }
         forms::Message(titel, text, forms::Icon::Warning);
     }

@@ -124,7 +124,8 @@ class tst_Bestelldruck : public QObject {
 private slots:
     void runs_data();
     void runs();
-    void stagesEveryRowUpToTheLastLine();
+    void stagesTheLinesInTheirOrder_data();
+    void stagesTheLinesInTheirOrder();
     void layoutOutsideTheRangeFallsBack();
     void noPrinterInstalledIsReported();
     void printerFailuresAreSaidOnceForTheReceipt_data();
@@ -175,19 +176,32 @@ void tst_Bestelldruck::runs()
         QVERIFY(delivery.request.reportFile.endsWith(QStringLiteral("Reports/rep_report1.rpt")));
     }
     QCOMPARE(report::CurrentPrinter(), kBuero);                  // the printer that was current before
-    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")).size(), 3); // staged also when nothing prints
+    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")).size(), 2); // staged also when nothing prints
     QVERIFY(f.dialogs().Questions().isEmpty());
 }
 
-void tst_Bestelldruck::stagesEveryRowUpToTheLastLine()
+void tst_Bestelldruck::stagesTheLinesInTheirOrder_data()
 {
+    // The rows the lines stood in: an order taken in the first rows, one with empty rows between its lines
+    // (a line typed further down, an order read back from older data), one far down the grid.
+    QTest::addColumn<QList<int>>("rows");
+    QTest::newRow("rows 0, 1, 2") << QList<int>{0, 1, 2};
+    QTest::newRow("rows 0, 2, 3") << QList<int>{0, 2, 3};
+    QTest::newRow("rows 84, 85, 86") << QList<int>{84, 85, 86};
+}
+
+// One receipt row per line, in their order and with no empty rows between or before them: the receipt
+// is as long as its lines.
+void tst_Bestelldruck::stagesTheLinesInTheirOrder()
+{
+    QFETCH(QList<int>, rows);
     PrintFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     f.Printers(0, 1, 0, 1);
     orders::Bestellung bestellung = Order({});
-    bestellung.Zeilen.insert(0, Line(QStringLiteral("Pizza Margherita"), 2, 10.0, 1.0, 8.36, 7.6));
-    bestellung.Zeilen.insert(2, Line(QStringLiteral("Tiramisù ohne Menge"), 0, 4.5, 0, 4.39, 2.4));
-    bestellung.Zeilen.insert(3, Line(QStringLiteral("Gratis-Dessert"), 1, 0, 0, 0, 7.6));
+    bestellung.Zeilen.insert(rows[0], Line(QStringLiteral("Pizza Margherita"), 2, 10.0, 1.0, 8.36, 7.6));
+    bestellung.Zeilen.insert(rows[1], Line(QStringLiteral("Tiramisù ohne Menge"), 0, 4.5, 0, 4.39, 2.4));
+    bestellung.Zeilen.insert(rows[2], Line(QStringLiteral("Gratis-Dessert"), 1, 0, 0, 0, 7.6));
     bestellung.Kopf.lng_TrxNr = 1234;
     bestellung.Kopf.MWStNr = QStringLiteral("CHE-123.456.789");
     bestellung.Totale.TotalMitMWSt = 13.5;
@@ -195,12 +209,12 @@ void tst_Bestelldruck::stagesEveryRowUpToTheLastLine()
         orders::PrintBestellung(bestellung, QStringLiteral("Müller Jörg"), orders::BelegAusgabe::Drucker));
 
     QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")),
-             (QStringList{"Pizza Margherita", "", QStringLiteral("Tiramisù ohne Menge"), "Gratis-Dessert"}));
-    QCOMPARE(f.Staged(QStringLiteral("Anzahl")), (QStringList{"2.00", "", "", "1.00"}));
-    QCOMPARE(f.Staged(QStringLiteral("Preis/Stk")), (QStringList{"5.00", "", "4.50", ""}));
-    QCOMPARE(f.Staged(QStringLiteral("Preis/Total")), (QStringList{"10.00", "", "4.50", ""}));
-    QCOMPARE(f.Staged(QStringLiteral("Rabatt")), (QStringList{"1.00", "", "0.00", ""}));
-    QCOMPARE(f.Staged(QStringLiteral("MWSt")), (QStringList{"7.60", "", "2.40", ""}));
+             (QStringList{"Pizza Margherita", QStringLiteral("Tiramisù ohne Menge"), "Gratis-Dessert"}));
+    QCOMPARE(f.Staged(QStringLiteral("Anzahl")), (QStringList{"2.00", "", "1.00"}));
+    QCOMPARE(f.Staged(QStringLiteral("Preis/Stk")), (QStringList{"5.00", "4.50", ""}));
+    QCOMPARE(f.Staged(QStringLiteral("Preis/Total")), (QStringList{"10.00", "4.50", ""}));
+    QCOMPARE(f.Staged(QStringLiteral("Rabatt")), (QStringList{"1.00", "0.00", ""}));
+    QCOMPARE(f.Staged(QStringLiteral("MWSt")), (QStringList{"7.60", "2.40", ""}));
     QCOMPARE(f.Info(QStringLiteral("MWStBetrag1")), QStringLiteral("0.64"));
     QCOMPARE(f.Info(QStringLiteral("MWStBetrag2")), QStringLiteral("0.11"));
     QCOMPARE(f.Info(QStringLiteral("MWStSatz1")), QStringLiteral("7.60"));
@@ -214,14 +228,14 @@ void tst_Bestelldruck::stagesEveryRowUpToTheLastLine()
     QCOMPARE(f.Info(QStringLiteral("MWSt-Nr")), QStringLiteral("CHE-123.456.789"));
     QCOMPARE(core::PrintConnection.Scalar(QStringLiteral("SELECT Count(*) FROM ZusatzInfo")).toInt(), 1);
 
-    // An order without lines stages the one row of grid row 0.
+    // An order without lines stages no line row.
     QVERIFY(orders::PrintBestellung(Order({}), QString(), orders::BelegAusgabe::Drucker));
-    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")), QStringList{QString()});
+    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")), QStringList{});
 
     // A last line whose name is no longer known (its extra gone from the master data) is printed too.
     orders::Bestellung namenlos = Order({});
-    namenlos.Zeilen.insert(0, Line(QStringLiteral("Pizza Margherita"), 1, 10.0, 0, 9.29, 7.6));
-    namenlos.Zeilen.insert(1, Line(QString(), 1, 2.0, 0, 1.86, 7.6));
+    namenlos.Zeilen.insert(rows[0], Line(QStringLiteral("Pizza Margherita"), 1, 10.0, 0, 9.29, 7.6));
+    namenlos.Zeilen.insert(rows[2], Line(QString(), 1, 2.0, 0, 1.86, 7.6));
     QVERIFY(orders::PrintBestellung(namenlos, QString(), orders::BelegAusgabe::Drucker));
     QCOMPARE(f.Staged(QStringLiteral("Preis/Total")), (QStringList{"10.00", "2.00"}));
 }
@@ -252,7 +266,7 @@ void tst_Bestelldruck::noPrinterInstalledIsReported()
     QCOMPARE(f.dialogs().Questions().size(), 1); // said once, not once per printer
     QCOMPARE(f.dialogs().Last().text,
              QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."));
-    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")).size(), 4); // the receipt is staged all the same
+    QCOMPARE(f.Staged(QStringLiteral("Bezeichnung")).size(), 3); // the receipt is staged all the same
 }
 
 void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt_data()

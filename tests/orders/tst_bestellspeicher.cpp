@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <future>
@@ -93,6 +94,8 @@ private slots:
     void saveWritesHeaderAndLines();
     void loadPutsLinesBackWithCurrentNames();
     void loadOfUnknownNumber();
+    void storedAndLoadedWithoutGaps_data();
+    void storedAndLoadedWithoutGaps();
     void updateReplacesEverythingButTheNumber();
     void cancelKeepsTheHeader();
     void failedWriteLeavesNothing_data();
@@ -212,9 +215,10 @@ void tst_Bestellspeicher::saveWritesHeaderAndLines()
     QCOMPARE(row.value("dbl_TotalMitMWSt").toDouble(), 32.5);
     QVERIFY(!header.next());
 
-    QCOMPARE(LineKeys(1000), (QVariantList{1000.01, 1000.02, 1000.04}));
+    // Lines from rows 0, 1 and 3 are numbered from the first, without a gap.
+    QCOMPARE(LineKeys(1000), (QVariantList{1000.01, 1000.02, 1000.03}));
     QSqlQuery line = core::MainConnection.Query(
-        QStringLiteral("SELECT * FROM %1 WHERE dbl_TrxNr > 1000.035 AND dbl_TrxNr < 1000.045").arg(kDetails));
+        QStringLiteral("SELECT * FROM %1 WHERE dbl_TrxNr > 1000.025 AND dbl_TrxNr < 1000.035").arg(kDetails));
     QVERIFY(line.next());
     const orders::BestellZeile& zeile = bestellung.Zeilen[3];
     QCOMPARE(line.value("lng_ProduktID").toInt(), zeile.ProduktID);
@@ -246,12 +250,13 @@ void tst_Bestellspeicher::loadPutsLinesBackWithCurrentNames()
     const orders::GeladeneBestellung geladen = orders::LoadBestellung(*nummer);
     QVERIFY(geladen.KopfGefunden);
     QVERIFY(!geladen.Storniert);
-    QCOMPARE(geladen.Daten.Zeilen.keys(), (QList<int>{0, 1, 2, 4, 99}));
-    for (int row : {0, 2, 99}) {
+    // The lines of rows 0, 1, 2, 4 and 99 come back in their order from the first row on.
+    QCOMPARE(geladen.Daten.Zeilen.keys(), (QList<int>{0, 1, 2, 3, 4}));
+    for (const auto& [row, shown] : {std::pair{0, 0}, {2, 2}, {99, 4}}) {
         orders::BestellZeile expected = bestellung.Zeilen[row];
         expected.Kurzzeichen = QStringLiteral("NB");
         expected.Bezeichnung = QStringLiteral("Neu benannt");
-        QCOMPARE(geladen.Daten.Zeilen[row], expected);
+        QCOMPARE(geladen.Daten.Zeilen[shown], expected);
     }
     const orders::BestellZeile extra = geladen.Daten.Zeilen[1];
     QCOMPARE(extra.Kurzzeichen, QString());
@@ -259,7 +264,7 @@ void tst_Bestellspeicher::loadPutsLinesBackWithCurrentNames()
              Scalar(QStringLiteral("SELECT txt_Extra FROM tbl_Verwaltung_ProdukteExtras WHERE lng_ID = ?"),
                     {FirstExtra()})
                  .toString());
-    const orders::BestellZeile lost = geladen.Daten.Zeilen[4];
+    const orders::BestellZeile lost = geladen.Daten.Zeilen[3];
     QCOMPARE(lost.Bezeichnung, QString());
     QCOMPARE(lost.Preis, verschwunden.Preis);
 
@@ -296,6 +301,76 @@ void tst_Bestellspeicher::loadOfUnknownNumber()
     QCOMPARE(geladen.Daten.Totale, orders::BestellTotale{});
 }
 
+void tst_Bestellspeicher::storedAndLoadedWithoutGaps_data()
+{
+    QTest::addColumn<QString>("write");   // "save", "update", "preorder", or "old" for keys of older data
+    QTest::addColumn<QList<int>>("rows"); // rows of the record, or the hundredths of the old keys
+    QTest::newRow("saved from rows 84 to 86") << "save" << QList<int>{84, 85, 86};
+    QTest::newRow("saved from rows 0, 5 and 6") << "save" << QList<int>{0, 5, 6};
+    QTest::newRow("re-stored from rows 6 and 9") << "update" << QList<int>{6, 9};
+    QTest::newRow("pre-order from rows 84 to 86") << "preorder" << QList<int>{84, 85, 86};
+    QTest::newRow("older data: .85, .86, .87") << "old" << QList<int>{85, 86, 87};
+    QTest::newRow("older data: .09, .03, .40, read out of order") << "old" << QList<int>{9, 3, 40};
+}
+
+// Whatever rows the lines stood in, they are stored numbered from the first and come back from row 0
+// on in their order; lines stored with gaps by older versions come back the same way.
+void tst_Bestellspeicher::storedAndLoadedWithoutGaps()
+{
+    QFETCH(QString, write);
+    QFETCH(QList<int>, rows);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const bool preOrder = write == QLatin1String("preorder");
+    const QString details = preOrder ? QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Details") : kDetails;
+    orders::Bestellung bestellung = Order({});
+    for (int row : rows) {
+        bestellung.Zeilen.insert(row, Zeile(row));
+    }
+    qint32 nummer = 0;
+    if (write == QLatin1String("save")) {
+        nummer = orders::SaveBestellung(bestellung).value_or(0);
+    } else if (write == QLatin1String("update")) {
+        nummer = orders::SaveBestellung(Order({0})).value_or(0);
+        QVERIFY(orders::UpdateBestellung(nummer, bestellung));
+    } else if (preOrder) {
+        nummer = orders::SaveVorbestellung(bestellung).value_or(0);
+    } else {
+        nummer = orders::SaveBestellung(Order({})).value_or(0);
+        for (int hundredths : rows) {
+            core::MainConnection.Execute(
+                QStringLiteral("INSERT INTO %1 (dbl_TrxNr, lng_TrxNrMaster, lng_ProduktID, flag_IsProdukt, "
+                               "dbl_PreisMitMWSt) VALUES (?, ?, ?, 1, ?)")
+                    .arg(kDetails),
+                {nummer + hundredths * 0.01, nummer, FirstProdukt(), double(hundredths)});
+        }
+    }
+    QVERIFY(nummer > 0);
+
+    QList<int> ordered = rows;
+    std::sort(ordered.begin(), ordered.end());
+    if (write != QLatin1String("old")) {
+        QVariantList keys;
+        for (int n = 1; n <= rows.size(); ++n) {
+            keys << std::round((nummer + n * 0.01) * 100) / 100;
+        }
+        QCOMPARE(LineKeys(nummer, details), keys);
+    }
+    const orders::GeladeneBestellung geladen =
+        preOrder ? orders::LoadVorbestellung(nummer) : orders::LoadBestellung(nummer);
+    QList<int> shown;
+    for (int n = 0; n < rows.size(); ++n) {
+        shown << n;
+    }
+    QCOMPARE(geladen.Daten.Zeilen.keys(), shown);
+    for (int n = 0; n < ordered.size(); ++n) {
+        // Each line's price tells the row or key it came from: 10 + row, or the old key's hundredths.
+        const double preis = write == QLatin1String("old") ? ordered[n] : 10 + ordered[n];
+        QCOMPARE(geladen.Daten.Zeilen[n].Preis, preis);
+    }
+    QVERIFY2(f.dialogs().Questions().isEmpty(), qPrintable(f.dialogs().Last().text));
+}
+
 void tst_Bestellspeicher::updateReplacesEverythingButTheNumber()
 {
     Fixture f;
@@ -311,7 +386,7 @@ void tst_Bestellspeicher::updateReplacesEverythingButTheNumber()
     changed.Kopf.LieferDatum = QDate(2026, 12, 10);
     QVERIFY(orders::UpdateBestellung(*nummer, changed));
 
-    QCOMPARE(LineKeys(*nummer), (QVariantList{*nummer + 0.01, *nummer + 0.06}));
+    QCOMPARE(LineKeys(*nummer), (QVariantList{*nummer + 0.01, *nummer + 0.02}));
     QCOMPARE(Count(kMaster, QStringLiteral("lng_TrxNr = ?"), {*nummer}), 1);
     const orders::GeladeneBestellung geladen = orders::LoadBestellung(*nummer);
     QCOMPARE(geladen.Daten.Kopf.Konditionen, QStringLiteral("Visa"));

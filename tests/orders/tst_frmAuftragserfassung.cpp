@@ -43,6 +43,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 using tabulon::CTabulonCtrl;
 
@@ -136,6 +138,11 @@ private slots:
     void amountCells_data();
     void amountCells();
 
+    void linesBeginInTheFirstRow_data();
+    void linesBeginInTheFirstRow();
+    void aHundredLinesAtMost_data();
+    void aHundredLinesAtMost();
+
 private:
     frmAuftragswesenAuftragserfassung* Open();
     void Search(const QString& number);
@@ -144,6 +151,9 @@ private:
     void PickFrom(const char* list, const QString& text);
     void TypeIntoCell(CTabulonCtrl* grid, int row, qint32 column, const QString& text);
     void TypeIntoLine(int row, qint32 column, const QString& text);
+    void TypeCodeAndMoveDown(const QString& code);
+    QStringList StagedNames() const;
+    QVariantList StoredKeys(qint32 nummer) const;
     QVariant Line(int row, qint32 column) const;
     double Total(int row) const;
     void CheckTotals(const char* step) const;
@@ -701,7 +711,8 @@ void tst_frmAuftragserfassung::picksThatCannotBeTaken()
         m_form->BestellungGrid()->CellSet().Item(row, m_form->lngColCcy).SetValue(QStringLiteral("CHF"));
     }
     PickProduct(QStringLiteral("P2"));
-    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Die Bestellung hat keine freie Zeile mehr."));
+    QCOMPARE((*m_dialogs)->Last().text,
+             QStringLiteral("Die Bestellung kann höchstens 100 Positionen enthalten."));
     QCOMPARE(m_form->BestellungGrid()->RowSet().Count(), 100);
 }
 
@@ -2134,6 +2145,174 @@ void tst_frmAuftragserfassung::amountCells()
     QVERIFY(Line(0, m_form->lngColRabatt).toDouble() <= Line(0, m_form->lngColPreis).toDouble());
     QVERIFY(Total(3) >= 0);
     CheckTotals("after the edit");
+}
+
+// Types a code into the current cell of the lines as an operator does, and goes down to the next row.
+void tst_frmAuftragserfassung::TypeCodeAndMoveDown(const QString& code)
+{
+    m_form->BestellungGrid()->gridWindow()->setFocus();
+    Press(Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QVERIFY2(editor, "no editor opened");
+    editor->selectAll();
+    Type(code);
+    Press(Qt::Key_Down);
+}
+
+// The names on the receipt staged last, one per receipt row.
+QStringList tst_frmAuftragserfassung::StagedNames() const
+{
+    QStringList names;
+    QSqlQuery rows =
+        core::PrintConnection.Query(QStringLiteral("SELECT Bezeichnung FROM BestellReport ORDER BY ID"));
+    while (rows.next()) {
+        names << rows.value(0).toString();
+    }
+    return names;
+}
+
+// The line keys of a booked order as hundredths past its number, in key order.
+QVariantList tst_frmAuftragserfassung::StoredKeys(qint32 nummer) const
+{
+    QVariantList keys;
+    QSqlQuery rows = core::MainConnection.Query(
+        QStringLiteral(
+            "SELECT dbl_TrxNr FROM tbl_Auftragswesen_Bestellungen_Details WHERE lng_TrxNrMaster = ? "
+            "ORDER BY dbl_TrxNr"),
+        {nummer});
+    while (rows.next()) {
+        keys << qRound((rows.value(0).toDouble() - nummer) * 100);
+    }
+    return keys;
+}
+
+void tst_frmAuftragserfassung::linesBeginInTheFirstRow_data()
+{
+    QTest::addColumn<QString>("before"); // what the operator did before the three lines are typed
+    QTest::newRow("a long order booked, then Neu") << "long order";
+    QTest::newRow("typed into row 6 of an empty order") << "row 6";
+}
+
+// After a long order the next one begins in the first row; wherever its lines stand, they are stored,
+// re-stored and printed in their order from the first, with no empty rows before or between them.
+void tst_frmAuftragserfassung::linesBeginInTheFirstRow()
+{
+    QFETCH(QString, before);
+    core::SystemEinstellungen.lng_Printer1_Status = 0; // the receipt is staged, nothing is printed
+    core::SystemEinstellungen.lng_Printer2_Status = 0;
+    QVERIFY(Open());
+    CTabulonCtrl* grid = m_form->BestellungGrid();
+    qint32 nummer = 1000;
+    if (before == QLatin1String("long order")) {
+        Search(QStringLiteral("0791234567"));
+        for (int n = 0; n < 87; ++n) {
+            TypeCodeAndMoveDown(QStringLiteral("g3"));
+        }
+        QCOMPARE(grid->CurCell().Row(), 87);
+        (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+        Click("cmdSave");
+        QCOMPARE(StoredKeys(nummer).size(), 87);
+        ++nummer;
+        Click("cmdCleanMask");
+        // The first row is shown, with the current cell in it.
+        QCOMPARE(grid->CurCell().Row(), 0);
+        const std::optional<QRectF> first = grid->CellSet().Item(0, m_form->lngColKurzzeichen).GetRect(2);
+        QVERIFY(first);
+        QVERIFY2(first->top() >= 0, qPrintable(QString::number(first->top())));
+        Search(QStringLiteral("0791234567"));
+    } else {
+        Search(QStringLiteral("0791234567"));
+        grid->CurCell().SetRow(6);
+        grid->CurCell().SetColumn(m_form->lngColKurzzeichen);
+    }
+    const int first = grid->CurCell().Row();
+    TypeCodeAndMoveDown(QStringLiteral("P1"));
+    TypeCodeAndMoveDown(QStringLiteral("P2"));
+    TypeCodeAndMoveDown(QStringLiteral("g3"));
+    QCOMPARE(Line(first + 2, m_form->lngColBezeichnung).toString(), QStringLiteral("Bier 0.5 l"));
+    const QStringList names{QStringLiteral("Pizza Margherita"), QStringLiteral("Pizza Prosciutto"),
+                            QStringLiteral("Bier 0.5 l")};
+    const QVariantList keys{1, 2, 3};
+
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // the receipt
+    Click("cmdSave");
+    QCOMPARE(StoredKeys(nummer), keys);
+    QCOMPARE(StagedNames(), names);
+
+    // Loaded back, the lines stand from the first row on; re-stored and printed again, the same.
+    auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+    nr->setText(QString::number(nummer));
+    Click("cmdVerwaltungLoad");
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(Line(row, m_form->lngColBezeichnung).toString(), names[row]);
+    }
+    core::PrintConnection.Execute(QStringLiteral("DELETE FROM BestellReport"));
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // "Wollen Sie diese Bestellung editieren ?"
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // the receipt
+    Click("cmdVerwaltungSave");
+    QCOMPARE(StoredKeys(nummer), keys);
+    QCOMPARE(StagedNames(), names);
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+}
+
+void tst_frmAuftragserfassung::aHundredLinesAtMost_data()
+{
+    QTest::addColumn<QString>("way"); // how the 101st line is asked for
+    QTest::newRow("down from the last row") << "down";
+    QTest::newRow("product pick") << "product";
+    QTest::newRow("extra pick") << "extra";
+    QTest::newRow("pre-order of 101 lines opened") << "pre-order";
+}
+
+// A full order refuses a 101st line, whichever way it comes, with a message; no line is overwritten and
+// the hundred lines are booked.
+void tst_frmAuftragserfassung::aHundredLinesAtMost()
+{
+    QFETCH(QString, way);
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    const qint32 p1 = ProduktId(QStringLiteral("P1"));
+    const qint32 p2 = ProduktId(QStringLiteral("P2"));
+    for (int row = 0; row < 100; ++row) {
+        QVERIFY(m_form->TakeProductLine(row, row < 99 ? p1 : p2, QString(), QStringLiteral("1")));
+    }
+    QCOMPARE(Line(99, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Prosciutto"));
+    const double total = Total(3);
+    (*m_dialogs)->ClearQuestions();
+
+    CTabulonCtrl* grid = m_form->BestellungGrid();
+    if (way == QLatin1String("down")) {
+        grid->CurCell().SetRow(99);
+        grid->CurCell().SetColumn(m_form->lngColKurzzeichen);
+        grid->gridWindow()->setFocus();
+        Press(Qt::Key_Down);
+        QCOMPARE(grid->CurCell().Row(), 99);
+    } else if (way == QLatin1String("product")) {
+        PickProduct(QStringLiteral("P3"));
+    } else if (way == QLatin1String("extra")) {
+        PickExtra(QStringLiteral("Extra Käse"));
+    } else {
+        orders::GeladeneBestellung vorbestellung;
+        vorbestellung.KopfGefunden = true;
+        vorbestellung.Daten = m_form->BestellungAusMaske();
+        orders::BestellZeile mehr = vorbestellung.Daten.Zeilen.value(0);
+        mehr.Bezeichnung = QStringLiteral("Zeile 101");
+        vorbestellung.Daten.Zeilen.insert(100, mehr);
+        m_form->ShowVorbestellung(vorbestellung);
+    }
+    QCOMPARE((*m_dialogs)->Questions().size(), 1);
+    QCOMPARE((*m_dialogs)->Last().text,
+             QStringLiteral("Die Bestellung kann höchstens 100 Positionen enthalten."));
+    QCOMPARE(grid->RowSet().Count(), 100);
+    QCOMPARE(Line(99, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Prosciutto"));
+    QCOMPARE(Line(99, m_form->lngColProduktID).toInt(), p2);
+    QCOMPARE(Total(3), total);
+
+    (*m_dialogs)->QueueAnswer(forms::Answer::No); // no receipt
+    Click("cmdSave");
+    const QVariantList keys = StoredKeys(1000);
+    QCOMPARE(keys.size(), 100);
+    QCOMPARE(keys.last().toInt(), 100);
 }
 
 QTEST_MAIN(tst_frmAuftragserfassung)

@@ -125,7 +125,7 @@ class tst_Vorbestellungen : public QObject {
 
 private slots:
     void cleanup();
-    void storedLinesComeBackToTheirRows();
+    void storedLinesComeBackInTheirOrder();
     void loadSkipsKeysThatNameNoRow_data();
     void loadSkipsKeysThatNameNoRow();
     void deleteRemovesHeaderAndLines();
@@ -157,7 +157,7 @@ void tst_Vorbestellungen::cleanup()
     core::Neighbours() = {};
 }
 
-void tst_Vorbestellungen::storedLinesComeBackToTheirRows()
+void tst_Vorbestellungen::storedLinesComeBackInTheirOrder()
 {
     Fixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
@@ -180,7 +180,7 @@ void tst_Vorbestellungen::storedLinesComeBackToTheirRows()
     while (rows.next()) {
         keys << std::round((rows.value(0).toDouble() - *nummer) * 100);
     }
-    QCOMPARE(keys, (QVariantList{1.0, 3.0, 4.0, 100.0}));
+    QCOMPARE(keys, (QVariantList{1.0, 2.0, 3.0, 4.0})); // numbered from the first, without gaps
 
     const orders::GeladeneBestellung geladen = orders::LoadVorbestellung(*nummer);
     QVERIFY(geladen.KopfGefunden);
@@ -188,8 +188,8 @@ void tst_Vorbestellungen::storedLinesComeBackToTheirRows()
     QCOMPARE(geladen.Daten.Kopf.lng_KundenID, bestellung.Kopf.lng_KundenID);
     QCOMPARE(geladen.Daten.Kopf.lng_KurierID, bestellung.Kopf.lng_KurierID);
     QCOMPARE(geladen.Daten.Kopf.LieferDatum, QDate(2027, 1, 5));
-    QCOMPARE(geladen.Daten.Zeilen.keys(), (QList<int>{0, 2, 3, 99}));
-    QCOMPARE(geladen.Daten.Zeilen[99].Preis, bestellung.Zeilen[99].Preis);
+    QCOMPARE(geladen.Daten.Zeilen.keys(), (QList<int>{0, 1, 2, 3}));
+    QCOMPARE(geladen.Daten.Zeilen[3].Preis, bestellung.Zeilen[99].Preis);
     QCOMPARE(geladen.Daten.Totale.TotalMitMWSt, bestellung.Totale.TotalMitMWSt);
     QVERIFY(f.dialogs().Questions().isEmpty());
 }
@@ -197,10 +197,10 @@ void tst_Vorbestellungen::storedLinesComeBackToTheirRows()
 void tst_Vorbestellungen::loadSkipsKeysThatNameNoRow_data()
 {
     QTest::addColumn<double>("offset");
-    QTest::addColumn<int>("row"); // -1: skipped
-    QTest::newRow("a hair below .03") << 0.0299999999 << 2;
-    QTest::newRow("a hair above .03") << 0.0300000001 << 2;
-    QTest::newRow("row 100") << 1.0 << 99;
+    QTest::addColumn<int>("row"); // -1: skipped; a loaded line stands in the first row
+    QTest::newRow("a hair below .03") << 0.0299999999 << 0;
+    QTest::newRow("a hair above .03") << 0.0300000001 << 0;
+    QTest::newRow("row 100") << 1.0 << 0;
     QTest::newRow("beyond row 100") << 1.01 << -1;
     QTest::newRow("between two rows") << 0.035 << -1;
     QTest::newRow("the header's own number") << 0.0 << -1;
@@ -485,8 +485,8 @@ void tst_Vorbestellungen::doubleClickOpensInOrderEntry()
     QCOMPARE(shown.Daten.Kopf.LieferDatum, kHeute.addDays(1));
     QCOMPARE(shown.Daten.Kopf.lng_KundenID, bestellung.Kopf.lng_KundenID);
     QCOMPARE(shown.Daten.Kopf.lng_KurierID, bestellung.Kopf.lng_KurierID);
-    QCOMPARE(shown.Daten.Zeilen.keys(), (QList<int>{0, 2, 3}));
-    QCOMPARE(Count(kMaster), 1); // the pre-order stays stored
+    QCOMPARE(shown.Daten.Zeilen.keys(), (QList<int>{0, 1, 2})); // its three lines from the first row on
+    QCOMPARE(Count(kMaster), 1);                                  // the pre-order stays stored
     QVERIFY(f.dialogs().Questions().isEmpty());
 
     // The order in the window is not wiped without the window's question; an order kept stops the opening.

@@ -238,7 +238,7 @@ void TestWebBestellungUebernahme::linesThatCannotBeTakenOver_data()
     QTest::newRow("more lines than rows")
         << many << hundert
         << "1 von 101 Positionen der Internet Bestellung konnten nicht übernommen werden.\n"
-           "Die Auftragserfassung hat nur 100 Zeilen.";
+           "Die Bestellung kann höchstens 100 Positionen enthalten.";
     QTest::newRow("a product id that is no number")
         << QStringList{"P1", "1 OR 1=1"} << QStringList{}
         << "Die Positionen der Internet Bestellung konnten nicht gelesen werden. Die Auftragserfassung "
