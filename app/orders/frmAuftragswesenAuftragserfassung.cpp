@@ -31,6 +31,7 @@
 #include "control/CRow.h"
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
+#include "control/QPainterDeviceContext.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Dialogs.h"
@@ -46,6 +47,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -439,6 +441,7 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     for (qint32 row = 0; row < count; ++row) {
         WriteEmptyLine(row);
     }
+    FitZeilenHoehen();
     // The next order begins in the first row, shown, with the current cell there, wherever the last one
     // left the grid.
     lines->CurCell().AbortEdit();
@@ -503,6 +506,7 @@ void frmAuftragswesenAuftragserfassung::CalculateTotalBestellung()
         }
     }
     FitAnzahlFormat();
+    FitZeilenHoehen();
     const orders::Totals totals = orders::BerechneTotals(zeilen, satz1, satz3);
     const tabulon::CCells& cells = m_BestellungTotalGrid->CellSet();
     cells.Item(0, 2).SetValue(totals.netto);
@@ -539,6 +543,36 @@ void frmAuftragswesenAuftragserfassung::FitAnzahlFormat()
     if (column.Format() != format) {
         column.SetFormat(format);
     }
+}
+
+void frmAuftragswesenAuftragserfassung::FitZeilenHoehen()
+{
+    // A name wider than its column is shown whole: its row grows, and the grid breaks the name at words
+    // over as many lines as it needs (the cell's text area is the column less 6 pixels of margin).
+    tabulon::CTabulonCtrl* lines = m_BestellungGrid;
+    const int width = forms::TwipsToPixels(int(lines->ColumnSet().Item(lngColBezeichnung).Width())) - 6;
+    const QFontMetrics metrics(tabulon::ToQFont(tabulon::LogFontOf(lines->stockFont())));
+    bool hoch = false;
+    const qint32 count = lines->RowSet().Count();
+    for (qint32 row = 0; row < count; ++row) {
+        const QString name = Text(row, lngColBezeichnung);
+        int pixels = 0;
+        if (!name.isEmpty() && width > 0 && metrics.horizontalAdvance(name) > width) {
+            pixels = metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, name).height() + 2;
+        }
+        if (pixels == 0 && !m_hoheZeilen) {
+            continue;
+        }
+        hoch = hoch || pixels != 0;
+        const tabulon::Row zeile = lines->RowSet().Item(row);
+        const int jetzt = forms::TwipsToPixels(int(std::lround(zeile.Height())));
+        const int soll =
+            pixels == 0 ? forms::TwipsToPixels(int(std::lround(lines->RowSet().Height()))) : pixels;
+        if (jetzt != soll) {
+            zeile.SetHeight(pixels == 0 ? 0.0F : float(pixels * 15));
+        }
+    }
+    m_hoheZeilen = hoch;
 }
 
 void frmAuftragswesenAuftragserfassung::ClearMaskSchnellsuche()

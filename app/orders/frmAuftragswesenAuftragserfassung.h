@@ -169,6 +169,7 @@ private:
     // "Die Bestellung kann höchstens 100 Positionen enthalten.": a line that does not fit is refused.
     void RefuseZuVielePositionen() const;
     void FitAnzahlFormat();
+    void FitZeilenHoehen();
 
     // Lines.
     bool FillLine(int row, const orders::Artikel& artikel, bool produkt);
@@ -263,6 +264,7 @@ private:
     // The booked order (or pre-order) shown as it was loaded, for DarfVerwerfen; empty for an order not
     // stored.
     std::optional<orders::Bestellung> m_geladen;
+    bool m_hoheZeilen = false;     // a row of the lines grid was made taller for a long name
     qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
     QMetaObject::Connection m_focusConnection;
     // The texts of a paste that land in the quantity, price and discount cells, by row and column, until

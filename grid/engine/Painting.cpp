@@ -265,6 +265,30 @@ bool CellSelected(std::int32_t row, std::uint16_t column)
     return (style & (TBS_ROWSELECT | TBS_MULTIROW)) && !G().layout.collapsed && IsRowSelected(row);
 }
 
+// The text of a text column whose row was made taller than one line of text, when it is too wide for one
+// line but fits the cell on several, broken at words; empty otherwise (the cell then shows its one line or
+// its overflow characters as usual).
+std::string WrappedCellText(DeviceContext& dc, std::int32_t row, std::uint16_t column, const RECT& box)
+{
+    const ColumnDescriptor& c = G().cols.columns[column];
+    if (c.dataType != TBT_ZSTRING || ClassifyPicture(c.format) != PictureClass::Text) {
+        return {};
+    }
+    const std::int32_t width = box.right - box.left;
+    const std::int32_t height = box.bottom - box.top;
+    if (width <= 0 || height < 2 * dc.GetTextHeight()) {
+        return {};
+    }
+    std::string text = GetCellDisplayText(row, column, 0, nullptr);
+    if (dc.GetTextExtent(text).x <= width) {
+        return {};
+    }
+    RECT measure{box.left, box.top, box.right, box.top};
+    dc.DrawText(text, measure, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return measure.bottom - measure.top <= height && measure.right - measure.left <= width ? text
+                                                                                           : std::string();
+}
+
 // Draws one data cell over its inclusive rectangle; 0 when the row cannot be read (the rest of the row is
 // then skipped), -1 when the grid went away.
 int DrawCell(DeviceContext& dc, const GridColours& grid, int pane, std::int32_t row, std::uint16_t column,
@@ -365,10 +389,14 @@ int DrawCell(DeviceContext& dc, const GridColours& grid, int pane, std::int32_t 
             const std::int32_t left = fill.right - arrow - 6;
             DrawDropButton(dc, RECT{left, fill.top - 1, left + arrow + 7, fill.bottom + 1}, false);
         }
-        const std::string shown = GetCellDisplayText(row, column, cell.right - cell.left + 1 - 4, &dc);
+        std::string shown = GetCellDisplayText(row, column, cell.right - cell.left + 1 - 4, &dc);
         std::uint32_t flags = (c.flags & TBCS_CENTER)  ? DT_CENTER
                               : (c.flags & TBCS_RIGHT) ? DT_RIGHT
                                                        : DT_LEFT;
+        if (const std::string wrapped = WrappedCellText(dc, row, column, box); !wrapped.empty()) {
+            shown = wrapped;
+            flags |= DT_WORDBREAK;
+        }
         AlignVertically(dc, shown, box, flags);
         dc.SetTextColor(text);
         dc.DrawText(shown, box, flags | DT_NOPREFIX);

@@ -14,6 +14,7 @@
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
 #include "control/GridWindow.h"
+#include "control/QPainterDeviceContext.h"
 #include "engine/ValueFormat.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/FormRegistry.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -142,6 +144,10 @@ private slots:
     void linesBeginInTheFirstRow();
     void aHundredLinesAtMost_data();
     void aHundredLinesAtMost();
+    void amountsShownInFull_data();
+    void amountsShownInFull();
+    void longNameShownStoredAndPrinted_data();
+    void longNameShownStoredAndPrinted();
 
 private:
     frmAuftragswesenAuftragserfassung* Open();
@@ -2313,6 +2319,211 @@ void tst_frmAuftragserfassung::aHundredLinesAtMost()
     const QVariantList keys = StoredKeys(1000);
     QCOMPARE(keys.size(), 100);
     QCOMPARE(keys.last().toInt(), 100);
+}
+
+namespace {
+
+// The cell's rectangle in the grid window, in pixels: in the pane of the fixed columns (1) or of the
+// scrolling ones (2), whichever shows it.
+std::optional<QRect> CellPixels(CTabulonCtrl* grid, int row, int column)
+{
+    for (qint16 pane : {1, 2}) {
+        if (const std::optional<QRectF> r = grid->CellSet().Item(row, column).GetRect(pane)) {
+            return QRect(QPoint(qRound(r->left() / 15), qRound(r->top() / 15)),
+                         QPoint(qRound(r->right() / 15), qRound(r->bottom() / 15)));
+        }
+    }
+    return std::nullopt;
+}
+
+// What the grid paints in a cell, as its painter makes the text: the value through the column's format,
+// fitted to the cell's width less 4 pixels in the grid's font, with "#" for a text that does not fit.
+QString ShownText(CTabulonCtrl* grid, int row, int column)
+{
+    const tabulon::Column c = grid->ColumnSet().Item(column);
+    const QVariant value = grid->CellSet().Item(row, column).Value();
+    std::vector<std::uint8_t> bytes(std::size_t(std::max<qint16>(c.DataLen(), 8)), 0);
+    if (c.DataType() == 133) {
+        const double number = value.toDouble();
+        std::memcpy(bytes.data(), &number, sizeof number);
+    } else {
+        const QByteArray text = value.toString().toUtf8();
+        std::memcpy(bytes.data(), text.constData(), std::min<std::size_t>(text.size(), bytes.size() - 1));
+    }
+    const std::optional<QRect> rect = CellPixels(grid, row, column);
+    if (!rect) {
+        return QStringLiteral("(not shown)");
+    }
+    const int width = rect->width() - 4;
+    tabulon::QFontMeasureContext dc(grid->gridWindow());
+    dc.SelectFont(tabulon::LogFontOf(grid->stockFont()));
+    return QString::fromStdString(tabulon::FormatCellText(&dc, c.Format().toStdString(), bytes.data(),
+                                                          std::uint16_t(c.DataType()),
+                                                          std::uint16_t(c.DataLen()), width, '#'));
+}
+
+// True when the cell lies inside the part of the grid that is shown at the window's designed size, left
+// of a vertical scroll bar.
+bool InsideTheGrid(CTabulonCtrl* grid, int row, int column)
+{
+    const std::optional<QRect> rect = CellPixels(grid, row, column);
+    int right = grid->gridWindow()->width();
+    for (const QScrollBar* bar : grid->findChildren<QScrollBar*>()) {
+        if (bar->isVisible() && bar->orientation() == Qt::Vertical) {
+            right = std::min(right, bar->mapTo(grid->gridWindow(), QPoint(0, 0)).x());
+        }
+    }
+    return rect && rect->right() < right;
+}
+
+} // namespace
+
+void tst_frmAuftragserfassung::amountsShownInFull_data()
+{
+    QTest::addColumn<double>("price");  // of a line of one piece
+    QTest::addColumn<int>("pieces");    // lines of it
+    QTest::addColumn<QString>("line");  // the line amount as shown
+    QTest::addColumn<QString>("total"); // "Total" as shown
+    QTest::newRow("999.95") << 999.95 << 1 << "999.95"
+                            << "999.95";
+    QTest::newRow("1000.00") << 1000.0 << 1 << "1000.00"
+                             << "1000.00";
+    QTest::newRow("9999.95") << 9999.95 << 1 << "9999.95"
+                             << "9999.95";
+    QTest::newRow("99999.95 on eleven lines") << 99999.95 << 11 << "99999.95"
+                                              << "1099999.45";
+}
+
+// Line amounts, the discount, the sums and the header's VAT number show in full at the window's
+// designed size (the stored values were always right).
+void tst_frmAuftragserfassung::amountsShownInFull()
+{
+    QFETCH(double, price);
+    QFETCH(int, pieces);
+    QFETCH(QString, line);
+    QFETCH(QString, total);
+    core::SystemEinstellungen.txt_VATNummer = QStringLiteral("CHE-123.456.789 MWST");
+    ordertest::AddProduct(QStringLiteral("XP"), QStringLiteral("Festmenü"), price, 1,
+                          {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    for (int row = 0; row < pieces; ++row) {
+        TypeIntoLine(row, m_form->lngColKurzzeichen, QStringLiteral("XP"));
+        QCOMPARE(Line(row, m_form->lngColPreis).toDouble(), price);
+    }
+    // A discount of the whole amount but 0.05.
+    TypeIntoLine(0, m_form->lngColRabatt, QString::number(price - 0.05, 'f', 2));
+    CTabulonCtrl* lines = m_form->BestellungGrid();
+    CTabulonCtrl* totals = m_form->BestellungTotalGrid();
+    CTabulonCtrl* header = m_form->BestellungDetailsGrid();
+    QCOMPARE(ShownText(lines, 0, m_form->lngColPreis), line);
+    QCOMPARE(ShownText(lines, 0, m_form->lngColRabatt), QString::number(price - 0.05, 'f', 2));
+    QVERIFY(InsideTheGrid(lines, 0, m_form->lngColMWSt));
+    QCOMPARE(ShownText(totals, 3, 2), QString::number(Total(3), 'f', 2));
+    QCOMPARE(ShownText(totals, 0, 2), QString::number(Total(0), 'f', 2));
+    QVERIFY(InsideTheGrid(totals, 3, 2));
+    // Without the discount the total is the sum of the lines.
+    TypeIntoLine(0, m_form->lngColRabatt, QStringLiteral("0"));
+    QCOMPARE(ShownText(totals, 3, 2), total);
+    QCOMPARE(ShownText(totals, 0, 2), QString::number(Total(0), 'f', 2));
+    QCOMPARE(ShownText(header, 0, 5), QStringLiteral("CHE-123.456.789 MWST"));
+    QVERIFY(InsideTheGrid(header, 0, 5));
+    for (int column : {0, 1, 2, 3, 4}) {
+        QVERIFY2(!ShownText(header, 1, column).startsWith(QLatin1Char('#')),
+                 qPrintable(QString::number(column)));
+    }
+}
+
+void tst_frmAuftragserfassung::longNameShownStoredAndPrinted_data()
+{
+    QTest::addColumn<int>("vorlage"); // receipt layout 0 to 3
+    QTest::newRow("rep_report1") << 0;
+    QTest::newRow("rep_report2") << 1;
+    QTest::newRow("rep_report3") << 2;
+    QTest::newRow("rep_report4") << 3;
+}
+
+// A name of the 255 characters the product window takes is shown in its line (the row grows and the name
+// breaks at words), stored with the order and printed whole on every receipt layout.
+void tst_frmAuftragserfassung::longNameShownStoredAndPrinted()
+{
+    QFETCH(int, vorlage);
+    QString name = QStringLiteral("Pizza Quattro Stagioni");
+    const QStringList words{QStringLiteral("mit"),          QStringLiteral("Mozzarella"),
+                            QStringLiteral("Artischocken"), QStringLiteral("Schinken"),
+                            QStringLiteral("Pilzen"),       QStringLiteral("und"),
+                            QStringLiteral("Oliven")};
+    for (int n = 0; name.size() < 255; ++n) {
+        name += QLatin1Char(' ') + words[n % words.size()];
+    }
+    name.truncate(255);
+    name = name.trimmed();
+    ordertest::AddProduct(QStringLiteral("LN"), name, 24.50, 1, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+
+    const report::PrinterInfo kasse{"Kasse", "EPSON TM-T88V", "usb://kasse"};
+    report::Printers::install(std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{kasse}));
+    QTemporaryDir pdfs;
+    auto* output = new report::RecordingOutput(pdfs.path());
+    report::Output::install(std::unique_ptr<report::Output>(output));
+    const auto uninstall = qScopeGuard([] {
+        report::Output::install(nullptr);
+        report::Printers::install(nullptr);
+    });
+    core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Kasse");
+    core::SystemEinstellungen.lng_Printer1_Status = 1;
+    core::SystemEinstellungen.lng_Printer1_Copies = 1;
+    core::SystemEinstellungen.lng_Printer2_Status = 0;
+    core::SystemEinstellungen.lng_VorlageBestellung = qint16(vorlage);
+
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    TypeIntoLine(0, m_form->lngColKurzzeichen, QStringLiteral("P1"));
+    TypeIntoLine(1, m_form->lngColKurzzeichen, QStringLiteral("LN"));
+    QCOMPARE(Line(1, m_form->lngColBezeichnung).toString(), name);
+
+    // Shown: its row is as tall as the name broken at words, and the cell shows ink on each of its lines
+    // (a name shown as "#####" fills one line only).
+    CTabulonCtrl* grid = m_form->BestellungGrid();
+    const std::optional<QRect> cell = CellPixels(grid, 1, m_form->lngColBezeichnung);
+    QVERIFY(cell);
+    const QRect pixels = *cell;
+    const QFontMetrics metrics(tabulon::ToQFont(tabulon::LogFontOf(grid->stockFont())));
+    const int wrapped =
+        metrics.boundingRect(QRect(0, 0, pixels.width() - 6, 1 << 20), Qt::TextWordWrap, name).height() /
+        metrics.lineSpacing();
+    QVERIFY2(wrapped >= 3, qPrintable(QString::number(wrapped)));
+    QVERIFY2(pixels.height() >= wrapped * metrics.lineSpacing(),
+             qPrintable(QString::number(pixels.height())));
+    const QImage image = grid->gridWindow()->grab(pixels).toImage();
+    int inkedLines = 0;
+    for (int band = 0; band < wrapped; ++band) {
+        bool ink = false;
+        for (int y = band * metrics.lineSpacing(); y < (band + 1) * metrics.lineSpacing() && !ink; ++y) {
+            for (int x = 0; x < image.width() && !ink; ++x) {
+                ink = y < image.height() && qGray(image.pixel(x, y)) < 100;
+            }
+        }
+        inkedLines += ink ? 1 : 0;
+    }
+    QCOMPARE(inkedLines, wrapped);
+    QCOMPARE(ShownText(grid, 0, m_form->lngColBezeichnung), QStringLiteral("Pizza Margherita"));
+
+    // Stored and printed whole.
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // the receipt
+    Click("cmdSave");
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+    QCOMPARE(StagedNames(), (QStringList{QStringLiteral("Pizza Margherita"), name}));
+    QCOMPARE(output->Deliveries().size(), 1);
+    const QString text = reporttest::PdfText(output->Deliveries().first().pdfFile);
+    QStringList parts{QStringLiteral("1000"), QStringLiteral("Pizza Margherita")};
+    parts << name.split(QLatin1Char(' '));
+    QString missing;
+    QVERIFY2(reporttest::InOrder(text, parts, &missing),
+             qPrintable(missing + QStringLiteral(" not in:\n") + text));
+    auto* nr = m_form->findChild<QLineEdit*>(QStringLiteral("txt_AuftragsNr"));
+    nr->setText(QStringLiteral("1000"));
+    Click("cmdVerwaltungLoad");
+    QCOMPARE(Line(1, m_form->lngColBezeichnung).toString(), name);
 }
 
 QTEST_MAIN(tst_frmAuftragserfassung)
