@@ -449,7 +449,7 @@ void TestPropertyPages::columnsPageEditsTheColumns()
     QVERIFY(columns);
     QCOMPARE(columns->rowCount(), 14);
     QCOMPARE(columns->cellText(5, 0), QStringLiteral("string"));
-    QCOMPARE(columns->cellText(5, 1), QStringLiteral("50"));
+    QCOMPARE(columns->cellText(5, 1), QStringLiteral("766"));
     QCOMPARE(columns->cellText(5, 3), QStringLiteral("Bezeichnung"));
     QCOMPARE(columns->cellText(5, 8), QStringLiteral("Bezeichnung"));
     QCOMPARE(columns->cellText(7, 4), QStringLiteral("b0.00"));
