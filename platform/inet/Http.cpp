@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <cerrno>
@@ -15,6 +16,83 @@
 #include <unistd.h>
 
 namespace inet {
+
+namespace {
+
+// The value of a "charset=" (or "encoding=") found at position at of text: quoted or up to the next
+// blank, ";", "/", "?" or ">".
+QByteArray DeclaredName(const QByteArray& text, qsizetype at)
+{
+    qsizetype start = at;
+    while (start < text.size() && (text[start] == ' ' || text[start] == '\t'))
+        ++start;
+    if (start < text.size() && (text[start] == '"' || text[start] == '\'')) {
+        const char quote = text[start];
+        const qsizetype end = text.indexOf(quote, start + 1);
+        return end < 0 ? QByteArray() : text.mid(start + 1, end - start - 1).trimmed();
+    }
+    static const QByteArray stops(" \t\r\n;/?>\"'");
+    qsizetype end = start;
+    while (end < text.size() && !stops.contains(text[end]))
+        ++end;
+    return text.mid(start, end - start);
+}
+
+// The charset parameter of a Content-Type header value ("text/html; charset=windows-1252").
+QByteArray HeaderCharset(const QByteArray& contentType)
+{
+    for (const QByteArray& parameter : contentType.split(';')) {
+        const qsizetype equals = parameter.indexOf('=');
+        if (equals > 0 && parameter.left(equals).trimmed().toLower() == "charset")
+            return DeclaredName(parameter, equals + 1);
+    }
+    return {};
+}
+
+// A declaration in the first 1024 bytes of the page, where a page must put it: the XML declaration's
+// encoding, or the charset of a meta element (<meta charset=...> as well as the content of
+// <meta http-equiv="Content-Type" content="text/html; charset=...">).
+QByteArray PageCharset(const QByteArray& body)
+{
+    const QByteArray head = body.left(1024).toLower();
+    if (head.startsWith("<?xml")) {
+        const qsizetype end = head.indexOf("?>");
+        const qsizetype encoding = head.indexOf("encoding=");
+        if (encoding > 0 && (end < 0 || encoding < end))
+            return DeclaredName(head, encoding + 9);
+    }
+    for (qsizetype meta = head.indexOf("<meta"); meta >= 0; meta = head.indexOf("<meta", meta + 5)) {
+        const char next = meta + 5 < head.size() ? head[meta + 5] : '>';
+        if (next != ' ' && next != '\t' && next != '\r' && next != '\n' && next != '/')
+            continue; // another element, such as <metadata>
+        const qsizetype end = head.indexOf('>', meta);
+        const QByteArray tag = head.mid(meta, end < 0 ? -1 : end - meta);
+        const qsizetype charset = tag.indexOf("charset=");
+        if (charset >= 0) {
+            const QByteArray name = DeclaredName(tag, charset + 8);
+            // A page that can declare its charset in ASCII is no UTF-16 page, whatever it says.
+            return name.startsWith("utf-16") || name.startsWith("utf-32") ? QByteArray("utf-8") : name;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString DecodeReply(const QByteArray& body, const QByteArray& contentType)
+{
+    QByteArray name;
+    if (const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(body))
+        name = QStringConverter::nameForEncoding(*bom);
+    if (name.isEmpty())
+        name = HeaderCharset(contentType);
+    if (name.isEmpty())
+        name = PageCharset(body);
+    QStringDecoder decoder(name.isEmpty() ? "UTF-8" : name.constData());
+    if (!decoder.isValid())
+        decoder = QStringDecoder(QStringDecoder::Utf8);
+    return decoder.decode(body);
+}
 
 Http::Http(QObject* parent) : QObject(parent), m_deadline(this)
 {
@@ -99,7 +177,7 @@ void Http::Finish()
     m_redirectRefused = reply->error() == QNetworkReply::InsecureRedirectError;
     const bool ok = reply->error() == QNetworkReply::NoError && !m_tooLarge;
     if (ok)
-        m_text = QString::fromUtf8(m_body);
+        m_text = DecodeReply(m_body, reply->rawHeader("Content-Type"));
     m_body.clear();
     emit StateChanged(ok ? State::ResponseCompleted : State::Error);
 }

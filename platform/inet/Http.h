@@ -19,11 +19,18 @@ constexpr int Error = 11;
 constexpr int ResponseCompleted = 12;
 } // namespace State
 
+// The text of a reply body in the charset the reply declares: the charset parameter of its Content-Type
+// header, else a declaration at the start of the page (an XML declaration's encoding, an HTML meta
+// charset or http-equiv Content-Type), else UTF-8. A byte order mark decides before all of them; a
+// charset that is not known is read as UTF-8.
+QString DecodeReply(const QByteArray& body, const QByteArray& contentType);
+
 // The program's HTTP client in place of the Internet transfer control: one request at a time, run in
 // the background by the user-interface thread's event loop.
-// The reply body is collected as it arrives, decoded once as UTF-8 when it is complete and then read in
-// pieces. A reply longer than MaxReplyBytes is aborted as soon as it passes that size, so a server that
-// keeps sending cannot fill the memory. A request that has not ended after the configured time-out
+// The reply body is collected as it arrives, decoded once when it is complete (by the charset the reply
+// declares, see DecodeReply) and then read in pieces. A reply longer than MaxReplyBytes is aborted as soon as
+// it passes that size, so a server that keeps sending cannot fill the memory. A request that has not ended
+// after the configured time-out
 // ([WebShop] TimeoutSeconds, at most an hour) is aborted; every request has that deadline.
 // A refused connection, a network error, an HTTP error status, a reply too large, a redirect to another
 // host and the time-out all end in State::Error with nothing to read.

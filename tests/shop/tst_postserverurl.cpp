@@ -1,3 +1,5 @@
+#include "app/core/ServiceServer.h"
+#include "app/core/mod_SystemMessages.h"
 #include "app/shop/mod_InternetTransfer.h"
 #include "platform/settings/Config.h"
 
@@ -72,6 +74,84 @@ private slots:
 
         QCOMPARE(reply.size(), text.size());
         QCOMPARE(reply, text);
+    }
+
+    // A reply is read in the charset it declares: in its Content-Type header, else at the start of the page
+    // (an XML declaration, an HTML meta element), else as UTF-8.
+    void replyIsReadInTheCharsetItDeclares_data()
+    {
+        QTest::addColumn<QByteArray>("contentType"); // the header's value; none when empty
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("text");
+        const QString gruss = QStringLiteral("Grüsse aus Zürich, 5 €");
+        const QByteArray cp1252 = "Gr\xfcsse aus Z\xfcrich, 5 \x80";
+        const QByteArray utf8 = gruss.toUtf8();
+        QTest::newRow("header windows-1252")
+            << QByteArray("text/html; charset=windows-1252") << cp1252 << gruss;
+        QTest::newRow("header quoted, other case") << QByteArray("text/plain; Charset=\"ISO-8859-1\"")
+                                                   << QByteArray("Z\xfcrich") << QStringLiteral("Zürich");
+        QTest::newRow("header UTF-8") << QByteArray("text/html; charset=utf-8") << utf8 << gruss;
+        const QByteArray meta = "<html><head><meta charset=\"windows-1252\"></head><body>";
+        QTest::newRow("meta charset")
+            << QByteArray("text/html") << meta + cp1252 << QString::fromLatin1(meta) + gruss;
+        const QByteArray equiv =
+            "<HTML><HEAD><META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=iso-8859-1\"></HEAD>";
+        QTest::newRow("meta http-equiv")
+            << QByteArray() << equiv + "Z\xfcrich" << QString::fromLatin1(equiv) + QStringLiteral("Zürich");
+        const QByteArray xml = "<?xml version=\"1.0\" encoding='windows-1252'?><BESTELLUNGEN>";
+        QTest::newRow("XML declaration")
+            << QByteArray("text/xml") << xml + cp1252 << QString::fromLatin1(xml) + gruss;
+        QTest::newRow("nothing declared") << QByteArray("text/html") << utf8 << gruss;
+        QTest::newRow("no Content-Type") << QByteArray() << utf8 << gruss;
+        QTest::newRow("header before meta")
+            << QByteArray("text/html; charset=utf-8") << meta + utf8 << QString::fromLatin1(meta) + gruss;
+        QTest::newRow("unknown charset") << QByteArray("text/html; charset=x-tellaro") << utf8 << gruss;
+        QTest::newRow("byte order mark before the header")
+            << QByteArray("text/html; charset=windows-1252") << "\xef\xbb\xbf" + utf8 << gruss;
+    }
+    void replyIsReadInTheCharsetItDeclares()
+    {
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, text);
+        m_server.setRawReply(
+            "/rootTellaroNet/System/TellaroNet_NachrichtAbrufen.asp",
+            "HTTP/1.1 200 OK\r\n" +
+                (contentType.isEmpty() ? QByteArray() : "Content-Type: " + contentType + "\r\n") +
+                "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                body);
+
+        QCOMPARE(
+            shop::PostServerURL(m_server.baseAddress() +
+                                QStringLiteral("/rootTellaroNet/System/TellaroNet_NachrichtAbrufen.asp")),
+            text);
+    }
+
+    // The operators' message read in the background, as the service server sends it in windows-1252.
+    void operatorMessageInWindows1252()
+    {
+        QVERIFY(m_folder->writeConfig({{QStringLiteral("WebShop/TimeoutSeconds"), 10},
+                                       {QStringLiteral("Service/ServiceServerHost"),
+                                        QStringLiteral("127.0.0.1:%1").arg(m_server.port())}}));
+        settings::Config::Reload();
+        const QByteArray body =
+            "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+            "charset=windows-1252\"></head><body>=/MSG=Gr\xfcsse aus Z\xfcrich=MSG/=</body>";
+        m_server.setRawReply("/rootTellaroNet/System/TellaroNet_NachrichtAbrufen.asp",
+                             "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        core::OperatorMessage.clear();
+        core::OperatorMessageAvailable = false;
+        core::ServiceServerQuery query;
+        QSignalSpy finished(&query, &core::ServiceServerQuery::Finished);
+
+        query.Start();
+
+        QVERIFY(finished.wait(15000));
+        QCOMPARE(core::OperatorMessage, QStringLiteral("Grüsse aus Zürich"));
+        QVERIFY(core::OperatorMessageAvailable);
+        core::OperatorMessage.clear();
+        core::OperatorMessageAvailable = false;
     }
 
     // Every failure gives the empty text, without a message, within the time-out (1 s here) plus the
