@@ -20,18 +20,13 @@ QString OrderListAddress()
     return shop::ShopPageAddress(QStringLiteral("WebShopBestellungen_Master.asp"));
 }
 
-// The import of an order list; a database failure is reported and leaves the stored orders as they were.
-std::optional<int> Import(const QString& reply)
+// The text the panel shows for the records a list came with that were left out: the orders first, as the
+// panel's caption has room for the start of the text only.
+QString AusgelassenText(const QStringList& ausgelassen)
 {
-    try {
-        return shop::ImportWebShopBestellungen(reply);
-    } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Internet Bestellungen"),
-                       QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.\n") +
-                           error.text(),
-                       forms::Icon::Critical);
-        return std::nullopt;
-    }
+    if (ausgelassen.isEmpty())
+        return {};
+    return QStringLiteral("Fehlerhaft, nicht übernommen: ") + ausgelassen.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -61,6 +56,7 @@ void WebShopOrderPolling::InternetLinkTimer_Timer()
     if (m_requestRunning)
         return; // the previous poll has not ended; the next tick tries again
     m_requestRunning = true;
+    m_request = shop::WebShopBestellungenAngefragt();
     m_inet1->Post(OrderListAddress());
 }
 
@@ -78,12 +74,22 @@ void WebShopOrderPolling::Inet1_StateChanged(int state)
                                            "unverändert."));
         return;
     }
+    Import(m_inet1->ReadReply(), m_request, false);
+}
+
+void WebShopOrderPolling::Import(const QString& reply, quint64 request, bool clicked)
+{
     std::optional<int> orders;
+    shop::WebShopImportDetails details;
     try {
-        orders = shop::ImportWebShopBestellungen(m_inet1->ReadReply());
+        orders = shop::ImportWebShopBestellungen(reply, request, &details);
     } catch (const db::Error& error) {
-        ShowPollProblem(QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.\n") +
-                        error.text());
+        const QString text =
+            QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.\n") + error.text();
+        // The operator who clicked waits for the list and is told at once.
+        if (clicked)
+            forms::Message(QStringLiteral("Internet Bestellungen"), text, forms::Icon::Critical);
+        ShowPollProblem(text);
         return;
     }
     if (!orders) {
@@ -91,7 +97,9 @@ void WebShopOrderPolling::Inet1_StateChanged(int state)
                                        "Die Internet Bestellungen bleiben unverändert."));
         return;
     }
-    ShowPollProblem(QString());
+    if (details.veraltet)
+        return; // the reply to a later request is stored already
+    ShowPollProblem(AusgelassenText(details.ausgelassen));
     // A list without orders leaves a pending alert as it is.
     if (*orders > 0)
         m_panel->setProperty("alert", PanelAlert);
@@ -100,14 +108,26 @@ void WebShopOrderPolling::Inet1_StateChanged(int state)
 void WebShopOrderPolling::ShowPollProblem(const QString& text)
 {
     // On the panel rather than in a message box: a poll runs every minute, unattended, and a box would
-    // ask for the same answer each time.
+    // ask for the same answer each time. A problem turns the panel to its problem state once; the same
+    // problem at the next polls leaves the panel as it is (also once the operator has seen it and
+    // clicked the panel), a new one shows again, and a poll without a problem clears it.
+    if (text == m_problem)
+        return;
+    m_problem = text;
     m_panel->setToolTip(text);
     m_panel->setStatusTip(text);
+    m_panel->setProperty("problem", text);
 }
 
 void WebShopOrderPolling::ShowInternetListeCommand_Click()
 {
-    Import(shop::PostServerURL(OrderListAddress()));
+    // The operator has seen the problem the panel shows; it stays in the tool tip while it lasts.
+    m_panel->setProperty("problem", QString());
+    const quint64 request = shop::WebShopBestellungenAngefragt();
+    bool completed = false;
+    const QString reply = shop::PostServerURL(OrderListAddress(), &completed);
+    if (completed)
+        Import(reply, request, true);
     core::ShowWorkingWindow(QStringLiteral("frmInternetBestellungen"), core::WindowShow::ModelessToFront);
     m_panel->setProperty("alert", PanelNormal);
 }

@@ -16,9 +16,12 @@ class Http;
 // with orders replaces the stored web orders and turns the panel ShowInternetListeCommand to its alert
 // state (property "alert" = 3), in which the main window's TimerBeep beeps. A click on the panel fetches
 // the list once more, opens the web-order window and sets the panel back to normal (0).
-// A poll whose reply is refused (no order list, too large) or cannot be stored keeps the stored orders and
-// says why in the panel's tool tip and status tip, without a message box, and the polling goes on; the
-// next good reply clears the text.
+// A poll whose reply is refused (no order list, too large) or cannot be stored keeps the stored orders,
+// and one whose list holds faulty records stores the others; either way the panel turns to its problem
+// state (property "problem" = the reason, also its tool tip and status tip), without a message box, and
+// the polling goes on. A problem is shown once: the same problem again leaves the panel as it is, also
+// after a click has taken the problem state back; a new problem shows again; the next poll without a
+// problem clears the text.
 class WebShopOrderPolling : public QObject {
     Q_OBJECT
 public:
@@ -43,10 +46,14 @@ public:
 
 private:
     void Inet1_StateChanged(int state);
+    // Imports a reply of the order page; clicked: the panel's click waits for it.
+    void Import(const QString& reply, quint64 request, bool clicked);
     void ShowPollProblem(const QString& text);
 
     QWidget* m_panel;
     QTimer m_internetLinkTimer;
     std::unique_ptr<inet::Http> m_inet1;
     bool m_requestRunning = false;
+    quint64 m_request = 0; // the number of the running background request
+    QString m_problem;     // the problem shown last; empty when the last poll had none
 };

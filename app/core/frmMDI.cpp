@@ -19,6 +19,7 @@
 
 #include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -123,8 +124,9 @@ frmMDI::frmMDI(QWidget* parent)
     }
     ui->MDIClient->viewport()->setMouseTracking(true);
     ui->MDIClient->viewport()->installEventFilter(this);
-    // The web-shop panel's alert state shows as well as it beeps, whoever sets it.
+    // The web-shop panel's alert and problem states show, whoever sets them.
     ui->ShowInternetListeCommand->installEventFilter(this);
+    m_webShopCaption = ui->ShowInternetListeCommand->text();
 
     m_callerId = new core::CallerIdentification(
         {ui->ShowISDNNr, ui->DisplayISDNAmpel1, ui->DisplayISDNAmpel2, ui->ShowTelefonListeCommand}, this);
@@ -357,24 +359,33 @@ void frmMDI::TimerZeit_Timer()
 void frmMDI::ShowWebShopAlert()
 {
     // A kitchen does not hear the beep: waiting web orders turn the panel red with white bold text, a
-    // look seen across the room.
+    // look seen across the room. A problem with the web shop's list turns it amber with the reason in its
+    // caption (red wins the colour while orders wait as well).
     QToolButton* panel = ui->ShowInternetListeCommand;
     const bool alert = panel->property("alert").toInt() == 3;
+    const QString problem = panel->property("problem").toString();
     QPalette palette;
-    if (alert) {
-        const QColor red(0xD0, 0x00, 0x00);
+    if (alert || !problem.isEmpty()) {
+        const QColor background = alert ? QColor(0xD0, 0x00, 0x00) : QColor(0xFF, 0xB0, 0x00);
         for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button}) {
-            palette.setColor(role, red);
+            palette.setColor(role, background);
         }
         for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText}) {
-            palette.setColor(role, Qt::white);
+            palette.setColor(role, alert ? Qt::white : Qt::black);
         }
     }
     panel->setPalette(palette);
-    panel->setAutoFillBackground(alert);
+    panel->setAutoFillBackground(alert || !problem.isEmpty());
     QFont font = panel->font();
-    font.setBold(alert);
+    font.setBold(alert || !problem.isEmpty());
     panel->setFont(font);
+    // The reason stands in the caption, cut to a width the tool bar can give; the tool tip holds it whole.
+    panel->setText(problem.isEmpty()
+                       ? m_webShopCaption
+                       : m_webShopCaption.trimmed() + QStringLiteral(": ") +
+                             QFontMetrics(font).elidedText(problem.section(QLatin1Char('\n'), 0, 0),
+                                                           Qt::ElideRight, 480) +
+                             QStringLiteral("  "));
 }
 
 void frmMDI::TimerBeep_Timer()
@@ -451,7 +462,8 @@ bool frmMDI::event(QEvent* event)
 bool frmMDI::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::DynamicPropertyChange && watched == ui->ShowInternetListeCommand &&
-        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "alert") {
+        (static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "alert" ||
+         static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "problem")) {
         ShowWebShopAlert();
     } else if (event->type() == QEvent::Enter) {
         if (auto* button = qobject_cast<QToolButton*>(watched)) {

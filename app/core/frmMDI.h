@@ -38,7 +38,8 @@ public:
     QLabel* MDIAuftragsNummer() const;
     QLabel* MDIKundenTotal() const;
 
-    // The web-shop order panel (its property "alert": 0 normal, 3 alert) and the caller-list panel.
+    // The web-shop order panel (its property "alert": 0 normal, 3 alert; its property "problem": the
+    // reason of a problem with the web shop's list, empty for none) and the caller-list panel.
     QToolButton* ShowInternetListeCommand() const;
     QToolButton* ShowTelefonListeCommand() const;
     // The two notice panels that applying the rights shows or hides.
@@ -86,7 +87,8 @@ private:
     void OpenTarget(const QString& controlName);
     bool TargetAvailable(const QString& controlName) const;
     void mnAuftragswesenISDNListe_Click();
-    // The look of the web-shop panel for its alert property: normal at 0, a strong alert look at 3.
+    // The look of the web-shop panel for its alert property (normal at 0, a strong alert look at 3) and
+    // its problem property (a reason: an amber look with the reason in the caption).
     void ShowWebShopAlert();
     // Closes the order window before the program ends; false when it keeps an order the operator did
     // not want to throw away.
@@ -99,4 +101,5 @@ private:
     std::unique_ptr<WebShopOrderPolling> m_webShopPolling;
     core::CallerIdentification* m_callerId = nullptr;
     bool m_isdnActive = false;
+    QString m_webShopCaption; // the web-shop panel's own caption
 };

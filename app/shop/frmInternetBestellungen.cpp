@@ -6,6 +6,7 @@
 #include "app/masterdata/frmVerwaltungKunden.h"
 #include "app/shop/WebBestellungUebernahme.h"
 #include "app/shop/frmInternetEMailConfo.h"
+#include "app/shop/modInternetBestellungen.h"
 #include "app/shop/mod_InternetTransfer.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/Dialogs.h"
@@ -168,6 +169,8 @@ void frmInternetBestellungen::cmdDelete_Click()
     } catch (const db::Error& error) {
         ReportFailure(QStringLiteral("Die Internet Bestellung konnte nicht gelöscht werden."), error);
     }
+    // A poll reply the shop built before the delete must not bring the order back.
+    shop::WebShopBestellungGeloescht(id);
     Refresh();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/modMDI.h"
 
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QSet>
@@ -126,6 +127,23 @@ std::optional<QVariant> OrderId(const QString& text)
     return id;
 }
 
+// A value of the shop as a message may show it: on one line, not longer than 20 characters, "leer" for
+// an empty one.
+QString Shown(const QString& value)
+{
+    const QString line = value.simplified();
+    if (line.isEmpty())
+        return QStringLiteral("leer");
+    return line.size() > 20 ? line.left(20) + QStringLiteral("…") : line;
+}
+
+// The requests for the order list are numbered as they are sent: the number of the last one sent, and the
+// number of the request whose reply was stored last.
+quint64 LastRequest = 0;
+quint64 NewestImported = 0;
+// Web orders deleted here, each with the number of the last request sent before its delete was complete.
+QHash<qint64, quint64> DeletedBefore;
+
 QString InsertStatement()
 {
     QStringList columns;
@@ -140,27 +158,49 @@ QString InsertStatement()
 
 } // namespace
 
-std::optional<QList<QVariantList>> ParseWebShopBestellungen(const QString& reply)
+std::optional<QList<QVariantList>> ParseWebShopBestellungen(const QString& reply, QStringList* ausgelassen)
 {
     const auto records = Records(reply);
     if (!records)
         return std::nullopt;
     QList<QVariantList> orders;
     QSet<int> ids;
-    for (const auto& [record, end] : *records) {
+    auto leaveOut = [ausgelassen](const QString& record, const QString& fault) {
+        if (ausgelassen)
+            ausgelassen->append(QStringLiteral("%1 (%2)").arg(record, fault));
+    };
+    for (qsizetype index = 0; index < records->size(); ++index) {
+        const auto& [record, end] = records->at(index);
+        // A record is named by its order number where it has one, else by its place in the list.
+        const std::optional<QString> idText = TagValue(reply, record, end, Columns[IdColumn].tag);
+        const std::optional<QVariant> id = idText ? OrderId(*idText) : std::nullopt;
+        if (!id) {
+            leaveOut(QStringLiteral("Eintrag %1").arg(index + 1),
+                     idText ? QStringLiteral("ID: ") + Shown(*idText) : QStringLiteral("ID fehlt"));
+            continue;
+        }
+        const QString name = QStringLiteral("Bestellung %1").arg(id->toInt());
         QVariantList values;
-        for (qsizetype i = 0; i < qsizetype(std::size(Columns)); ++i) {
+        QString fault;
+        for (qsizetype i = 0; i < qsizetype(std::size(Columns)) && fault.isEmpty(); ++i) {
             const std::optional<QString> text = TagValue(reply, record, end, Columns[i].tag);
-            if (!text)
-                return std::nullopt;
-            if (i == IdColumn || i == TotalColumn) {
-                const std::optional<QVariant> number = i == IdColumn ? OrderId(*text) : Total(*text);
-                if (!number)
-                    return std::nullopt;
-                values.append(*number);
+            if (!text) {
+                fault = QString(Columns[i].tag) + QStringLiteral(" fehlt");
+            } else if (i == IdColumn) {
+                values.append(*id);
+            } else if (i == TotalColumn) {
+                const std::optional<QVariant> total = Total(*text);
+                if (total)
+                    values.append(*total);
+                else
+                    fault = QStringLiteral("TOTAL: ") + Shown(*text);
             } else {
                 values.append(*text);
             }
+        }
+        if (!fault.isEmpty()) {
+            leaveOut(name, fault);
+            continue;
         }
         // The shop lists an order once; should it send one twice, the first stands and the list is kept.
         if (!ids.contains(values[IdColumn].toInt())) {
@@ -203,12 +243,38 @@ std::optional<QList<WebBestellZeile>> ParseWebShopBestellungDetails(const QStrin
     return lines;
 }
 
-std::optional<int> ImportWebShopBestellungen(const QString& reply)
+quint64 WebShopBestellungenAngefragt()
+{
+    return ++LastRequest;
+}
+
+void WebShopBestellungGeloescht(qint64 id)
+{
+    // Every request sent so far, up to this number, may have been answered from the list before the delete.
+    DeletedBefore.insert(id, LastRequest);
+}
+
+std::optional<int> ImportWebShopBestellungen(const QString& reply, std::optional<quint64> request,
+                                             WebShopImportDetails* details)
 {
     db::Connection& connection = core::MainConnection;
-    const std::optional<QList<QVariantList>> orders = ParseWebShopBestellungen(reply);
+    const quint64 number = request ? *request : WebShopBestellungenAngefragt();
+    QStringList ausgelassen;
+    std::optional<QList<QVariantList>> orders = ParseWebShopBestellungen(reply, &ausgelassen);
     if (!orders)
         return std::nullopt;
+    // The shop built this reply before it built one that is stored already.
+    if (number < NewestImported) {
+        if (details)
+            details->veraltet = true;
+        return 0;
+    }
+    if (details)
+        details->ausgelassen = ausgelassen;
+    orders->removeIf([number](const QVariantList& values) {
+        const auto deleted = DeletedBefore.constFind(values[IdColumn].toLongLong());
+        return deleted != DeletedBefore.cend() && number <= *deleted;
+    });
 
     db::Transaction transaction(connection);
     connection.Execute(QStringLiteral("DELETE FROM tbl_WebShop_Bestellungen_Master"));
@@ -216,6 +282,10 @@ std::optional<int> ImportWebShopBestellungen(const QString& reply)
     for (const QVariantList& values : *orders)
         connection.Execute(insert, values);
     transaction.Commit();
+
+    NewestImported = number;
+    DeletedBefore.removeIf(
+        [number](const QHash<qint64, quint64>::iterator deleted) { return number > *deleted; });
     return int(orders->size());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 #include <optional>
@@ -18,17 +19,41 @@ namespace shop {
 // case and in any order; values are stored as they stand; ID is a whole number and TOTAL a number with
 // "." or "," as its decimal sign. An order listed twice is stored once, with the values it came with first.
 //
-// A reply that is not such a list (no "<BESTELLUNGEN>", as an empty reply or an error page; a
-// "<RECORD>" without "</RECORD>"; a tag missing from its record or closed before it opens; an ID or
-// TOTAL that is no number; a negative ID; a TOTAL below 0 or above 1000000) is refused as a whole: the stored
-// orders stay as they were and the result is nullopt, so a failed request is never taken for "no orders". A
-// database failure rolls the transaction back and passes through as db::Error.
-std::optional<int> ImportWebShopBestellungen(const QString& reply);
+// A faulty record (a tag missing from it or closed before it opens; an ID or TOTAL that is no number; a
+// negative ID; a TOTAL below 0 or above 1000000) is left out and the others are stored; details, when
+// given, names each record left out. A reply that is not such a list (no "<BESTELLUNGEN>", as an empty
+// reply or an error page; a "<RECORD>" without "</RECORD>", as in a list cut off) is refused as a whole:
+// the stored orders stay as they were and the result is nullopt, so a failed request is never taken for "no
+// orders". A database failure rolls the transaction back and passes through as db::Error.
+//
+// request is the number WebShopBestellungenAngefragt gave the request this is the reply to; without one
+// the reply counts as the answer to a request sent now. A reply to an older request than the newest reply
+// stored changes nothing (details->veraltet); a web order deleted here after its request was sent is left
+// out of it (see WebShopBestellungGeloescht).
+struct WebShopImportDetails {
+    QStringList ausgelassen; // one text per faulty record left out, e.g. "Bestellung 17 (TOTAL: 1e308)"
+    bool veraltet = false;   // the reply came after the reply to a later request and was not used
+};
+std::optional<int> ImportWebShopBestellungen(const QString& reply,
+                                             std::optional<quint64> request = std::nullopt,
+                                             WebShopImportDetails* details = nullptr);
+
+// Numbers a request for the order list as it is sent (the poll and the panel's click); the import of its
+// reply takes the number.
+quint64 WebShopBestellungenAngefragt();
+
+// Notes that the web order was deleted on the shop and here. A reply to a request sent before this call
+// was built by the shop while the order was still listed: the import leaves the order out of it. The note
+// is forgotten once the reply to a later request has been stored, as that reply shows the shop's own list
+// after the delete.
+void WebShopBestellungGeloescht(qint64 id);
 
 // The orders of a reply as the import stores them: per order the values of the 13 columns in the order
-// of the tags above (ID an int, TOTAL a double, the others text), an order listed twice once; nullopt
-// when the reply is refused as described above. Touches no database.
-std::optional<QList<QVariantList>> ParseWebShopBestellungen(const QString& reply);
+// of the tags above (ID an int, TOTAL a double, the others text), an order listed twice once, faulty
+// records left out (and named in ausgelassen, when given); nullopt when the reply is refused as described
+// above. Touches no database.
+std::optional<QList<QVariantList>> ParseWebShopBestellungen(const QString& reply,
+                                                            QStringList* ausgelassen = nullptr);
 
 // One line of a web order as the shop's detail page "WebShopBestellungen_Details.asp" lists it.
 struct WebBestellZeile {

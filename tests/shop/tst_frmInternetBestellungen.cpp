@@ -1,3 +1,4 @@
+#include "app/core/WebShopPolling.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/modMDI.h"
 #include "app/masterdata/MasterDataWindows.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <QtTest>
 
@@ -71,6 +73,7 @@ private slots:
     void detailsBelongToTheHighlightedRow();
     void deleteRemovesTheOrderOnTheShopAndHere_data();
     void deleteRemovesTheOrderOnTheShopAndHere();
+    void pollReplyBuiltBeforeADeleteLeavesTheOrderDeleted();
     void confirmationEMailArrivesDecodedExactly_data();
     void confirmationEMailArrivesDecodedExactly();
     void confirmationEMailRefusesWhatItCannotSend_data();
@@ -83,7 +86,7 @@ private slots:
     void takeOverWithAGivenCustomerNumber();
 
 private:
-    void WriteConfig(const QString& serviceHost, QString shop = QString())
+    void WriteConfig(const QString& serviceHost, QString shop = QString(), bool polling = false)
     {
         if (shop.isEmpty()) {
             shop = m_server->baseAddress();
@@ -91,8 +94,8 @@ private:
         QFile ini(m_program->path() + QStringLiteral("/Tellaro.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ini.write(QStringLiteral("[WebShop]\nBaseAddress=%1\nFolder=shop/\nTimeoutSeconds=2\n[Service]\n"
-                                 "ServiceServerHost=%2\n")
-                      .arg(shop, serviceHost)
+                                 "ServiceServerHost=%2\n[Module]\nWebShopModulAktiv=%3\n")
+                      .arg(shop, serviceHost, polling ? QStringLiteral("1") : QStringLiteral("0"))
                       .toUtf8());
         ini.close();
         settings::Config::Reload();
@@ -328,6 +331,48 @@ void TestFrmInternetBestellungen::deleteRemovesTheOrderOnTheShopAndHere()
                  .Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master"))
                  .toInt(),
              1);
+}
+
+// The poll's request left before the operator deleted the order; the shop's reply, built before the
+// delete, still lists it. It stays deleted, and the panel does not alert for it. The shop asked after the
+// delete still listing it (its delete did not take) brings it back.
+void TestFrmInternetBestellungen::pollReplyBuiltBeforeADeleteLeavesTheOrderDeleted()
+{
+    WriteConfig(QString(), QString(), true);
+    const QByteArray orderPage = "/shop/WebShopBestellungen_Master.asp";
+    m_server->setPage(
+        orderPage, "<BESTELLUNGEN><RECORD><ID>4711</ID><FIRMA></FIRMA><NAME>Kunde 4711</NAME><VORNAME>Anna"
+                   "</VORNAME><STRASSE>Seeweg 3</STRASSE><ETAGE></ETAGE><PLZORT>8000 Z\xc3\xbcrich</PLZORT>"
+                   "<TELEFON>044 999 99 99</TELEFON><EMAIL></EMAIL><VERSANDART>Lieferung</VERSANDART>"
+                   "<VERSANDZEIT>5. Mai 2026</VERSANDZEIT><ANMERKUNG></ANMERKUNG><TOTAL>12.50</TOTAL>"
+                   "</RECORD>");
+    m_server->setPage("/shop/WebShopBestellungen_Delete.asp", "");
+    AddWebOrder(4711, QStringLiteral("5. Mai 2026"));
+    m_server->hold(orderPage);
+    QToolButton panel;
+    panel.setProperty("alert", 0);
+    WebShopOrderPolling polling(&panel);
+    polling.Start();
+    QTRY_COMPARE(m_server->received().size(), 1);
+
+    testsupport::ScriptedDialogsGuard dialogs;
+    dialogs->QueueAnswer(forms::Answer::Yes);
+    Open();
+    Grid()->selectRow(0);
+    Open()->findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+    QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+    QCOMPARE(WebOrders(), 0);
+
+    m_server->answerHeld(orderPage);
+    QTRY_VERIFY(!polling.RequestRunning());
+    QCOMPARE(WebOrders(), 0);
+    QCOMPARE(panel.property("alert").toInt(), 0);
+    QVERIFY(panel.toolTip().isEmpty());
+
+    polling.InternetLinkTimer_Timer();
+    QTRY_COMPARE(WebOrders(), 1);
+    QCOMPARE(m_server->received().size(), 3);
+    QCOMPARE(panel.property("alert").toInt(), 3);
 }
 
 void TestFrmInternetBestellungen::confirmationEMailArrivesDecodedExactly_data()

@@ -84,35 +84,8 @@ private slots:
         const QString good = Record(1, QStringLiteral("Gut"), QStringLiteral("1.00"));
         QTest::newRow("empty reply") << QString();
         QTest::newRow("error page") << QStringLiteral("<html><body>Service Unavailable</body></html>");
+        // A list cut off may lack orders the shop still holds: taking it would drop them here.
         QTest::newRow("record without its end") << List(good + good.left(good.size() - 11));
-        QTest::newRow("closing tag missing, present in the next record")
-            << List(QString(good).replace(QStringLiteral("</ETAGE>"), QString()) +
-                    Record(2, QStringLiteral("Zwei"), QStringLiteral("2.00")));
-        QTest::newRow("opening tag missing, present in the next record")
-            << List(QString(good).replace(QStringLiteral("<TELEFON>044 123 45 67</TELEFON>"), QString()) +
-                    Record(2, QStringLiteral("Zwei"), QStringLiteral("2.00")));
-        QTest::newRow("closing tag before opening tag") << List(
-            QString(good).replace(QStringLiteral("<NAME>Gut</NAME>"), QStringLiteral("</NAME>Gut<NAME>")));
-        QTest::newRow("ID not a number")
-            << List(Record(1, QStringLiteral("A"), QStringLiteral("1.00"))
-                        .replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>1a</ID>")));
-        QTest::newRow("ID empty") << List(
-            QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID></ID>")));
-        QTest::newRow("ID beyond a whole number") << List(
-            QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>99999999999</ID>")));
-        QTest::newRow("total with both decimal signs")
-            << List(Record(1, QStringLiteral("A"), QStringLiteral("1.250,50")));
-        QTest::newRow("total with two commas")
-            << List(Record(1, QStringLiteral("A"), QStringLiteral("1,2,5")));
-        QTest::newRow("ID with a thousands comma")
-            << List(QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>1,001</ID>")));
-        QTest::newRow("total empty") << List(Record(1, QStringLiteral("A"), QString()));
-        QTest::newRow("total 1e308") << List(good + Record(2, QStringLiteral("B"), QStringLiteral("1e308")));
-        QTest::newRow("total past a million")
-            << List(good + Record(2, QStringLiteral("B"), QStringLiteral("1000000.01")));
-        QTest::newRow("total negative")
-            << List(good + Record(2, QStringLiteral("B"), QStringLiteral("-12.50")));
-        QTest::newRow("ID negative") << List(good + Record(-2, QStringLiteral("B"), QStringLiteral("2.00")));
     }
     void replyThatIsNoOrderListKeepsTheStoredOrders()
     {
@@ -124,6 +97,112 @@ private slots:
 
         QCOMPARE(Rows(), before);
         QVERIFY(!core::MainConnection.InTransaction());
+    }
+
+    // One faulty record holds back no other order: it is left out and named, the others are stored.
+    void faultyRecordIsLeftOutAndNamed_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QList<int>>("stored");
+        QTest::addColumn<QStringList>("ausgelassen");
+        const QString good = Record(1, QStringLiteral("Gut"), QStringLiteral("1.00"));
+        const QString zwei = Record(2, QStringLiteral("Zwei"), QStringLiteral("2.00"));
+        auto withId = [&good](const char* id) {
+            return QString(good).replace(QStringLiteral("<ID>1</ID>"), QStringLiteral("<ID>%1</ID>").arg(id));
+        };
+        QTest::newRow("closing tag missing, present in the next record")
+            << List(QString(good).replace(QStringLiteral("</ETAGE>"), QString()) + zwei) << QList<int>{2}
+            << QStringList{"Bestellung 1 (ETAGE fehlt)"};
+        QTest::newRow("opening tag missing, present in the next record")
+            << List(QString(good).replace(QStringLiteral("<TELEFON>044 123 45 67</TELEFON>"), QString()) +
+                    zwei)
+            << QList<int>{2} << QStringList{"Bestellung 1 (TELEFON fehlt)"};
+        QTest::newRow("closing tag before opening tag")
+            << List(QString(good).replace(QStringLiteral("<NAME>Gut</NAME>"),
+                                          QStringLiteral("</NAME>Gut<NAME>")) +
+                    zwei)
+            << QList<int>{2} << QStringList{"Bestellung 1 (NAME fehlt)"};
+        QTest::newRow("ID not a number")
+            << List(withId("1a") + zwei) << QList<int>{2} << QStringList{"Eintrag 1 (ID: 1a)"};
+        QTest::newRow("ID empty") << List(zwei + withId("")) << QList<int>{2}
+                                  << QStringList{"Eintrag 2 (ID: leer)"};
+        QTest::newRow("ID missing") << List(zwei +
+                                            QString(good).replace(QStringLiteral("<ID>1</ID>"), QString()))
+                                    << QList<int>{2} << QStringList{"Eintrag 2 (ID fehlt)"};
+        QTest::newRow("ID beyond a whole number") << List(withId("99999999999") + zwei) << QList<int>{2}
+                                                  << QStringList{"Eintrag 1 (ID: 99999999999)"};
+        QTest::newRow("ID with a thousands comma")
+            << List(withId("1,001") + zwei) << QList<int>{2} << QStringList{"Eintrag 1 (ID: 1,001)"};
+        QTest::newRow("ID negative") << List(good + Record(-2, QStringLiteral("B"), QStringLiteral("2.00")))
+                                     << QList<int>{1} << QStringList{"Eintrag 2 (ID: -2)"};
+        QTest::newRow("total with both decimal signs")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("1.250,50")) + zwei) << QList<int>{2}
+            << QStringList{"Bestellung 1 (TOTAL: 1.250,50)"};
+        QTest::newRow("total with two commas")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("1,2,5")) + zwei) << QList<int>{2}
+            << QStringList{"Bestellung 1 (TOTAL: 1,2,5)"};
+        QTest::newRow("total empty") << List(Record(1, QStringLiteral("A"), QString()) + zwei)
+                                     << QList<int>{2} << QStringList{"Bestellung 1 (TOTAL: leer)"};
+        QTest::newRow("total 1e308") << List(good + Record(2, QStringLiteral("B"), QStringLiteral("1e308")))
+                                     << QList<int>{1} << QStringList{"Bestellung 2 (TOTAL: 1e308)"};
+        QTest::newRow("total past a million")
+            << List(good + Record(2, QStringLiteral("B"), QStringLiteral("1000000.01"))) << QList<int>{1}
+            << QStringList{"Bestellung 2 (TOTAL: 1000000.01)"};
+        QTest::newRow("total negative")
+            << List(good + Record(2, QStringLiteral("B"), QStringLiteral("-12.50"))) << QList<int>{1}
+            << QStringList{"Bestellung 2 (TOTAL: -12.50)"};
+        QTest::newRow("a long value is shown short")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("12345678901234567890123\n45")) + zwei)
+            << QList<int>{2} << QStringList{QStringLiteral("Bestellung 1 (TOTAL: 12345678901234567890…)")};
+        QTest::newRow("every record faulty")
+            << List(Record(1, QStringLiteral("A"), QStringLiteral("x")) + withId("y")) << QList<int>{}
+            << QStringList{"Bestellung 1 (TOTAL: x)", "Eintrag 2 (ID: y)"};
+    }
+    void faultyRecordIsLeftOutAndNamed()
+    {
+        QFETCH(QString, reply);
+        QFETCH(QList<int>, stored);
+        QFETCH(QStringList, ausgelassen);
+        StoreTwoOrders();
+
+        shop::WebShopImportDetails details;
+        QCOMPARE(shop::ImportWebShopBestellungen(reply, std::nullopt, &details),
+                 std::optional<int>(stored.size()));
+
+        QCOMPARE(Ids(), stored);
+        QCOMPARE(details.ausgelassen, ausgelassen);
+        QVERIFY(!details.veraltet);
+    }
+
+    // Replies to requests sent before a local delete leave the deleted order out; the reply to a later
+    // request shows the shop's own list again; a reply that comes after the reply to a later request is
+    // not used at all.
+    void replyToAnEarlierRequestUndoesNoDelete()
+    {
+        const QString both = List(Record(7, QStringLiteral("Sieben"), QStringLiteral("7")) +
+                                  Record(8, QStringLiteral("Acht"), QStringLiteral("8")));
+        const quint64 before = shop::WebShopBestellungenAngefragt();
+        const quint64 during = shop::WebShopBestellungenAngefragt();
+        shop::WebShopBestellungGeloescht(7);
+        const quint64 after = shop::WebShopBestellungenAngefragt();
+        const quint64 later = shop::WebShopBestellungenAngefragt();
+
+        QCOMPARE(shop::ImportWebShopBestellungen(both, before), std::optional<int>(1));
+        QCOMPARE(Ids(), QList<int>{8});
+        QCOMPARE(shop::ImportWebShopBestellungen(both, during), std::optional<int>(1));
+        QCOMPARE(Ids(), QList<int>{8});
+        // The shop, asked after the delete, still lists the order: it is there again.
+        QCOMPARE(shop::ImportWebShopBestellungen(both, after), std::optional<int>(2));
+        QCOMPARE(Ids(), (QList<int>{7, 8}));
+        // A reply that took longer than the reply to a later request changes nothing.
+        shop::WebShopImportDetails details;
+        QCOMPARE(shop::ImportWebShopBestellungen(List(QString()), during, &details), std::optional<int>(0));
+        QVERIFY(details.veraltet);
+        QCOMPARE(Ids(), (QList<int>{7, 8}));
+        QCOMPARE(shop::ImportWebShopBestellungen(List(Record(8, QStringLiteral("Acht"), QStringLiteral("8"))),
+                                                 later),
+                 std::optional<int>(1));
+        QCOMPARE(Ids(), QList<int>{8});
     }
 
     // The lines of the shop's detail page: a product, its extras, and the replies that are no detail list.
@@ -250,6 +329,14 @@ private:
         const QString reply = List(Record(101, QStringLiteral("Alt"), QStringLiteral("10.00")) +
                                    Record(102, QStringLiteral("Älter"), QStringLiteral("20.25")));
         QCOMPARE(shop::ImportWebShopBestellungen(reply), std::optional<int>(2));
+    }
+
+    QList<int> Ids()
+    {
+        QList<int> ids;
+        for (const QStringList& row : Rows())
+            ids.append(row.value(0).toInt());
+        return ids;
     }
 
     // Every row of the table, its values as text, by order number.

@@ -15,6 +15,8 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <functional>
+
 using testsupport::LoopbackHttpServer;
 
 namespace {
@@ -33,19 +35,54 @@ QByteArray OrderList(const QList<int>& ids)
     return list;
 }
 
+// One record of the order list with a fault: from is replaced by to.
+QByteArray FaultyRecord(int id, const QByteArray& from, const QByteArray& to)
+{
+    return OrderList({id}).mid(int(qstrlen("<BESTELLUNGEN>"))).replace(from, to);
+}
+
+// The share of the panel's pixels of a colour.
+double Share(QWidget* panel, const std::function<bool(const QColor&)>& colour)
+{
+    const QImage image = panel->grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += colour(image.pixelColor(x, y)) ? 1 : 0;
+    }
+    return image.isNull() ? 0 : double(count) / (image.width() * image.height());
+}
+
 // The share of the panel's pixels that are a strong red.
 double RedShare(QWidget* panel)
 {
-    const QImage image = panel->grab().toImage();
-    int red = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            red += c.red() > 160 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
-        }
-    }
-    return image.isNull() ? 0 : double(red) / (image.width() * image.height());
+    return Share(panel, [](const QColor& c) { return c.red() > 160 && c.green() < 80 && c.blue() < 80; });
 }
+
+// The share of the panel's pixels that are amber.
+double AmberShare(QWidget* panel)
+{
+    return Share(panel, [](const QColor& c) {
+        return c.red() > 220 && c.green() > 140 && c.green() < 210 && c.blue() < 60;
+    });
+}
+
+// Counts how often a panel's problem property turns to a reason.
+class ProblemsShown : public QObject {
+public:
+    explicit ProblemsShown(QWidget* panel) { panel->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "problem" &&
+            !watched->property("problem").toString().isEmpty())
+            ++count;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -136,8 +173,6 @@ private slots:
         QTest::newRow("error page with status 200")
             << QByteArray("<html>Datenbank nicht erreichbar</html>") << 200 << false << noList;
         QTest::newRow("order list cut off") << OrderList({9}).chopped(5) << 200 << false << noList;
-        QTest::newRow("tag missing") << OrderList({9}).replace("<EMAIL></EMAIL>", "") << 200 << false
-                                     << noList;
         QTest::newRow("no answer within the time-out") << OrderList({9}) << 200 << true << QString();
     }
     void failedPollKeepsOrdersAndPanel()
@@ -172,6 +207,88 @@ private slots:
         QTRY_COMPARE(StoredOrders(), QList<int>{9});
         QVERIFY(m_panel->toolTip().isEmpty());
         QCOMPARE(m_panel->property("alert").toInt(), 3);
+    }
+
+    // One faulty record holds back no other order: the others are stored and alert, and the panel turns to
+    // its problem state with the reason. The same problem at the next polls is not shown anew, also once
+    // the operator has seen it (a click); another problem is; a poll without one clears it, so the first
+    // problem coming back shows again.
+    void faultyRecordIsLeftOutAndShownOncePerProblem()
+    {
+        WriteConfig(1, m_server->baseAddress(), 10);
+        const QByteArray faultyTotal =
+            OrderList({41, 42}) + FaultyRecord(43, "<TOTAL>25.50</TOTAL>", "<TOTAL>1e308</TOTAL>");
+        const QString totalProblem =
+            QStringLiteral("Fehlerhaft, nicht übernommen: Bestellung 43 (TOTAL: 1e308)");
+        m_server->setPage(OrderPage, faultyTotal);
+        WebShopOrderPolling polling(m_panel.get());
+        ProblemsShown shown(m_panel.get());
+        auto poll = [&polling, this] {
+            const qsizetype requests = m_server->received().size();
+            polling.InternetLinkTimer_Timer();
+            QTRY_VERIFY(m_server->received().size() > requests && !polling.RequestRunning());
+        };
+
+        polling.Start();
+        QTRY_VERIFY(!polling.RequestRunning());
+        QCOMPARE(StoredOrders(), (QList<int>{41, 42}));
+        QCOMPARE(m_panel->property("alert").toInt(), 3);
+        QCOMPARE(m_panel->property("problem").toString(), totalProblem);
+        QCOMPARE(m_panel->toolTip(), totalProblem);
+        QCOMPARE(shown.count, 1);
+
+        poll();
+        QCOMPARE(m_panel->property("problem").toString(), totalProblem);
+        QCOMPARE(shown.count, 1);
+
+        // The operator clicks the panel: the problem state goes, the tool tip keeps the reason, and the
+        // same problem at the click's own fetch and the next poll does not come back.
+        polling.ShowInternetListeCommand_Click();
+        QCOMPARE(m_panel->property("problem").toString(), QString());
+        QCOMPARE(m_panel->toolTip(), totalProblem);
+        poll();
+        QCOMPARE(m_panel->property("problem").toString(), QString());
+        QCOMPARE(shown.count, 1);
+
+        m_server->setPage(OrderPage, OrderList({41}) + FaultyRecord(44, "<EMAIL></EMAIL>", "") +
+                                         FaultyRecord(45, "<ID>45</ID>", "<ID>x45</ID>"));
+        poll();
+        QCOMPARE(StoredOrders(), QList<int>{41});
+        QCOMPARE(
+            m_panel->property("problem").toString(),
+            QStringLiteral("Fehlerhaft, nicht übernommen: Bestellung 44 (EMAIL fehlt), Eintrag 3 (ID: x45)"));
+        QCOMPARE(shown.count, 2);
+
+        m_server->setPage(OrderPage, OrderList({41}));
+        poll();
+        QCOMPARE(m_panel->property("problem").toString(), QString());
+        QVERIFY(m_panel->toolTip().isEmpty());
+
+        m_server->setPage(OrderPage, faultyTotal);
+        poll();
+        QCOMPARE(m_panel->property("problem").toString(), totalProblem);
+        QCOMPARE(shown.count, 3);
+    }
+
+    // The shop's list in the charset its reply declares.
+    void pollReadsTheListInItsDeclaredCharset()
+    {
+        const QByteArray list = QString::fromUtf8(OrderList({51})).toLatin1();
+        m_server->setRawReply(OrderPage,
+                              "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=windows-1252\r\n"
+                              "Content-Length: " +
+                                  QByteArray::number(list.size()) + "\r\nConnection: close\r\n\r\n" + list);
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.Start();
+
+        QTRY_VERIFY(!polling.RequestRunning());
+        QCOMPARE(StoredOrders(), QList<int>{51});
+        QCOMPARE(core::MainConnection
+                     .Scalar(QStringLiteral("SELECT txt_Name || ' ' || txt_PLZOrt FROM "
+                                            "tbl_WebShop_Bestellungen_Master"))
+                     .toString(),
+                 QStringLiteral("Müller 8001 Zürich"));
     }
 
     // A reply past the size limit is given up long before the time-out (a minute here).
@@ -370,6 +487,40 @@ private slots:
         }
         util::SetBeeper({});
         core::ClearWorkingWindows();
+    }
+
+    // A problem with the shop's list shows in the main window's panel as a strong amber with the reason
+    // in its caption, without an alert while no order waits.
+    void mainWindowShowsAProblemInItsPanel()
+    {
+        m_server->setPage(OrderPage, "<BESTELLUNGEN>" +
+                                         FaultyRecord(43, "<TOTAL>25.50</TOTAL>", "<TOTAL>1e308</TOTAL>"));
+        frmMDI window;
+        window.InitOptionalModules();
+        QToolButton* panel = window.ShowInternetListeCommand();
+        const QString caption = panel->text();
+        QCOMPARE(AmberShare(panel), 0.0);
+
+        QTRY_VERIFY(!panel->property("problem").toString().isEmpty());
+        QVERIFY2(AmberShare(panel) > 0.5, qPrintable(QString::number(AmberShare(panel))));
+        QCOMPARE(RedShare(panel), 0.0);
+        QCOMPARE(panel->property("alert").toInt(), 0);
+        QVERIFY2(
+            panel->text().startsWith(QStringLiteral("@WebShop: Fehlerhaft, nicht übernommen: Bestellung 43")),
+            qPrintable(panel->text()));
+
+        // Orders waiting as well: the alert's red wins, the reason stays in the caption.
+        m_server->setPage(OrderPage,
+                          OrderList({44}) + FaultyRecord(43, "<TOTAL>25.50</TOTAL>", "<TOTAL>1e308</TOTAL>"));
+        window.WebShopPolling()->InternetLinkTimer_Timer();
+        QTRY_COMPARE(panel->property("alert").toInt(), 3);
+        QVERIFY2(RedShare(panel) > 0.5, qPrintable(QString::number(RedShare(panel))));
+        QVERIFY(panel->text().contains(QStringLiteral("Bestellung 43")));
+
+        m_server->setPage(OrderPage, OrderList({44}));
+        window.WebShopPolling()->InternetLinkTimer_Timer();
+        QTRY_VERIFY(panel->property("problem").toString().isEmpty());
+        QCOMPARE(panel->text(), caption);
     }
 
 private:

@@ -98,6 +98,24 @@ void LoopbackHttpServer::Read(QTcpSocket* socket)
 
     const qsizetype query = request.target.indexOf('?');
     const QByteArray path = query < 0 ? request.target : request.target.left(query);
+    if (const auto held = m_held.find(path); held != m_held.end()) {
+        held->append(socket);
+        return;
+    }
+    Answer(socket, path);
+}
+
+void LoopbackHttpServer::answerHeld(const QByteArray& path)
+{
+    const QList<QPointer<QTcpSocket>> sockets = m_held.take(path);
+    for (const QPointer<QTcpSocket>& socket : sockets) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            Answer(socket, path);
+    }
+}
+
+void LoopbackHttpServer::Answer(QTcpSocket* socket, const QByteArray& path)
+{
     const auto page = m_pages.constFind(path);
     const Page reply = page != m_pages.cend() ? *page : Page{"Not Found", 404};
     if (m_endless) {

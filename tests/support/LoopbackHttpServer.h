@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QTcpServer>
 
@@ -39,6 +40,11 @@ public:
     void setRawReply(const QByteArray& path, const QByteArray& bytes, bool keepOpen = false);
     // While stalled, requests are read and recorded but never answered.
     void setStalled(bool stalled) { m_stalled = stalled; }
+    // Requests for the path are read and recorded but answered only by answerHeld (a reply the server
+    // takes its time over while other pages answer at once).
+    void hold(const QByteArray& path) { m_held.insert(path, {}); }
+    // Answers the held requests of the path with its page as it is now, and holds it no longer.
+    void answerHeld(const QByteArray& path);
     // While endless, a page's body is followed by blanks without end, without a length, until the client
     // closes the connection (a server that keeps sending).
     void setEndless(bool endless) { m_endless = endless; }
@@ -56,6 +62,7 @@ private:
         bool keepOpen = false;
     };
     void Read(QTcpSocket* socket);
+    void Answer(QTcpSocket* socket, const QByteArray& path);
     void KeepSending(QTcpSocket* socket);
 
     QTcpServer m_server;
@@ -63,6 +70,7 @@ private:
     QHash<QTcpSocket*, QByteArray> m_buffers;
     QList<Received> m_received;
     bool m_stalled = false;
+    QHash<QByteArray, QList<QPointer<QTcpSocket>>> m_held;
     bool m_endless = false;
 };
 
