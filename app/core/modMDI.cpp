@@ -1,6 +1,7 @@
 #include "app/core/modMDI.h"
 
 #include "app/core/CallerIdentification.h"
+#include "app/core/SchemaUpgrade.h"
 #include "app/core/WorkingWindows.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/settings/UserStore.h"
@@ -52,6 +53,7 @@ bool OpenDatabases()
                                            "keine Tellaro-Datenbank.")
                                 .arg(business));
         MainConnection.MakeDurable();
+        UpgradeSchema(MainConnection);
         MainRecordset.Close();
         SecondRecordset.Close();
         PhoneBookConnection.Open(util::ProgramPath(QStringLiteral("Data/DBTellaroPhone.db")),

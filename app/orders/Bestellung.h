@@ -69,6 +69,7 @@ struct Bestellung {
     BestellKopf Kopf;
     BestellTotale Totale;
     QMap<int, BestellZeile> Zeilen;
+    qint64 WebBestellung = 0; // the shop's number of the web order this order was taken over from; 0 none
 
     bool operator==(const Bestellung&) const = default;
 };

@@ -468,6 +468,7 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     }
     SetHeader(1, 5, QStringLiteral("Bar"));
     m_vorbestellung = 0;
+    m_webBestellung = 0;
     // A new order without a courier takes the default one, also a courier created since the window opened.
     if (const QString kurier = Header(2, 1).toString(); kurier == kGeloescht || kurier.trimmed().isEmpty()) {
         SetHeader(2, 1, masterdata::GetDefaultKurier());
@@ -920,6 +921,19 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeDeleteRow(int row, 
 int frmAuftragswesenAuftragserfassung::PreisGruppe() const
 {
     return ui->combo_PreisGruppe->currentIndex() + 1;
+}
+
+void frmAuftragswesenAuftragserfassung::SetPreisGruppe(int gruppe)
+{
+    if (gruppe >= 1 && gruppe <= ui->combo_PreisGruppe->count() && gruppe != PreisGruppe()) {
+        ui->combo_PreisGruppe->setCurrentIndex(gruppe - 1);
+        combo_PreisGruppe_Click();
+    }
+}
+
+void frmAuftragswesenAuftragserfassung::SetWebBestellung(qint64 webBestellung)
+{
+    m_webBestellung = webBestellung;
 }
 
 bool frmAuftragswesenAuftragserfassung::FillLine(int row, const orders::Artikel& artikel, bool produkt)
@@ -1715,6 +1729,7 @@ orders::Bestellung frmAuftragswesenAuftragserfassung::BestellungAusMaske() const
     kopf.MWStNr = Header(0, 5).toString();
     kopf.Konditionen = Header(1, 5).toString();
     kopf.LieferDatum = core::ToDate(Header(2, 5));
+    bestellung.WebBestellung = m_webBestellung;
 
     const tabulon::CCells& totals = m_BestellungTotalGrid->CellSet();
     bestellung.Totale = {totals.Item(0, 2).Value().toDouble(), totals.Item(1, 2).Value().toDouble(),

@@ -127,6 +127,11 @@ public:
 
     // The price group chosen in combo_PreisGruppe, 1 to 10.
     int PreisGruppe() const;
+    // Chooses the price group (1 to 10) as a choice in combo_PreisGruppe would; later lines take its prices.
+    void SetPreisGruppe(int gruppe);
+    // The order shown is taken over from this web order of the shop (its order number): booking it
+    // notes which order the web order became. ClearBestellungMaske forgets it.
+    void SetWebBestellung(qint64 webBestellung);
 
     // The order as the window shows it, for the order stores.
     orders::Bestellung BestellungAusMaske() const;
@@ -266,6 +271,7 @@ private:
     std::optional<orders::Bestellung> m_geladen;
     bool m_hoheZeilen = false;     // a row of the lines grid was made taller for a long name
     qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
+    qint64 m_webBestellung = 0;    // the web order the shown order was taken over from; 0 for none
     QMetaObject::Connection m_focusConnection;
     // The texts of a paste that land in the quantity, price and discount cells, by row and column, until
     // each cell's edit has read its own.

@@ -6,6 +6,7 @@
 #include "app/core/modSystemEinstellungen.h"
 #include "app/masterdata/StoreFailure.h"
 #include "app/orders/BestellTabellen.h"
+#include "app/orders/WebUebernahmen.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
 #include "platform/forms/Dialogs.h"
 
@@ -99,8 +100,12 @@ std::optional<qint32> SaveBestellung(const Bestellung& bestellung, qint32 vorbes
         }
         WriteBestellKopf(core::MainConnection, BestellungenTabellen(), *nummer, bestellung);
         WriteBestellZeilen(core::MainConnection, BestellungenTabellen(), *nummer, bestellung);
+        if (bestellung.WebBestellung > 0) {
+            NoteWebBestellungGebucht(core::MainConnection, bestellung.WebBestellung, *nummer);
+        }
         if (vorbestellung > 0) {
             DeleteBestellRows(core::MainConnection, VorbestellungenTabellen(), vorbestellung);
+            VorbestellungGebucht(core::MainConnection, vorbestellung, *nummer);
         }
         transaction.Commit();
         if (vorbestellung > 0) {

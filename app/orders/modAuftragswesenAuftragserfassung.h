@@ -23,7 +23,8 @@ std::optional<qint32> GetNewTrxNr();
 
 // Stores the order as a new order under GetNewTrxNr(); returns its number. With the number of the
 // pre-order the order was opened from, that pre-order goes in the same transaction: a booked pre-order
-// neither alarms again nor is delivered twice.
+// neither alarms again nor is delivered twice. The link to the web order the order (or that pre-order)
+// was taken over from is stored in the same transaction.
 std::optional<qint32> SaveBestellung(const Bestellung& bestellung, qint32 vorbestellung = 0);
 
 // Replaces the order with this number (header and lines) by the record; only the number survives of what

@@ -3,6 +3,7 @@
 #include "app/core/modMDI.h"
 #include "app/masterdata/StoreFailure.h"
 #include "app/orders/BestellTabellen.h"
+#include "app/orders/WebUebernahmen.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
 #include "platform/util/OleDate.h"
 #include "platform/util/TimeOfDay.h"
@@ -37,6 +38,12 @@ std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung, qint32 ers
         const qint32 nummer =
             WriteBestellKopf(core::MainConnection, VorbestellungenTabellen(), std::nullopt, bestellung);
         WriteBestellZeilen(core::MainConnection, VorbestellungenTabellen(), nummer, bestellung);
+        if (ersetzt > 0) {
+            VorbestellungErsetzt(core::MainConnection, ersetzt, nummer);
+        }
+        if (bestellung.WebBestellung > 0) {
+            NoteWebBestellungVorbestellt(core::MainConnection, bestellung.WebBestellung, nummer);
+        }
         transaction.Commit();
         VorbestellungenGeaendert().Melde(ersetzt, nummer);
         return nummer;
@@ -64,6 +71,7 @@ bool DeleteVorbestellung(qint32 nummer)
     try {
         db::Transaction transaction(core::MainConnection);
         DeleteBestellRows(core::MainConnection, VorbestellungenTabellen(), nummer);
+        VorbestellungGeloescht(core::MainConnection, nummer);
         transaction.Commit();
         VorbestellungenGeaendert().Melde(nummer, 0);
         return true;

@@ -32,8 +32,10 @@ bool VorbestellungExists(qint32 nummer);
 
 // Stores the order as a new pre-order in one transaction; returns the pre-order number. With the number
 // of the pre-order the order was opened from, that one goes in the same transaction, so a pre-order
-// stored again is one pre-order still. A failure rolls back, tells the user ("Die Vorbestellung konnte
-// nicht gespeichert werden." and the reason) and gives nullopt. The caller has checked the delivery date.
+// stored again is one pre-order still. The link to the web order it was taken over from is stored (or
+// moved to the new number) in the same transaction. A failure rolls back, tells the user ("Die
+// Vorbestellung konnte nicht gespeichert werden." and the reason) and gives nullopt. The caller has
+// checked the delivery date.
 std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung, qint32 ersetzt = 0);
 
 // The stored pre-order, ready for order entry: its header with the number the next booked order gets
@@ -42,8 +44,9 @@ std::optional<qint32> SaveVorbestellung(const Bestellung& bestellung, qint32 ers
 // no grid row are left out, and the user is told. Database failures pass through as db::Error.
 GeladeneBestellung LoadVorbestellung(qint32 nummer);
 
-// Deletes the pre-order (header and lines, in one transaction); a number without a pre-order changes
-// nothing. A failure is reported ("Die Vorbestellung konnte nicht gelöscht werden.") and gives false.
+// Deletes the pre-order (header, lines and its link to a web order, in one transaction); a number without
+// a pre-order changes nothing. A failure is reported ("Die Vorbestellung konnte nicht gelöscht werden.") and
+// gives false.
 bool DeleteVorbestellung(qint32 nummer);
 
 // The number of stored pre-orders.

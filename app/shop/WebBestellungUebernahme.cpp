@@ -2,9 +2,12 @@
 
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
+#include "app/core/modMDI.h"
+#include "app/core/modSystemEinstellungen.h"
 #include "app/masterdata/modProdukte.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 #include "app/orders/BestellTabellen.h"
+#include "app/orders/WebUebernahmen.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "app/shop/modInternetBestellungen.h"
 #include "app/shop/mod_InternetTransfer.h"
@@ -18,6 +21,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace shop {
@@ -25,6 +29,69 @@ namespace shop {
 namespace {
 
 const QString kKunde = QStringLiteral("Kunde");
+const QString kInternetBestellung = QStringLiteral("Internet Bestellung");
+
+// The shop's prices are those of price group 1: the shop export publishes that group.
+constexpr int kShopPreisGruppe = 1;
+
+// False when the web order became an order or a pre-order before and the operator does not want to take
+// it over again; also, after the message, when that cannot be read.
+bool NochmalsUebernehmen(qint64 webBestellung)
+{
+    orders::WebUebernahmen uebernahmen;
+    try {
+        uebernahmen = orders::UebernahmenVon(core::MainConnection, webBestellung);
+    } catch (const db::Error& error) {
+        forms::Message(kInternetBestellung,
+                       QStringLiteral("Es konnte nicht geprüft werden, ob die Internet Bestellung bereits "
+                                      "übernommen wurde.\n\n") +
+                           error.text(),
+                       forms::Icon::Critical);
+        return false;
+    }
+    if (uebernahmen.isEmpty()) {
+        return true;
+    }
+    auto nummern = [](const QList<qint32>& liste) {
+        QStringList texte;
+        for (const qint32 nummer : liste) {
+            texte.append(QString::number(nummer));
+        }
+        return texte.join(QStringLiteral(", "));
+    };
+    QStringList als;
+    if (!uebernahmen.auftraege.isEmpty()) {
+        als.append((uebernahmen.auftraege.size() == 1 ? QStringLiteral("als Auftrag %1")
+                                                      : QStringLiteral("als Aufträge %1"))
+                       .arg(nummern(uebernahmen.auftraege)));
+    }
+    if (!uebernahmen.vorbestellungen.isEmpty()) {
+        als.append((uebernahmen.vorbestellungen.size() == 1 ? QStringLiteral("als Vorbestellung %1")
+                                                            : QStringLiteral("als Vorbestellungen %1"))
+                       .arg(nummern(uebernahmen.vorbestellungen)));
+    }
+    return forms::AskYesNo(kInternetBestellung,
+                           QStringLiteral("Diese Internet-Bestellung wurde bereits %1 übernommen. Wollen Sie "
+                                          "sie nochmals übernehmen ?")
+                               .arg(als.join(QStringLiteral(" und "))),
+                           forms::Icon::None);
+}
+
+// Tells the operator when the order's total in order entry is not the total the shop computed (a price
+// changed since the last export, a charge of the shop's own).
+void VergleicheTotal(frmAuftragswesenAuftragserfassung* auftrag, double webTotal)
+{
+    const double total = auftrag->BestellungAusMaske().Totale.TotalMitMWSt;
+    if (std::llround(total * 100) == std::llround(webTotal * 100)) {
+        return;
+    }
+    const QString waehrung = core::SystemEinstellungen.txt_Currency;
+    forms::Message(kInternetBestellung,
+                   QStringLiteral("Das Total der Bestellung (%1 %2) weicht vom Total der Internet-Bestellung "
+                                  "(%3 %2) ab. Bitte prüfen Sie die Positionen.")
+                       .arg(QString::number(total, 'f', 2), waehrung, QString::number(webTotal, 'f', 2)),
+                   forms::Icon::Warning);
+}
 
 // Asks the operator for a customer number; nullopt (after the message) when the answer is no number of
 // a customer.
@@ -82,6 +149,11 @@ void CaptureKunde(const WebBestellung& bestellung, const std::function<bool()>& 
 
 void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::function<bool()>& etageInCombo)
 {
+    bool ok = false;
+    const qint64 id = bestellung.id.trimmed().toLongLong(&ok);
+    if (ok && !NochmalsUebernehmen(id)) {
+        return;
+    }
     qint32 kunde = -1;
     try {
         // The shop's number read as the caller id reads a call's; without digits it matches no customer.
@@ -125,11 +197,16 @@ void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::functio
     if (!auftrag) {
         return;
     }
-    bool ok = false;
-    const qint64 id = bestellung.id.trimmed().toLongLong(&ok);
     if (ok) {
-        LoadWebShopBestellungDetails(
-            PostServerURL(ShopPageAddress(QStringLiteral("WebShopBestellungen_Details.asp?ID=%1").arg(id))));
+        auto* erfassung = forms::Existing<frmAuftragswesenAuftragserfassung>();
+        if (erfassung) {
+            erfassung->SetWebBestellung(id);
+        }
+        if (LoadWebShopBestellungDetails(PostServerURL(
+                ShopPageAddress(QStringLiteral("WebShopBestellungen_Details.asp?ID=%1").arg(id)))) &&
+            erfassung) {
+            VergleicheTotal(erfassung, bestellung.total);
+        }
     }
     core::ShowWorkingWindow(QStringLiteral("frmAuftragswesenAuftragserfassung"),
                             core::WindowShow::ModelessToFront);
@@ -139,7 +216,7 @@ void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::functio
 
 namespace shop {
 
-void LoadWebShopBestellungDetails(const QString& reply)
+bool LoadWebShopBestellungDetails(const QString& reply)
 {
     const QString titel = QStringLiteral("Internet Bestellung");
     const std::optional<QList<WebBestellZeile>> zeilen = ParseWebShopBestellungDetails(reply);
@@ -149,12 +226,13 @@ void LoadWebShopBestellungDetails(const QString& reply)
             QStringLiteral("Die Positionen der Internet Bestellung konnten nicht gelesen werden. Die "
                            "Auftragserfassung enthält nur den Kunden."),
             forms::Icon::Critical);
-        return;
+        return false;
     }
     frmAuftragswesenAuftragserfassung* auftrag = forms::Existing<frmAuftragswesenAuftragserfassung>();
     if (!auftrag) {
-        return;
+        return false;
     }
+    auftrag->SetPreisGruppe(kShopPreisGruppe);
     // Each line goes through the window's own line handling, as a picked or typed line would, so prices,
     // VAT and the totals follow. A line that cannot be completed (its product or extra is gone or has no
     // price in the price group) leaves no half line behind, and neither do the extras of such a product.
@@ -197,7 +275,7 @@ void LoadWebShopBestellungDetails(const QString& reply)
             QStringLiteral("Die Positionen der Internet Bestellung konnten nicht übernommen werden.\n\n") +
                 error.text(),
             forms::Icon::Critical);
-        return;
+        return false;
     }
     const int ohneZeile = int(zeilen->size()) - gelesen;
     if (offen + ohneZeile > 0) {
@@ -210,6 +288,7 @@ void LoadWebShopBestellungDetails(const QString& reply)
         }
         forms::Message(titel, text, forms::Icon::Warning);
     }
+    return true;
 }
 
 } // namespace shop

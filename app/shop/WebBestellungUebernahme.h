@@ -21,17 +21,22 @@ struct WebBestellung {
     QString etage;
     QString plzOrt; // postcode in its first five characters, then the place
     QString email;
+    double total = 0; // the order's total as the shop computed it
 };
 
 // The take-over dialogue. etageInCombo answers whether the order's floor is one of the customer window's
-// floors (asked only when the customer is captured).
+// floors (asked only when the customer is captured). A web order that was taken over and stored before
+// (as an order not cancelled since, or a pre-order) is taken again only when the operator says so. The
+// lines are priced in the price group the shop publishes (group 1), and a total that then differs from
+// the shop's is shown to the operator with both amounts.
 void UebernehmeWebBestellung(const WebBestellung& bestellung, const std::function<bool()>& etageInCombo);
 
 // Writes the lines of the detail page's reply into order entry's line grid, from its first row, each
-// completed by the window's own line handling (prices, VAT, totals) with its quantity through the grid's
-// editor. A reply that is not a well-formed detail list changes nothing and is reported; so are lines
+// completed by the window's own line handling (prices of the shop's price group 1, which the window then
+// shows; VAT; totals) with its quantity through the grid's editor. A reply that is not a well-formed detail list changes nothing and is reported; so are lines
 // that could not be taken over (a product or extra that is gone or has no price, the extras of such a
-// product, an extra before any product, rows already taken, more lines than the grid has rows).
-void LoadWebShopBestellungDetails(const QString& reply);
+// product, an extra before any product, rows already taken, more lines than the grid has rows). True when
+// the reply was a detail list and order entry took its lines (or those it could).
+bool LoadWebShopBestellungDetails(const QString& reply);
 
 } // namespace shop

@@ -203,6 +203,7 @@ void frmInternetBestellungen::BestellungGrid_DblClick()
     bestellung.etage = Column(row, 9);
     bestellung.plzOrt = Column(row, 10);
     bestellung.email = Column(row, 11);
+    bestellung.total = m_dataControl->Value(row, 3).toDouble();
     shop::UebernehmeWebBestellung(bestellung,
                                   [this, bestellung] { return CheckIfEtageExistsInCombo(bestellung.etage); });
 }

@@ -393,6 +393,19 @@ CREATE TABLE tbl_WebShop_Bestellungen_Master (
     dbl_Total REAL
 );
 
+-- Which order a web order became when it was taken over into order entry and stored: lng_WebBestellung
+-- is the shop's order number (lng_ID above, a table every poll replaces), lng_TrxNr the booked order,
+-- lng_Vorbestellung the pre-order while it is one (the other of the two is NULL). The program adds this
+-- table to a database made before it (the statement stands in the program as well, word for word).
+CREATE TABLE tbl_WebShop_Uebernahmen (
+    lng_ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    lng_WebBestellung INTEGER NOT NULL,
+    lng_TrxNr INTEGER,
+    lng_Vorbestellung INTEGER
+);
+CREATE INDEX idx_WebShop_Uebernahmen_WebBestellung ON tbl_WebShop_Uebernahmen (lng_WebBestellung);
+CREATE INDEX idx_WebShop_Uebernahmen_Vorbestellung ON tbl_WebShop_Uebernahmen (lng_Vorbestellung);
+
 -- Stored queries --------------------------------------------------------------------------------------
 
 -- One row per product and price row.

@@ -238,7 +238,9 @@ void TestDatensicherung::backupReplacesTargetWhole()
     QCOMPARE(Mode(target), 0600);
     const Contents copy = Read(target);
     QCOMPARE(copy.quickCheck, QStringLiteral("ok"));
-    QCOMPARE(copy.tables, SortedTables());
+    QCOMPARE(copy.tables, Read(live).tables);
+    for (const QString& table : SortedTables())
+        QVERIFY2(copy.tables.contains(table), qPrintable(table));
     QCOMPARE(copy.kunden, Read(live).kunden);
     QVERIFY(!copy.kunden.isEmpty());
     QVERIFY(QFileInfo(target).size() < (3 << 20));

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -172,6 +173,71 @@ private slots:
         QCOMPARE(filesBelow(m_folder), filesBefore);
         QVERIFY(original.open(QIODevice::ReadOnly));
         QCOMPARE(original.readAll(), before);
+    }
+
+    // A business database made before the program kept which order a web order became gets that table at
+    // the start, exactly as a new database has it, with its rows kept; a database that has it stays as it is.
+    void databaseOfAnEarlierVersionIsCompleted()
+    {
+        const QString path = m_folder + "/Data/DBTellaro.db";
+        const QStringList fresh = Schema(path);
+        const auto hasTable = [](const QStringList& schema) {
+            return !schema.filter(QRegularExpression("^table\\|tbl_WebShop_Uebernahmen\\|")).isEmpty();
+        };
+        QVERIFY(hasTable(fresh));
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "old");
+            old.setDatabaseName(path);
+            QVERIFY(old.open());
+            QVERIFY(QSqlQuery(old).exec("DROP TABLE tbl_WebShop_Uebernahmen"));
+            QVERIFY(QSqlQuery(old).exec("INSERT INTO tbl_Verwaltung_Kunden (txt_Name) VALUES ('Alt')"));
+            old.close();
+            old = QSqlDatabase();
+            QSqlDatabase::removeDatabase("old");
+        }
+        QVERIFY(!hasTable(Schema(path)));
+
+        testsupport::ScriptedDialogsGuard dialogs;
+        QVERIFY(core::OpenDatabases());
+        QVERIFY(dialogs->Questions().isEmpty());
+        core::MainConnection.Execute("INSERT INTO tbl_WebShop_Uebernahmen (lng_WebBestellung, lng_TrxNr) "
+                                     "VALUES (4711, 1000)");
+        QCOMPARE(
+            core::MainConnection.Scalar("SELECT COUNT(*) FROM tbl_Verwaltung_Kunden WHERE txt_Name = 'Alt'")
+                .toInt(),
+            1);
+        core::CloseDatabases();
+        QCOMPARE(Schema(path), fresh);
+
+        // The next start changes nothing.
+        QVERIFY(core::OpenDatabases());
+        QCOMPARE(core::MainConnection.Scalar("SELECT COUNT(*) FROM tbl_WebShop_Uebernahmen").toInt(), 1);
+        core::CloseDatabases();
+        QCOMPARE(Schema(path), fresh);
+    }
+
+private:
+    // Every object of a database's schema as "type|name|table|statement", sorted.
+    static QStringList Schema(const QString& path)
+    {
+        QStringList objects;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "schema");
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.exec(
+                    "SELECT type, name, tbl_name, sql FROM sqlite_master WHERE name NOT LIKE 'sqlite%'");
+                while (query.next())
+                    objects << QStringList{query.value(0).toString(), query.value(1).toString(),
+                                           query.value(2).toString(), query.value(3).toString()}
+                                   .join(QLatin1Char('|'));
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase("schema");
+        objects.sort();
+        return objects;
     }
 };
 

@@ -4,8 +4,12 @@
 
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
+#include "app/orders/WebUebernahmen.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
+#include "app/orders/modAuftragswesenAuftragserfassung.h"
+#include "app/orders/modAuftragswesenVorbestellungen.h"
 #include "app/shop/frmInternetBestellungen.h"
+#include "app/shop/modInternetBestellungen.h"
 #include "control/CCells.h"
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
@@ -17,7 +21,9 @@
 #include "ShopSettingsTest.h"
 #include "support/LoopbackHttpServer.h"
 
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using testsupport::LoopbackHttpServer;
@@ -67,8 +73,33 @@ private slots:
     void linesThatCannotBeTakenOver();
     void anOrderInTheWindowGoesOnlyOnYes_data();
     void anOrderInTheWindowGoesOnlyOnYes();
+    void bookedWebOrderIsTakenOverAgainOnlyWhenAsked_data();
+    void bookedWebOrderIsTakenOverAgainOnlyWhenAsked();
+    void linkFollowsTheOrderThroughItsStores();
+    void takeOverPricesInTheShopsPriceGroup_data();
+    void takeOverPricesInTheShopsPriceGroup();
 
 private:
+    // The web order's three lines: a Margherita twice with two extras, 38.50 in price group 1.
+    QByteArray ThreeLines() const
+    {
+        return Details(
+            Record(1, Produkt("P1"), QStringLiteral("2")) +
+            Record(0, Extra(QStringLiteral("Extra Käse")), QStringLiteral("2"),
+                   QStringLiteral("Extra Käse")) +
+            Record(0, Extra(QStringLiteral("Oliven")), QStringLiteral("1"), QStringLiteral("Oliven")));
+    }
+    // Double-clicks the web order in the web-order window, its list read anew.
+    void DoubleClickWebOrder()
+    {
+        frmInternetBestellungen* window = forms::Instance<frmInternetBestellungen>();
+        window->show();
+        window->cmdShowAll_Click();
+        auto* list = window->findChild<forms::ListGrid*>(QStringLiteral("BestellungGrid"));
+        QVERIFY(list && list->model()->rowCount() == 1);
+        list->selectRow(0);
+        emit list->doubleClicked(list->model()->index(0, 1));
+    }
     // Takes over the web order 4711 (Meier's mobile number, written with blanks) with this detail page.
     frmAuftragswesenAuftragserfassung* TakeOver(const QByteArray& details);
     QVariant Line(int row, qint32 column) const
@@ -253,7 +284,11 @@ void TestWebBestellungUebernahme::linesThatCannotBeTakenOver()
     QFETCH(QString, message);
     QVERIFY(TakeOver(DetailsOf(lines)));
     QCOMPARE(Names(), names);
-    const QList<testsupport::Question>& questions = m_program->dialogs().Questions();
+    // What the total of the lines taken says is another test's.
+    QList<testsupport::Question> questions = m_program->dialogs().Questions();
+    questions.removeIf([](const testsupport::Question& question) {
+        return question.text.startsWith(QStringLiteral("Das Total der Bestellung ("));
+    });
     QCOMPARE(questions.size(), message.isEmpty() ? 1 : 2); // the customer question, then the message
     if (!message.isEmpty()) {
         QCOMPARE(questions.last().title, QStringLiteral("Internet Bestellung"));
@@ -291,6 +326,11 @@ void TestWebBestellungUebernahme::anOrderInTheWindowGoesOnlyOnYes()
     const orders::Bestellung vorher = auftrag->BestellungAusMaske();
 
     m_server->setPage("/shop/WebShopBestellungen_Details.asp", DetailsOf({"P1", "P3"}));
+    // The shop's total is the total of its lines, so the take-over tells no difference.
+    shoptest::Execute(QStringLiteral(
+        "UPDATE tbl_WebShop_Bestellungen_Master SET dbl_Total = (SELECT SUM(r.dbl_Preis) FROM "
+        "tbl_Verwaltung_Produkte_Preise r JOIN tbl_Verwaltung_Produkte p ON p.lng_ID = r.lng_ProduktID "
+        "WHERE p.txt_Kurzzeichen IN ('P1', 'P3') AND r.lng_Gruppe = 1)"));
     m_program->dialogs().QueueAnswer(forms::Answer::Yes); // the customer found is the one
     m_program->dialogs().QueueAnswer(ja ? forms::Answer::Yes : forms::Answer::No);
     frmInternetBestellungen* window = forms::Instance<frmInternetBestellungen>();
@@ -319,6 +359,163 @@ void TestWebBestellungUebernahme::anOrderInTheWindowGoesOnlyOnYes()
         QCOMPARE(detailRequests, 0);
         QVERIFY(auftrag->BestellungAusMaske() == vorher);
         QCOMPARE(Names(), QStringList{"Pizza Prosciutto"});
+    }
+}
+
+// A web order taken over and booked is remembered with its order number, also over a poll that replaces
+// the web orders; taking it over again asks first, and No leaves everything as it is.
+void TestWebBestellungUebernahme::bookedWebOrderIsTakenOverAgainOnlyWhenAsked_data()
+{
+    QTest::addColumn<bool>("again");
+    QTest::newRow("No") << false;
+    QTest::newRow("Yes") << true;
+}
+
+void TestWebBestellungUebernahme::bookedWebOrderIsTakenOverAgainOnlyWhenAsked()
+{
+    QFETCH(bool, again);
+    testsupport::ScriptedDialogs& dialogs = m_program->dialogs();
+    QVERIFY(TakeOver(ThreeLines()));
+    dialogs.QueueAnswer(forms::Answer::No); // no receipt
+    m_auftrag->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    QVERIFY2(dialogs.AsScripted(), qPrintable(dialogs.Problems()));
+    QCOMPARE(shoptest::Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toInt(),
+             1);
+    QVERIFY(Names().isEmpty());
+
+    // The next poll replaces the web orders; the shop still lists this one.
+    QCOMPARE(
+        shop::ImportWebShopBestellungen(QStringLiteral(
+            "<BESTELLUNGEN><RECORD><ID>4711</ID><FIRMA></FIRMA><NAME>Meier</NAME><VORNAME>Hans</VORNAME>"
+            "<STRASSE>Seeweg 3</STRASSE><ETAGE></ETAGE><PLZORT>8000 Zürich</PLZORT><TELEFON>079 123 45 67"
+            "</TELEFON><EMAIL>hm@example.ch</EMAIL><VERSANDART>Lieferung</VERSANDART><VERSANDZEIT>5. Mai "
+            "2026</VERSANDZEIT><ANMERKUNG></ANMERKUNG><TOTAL>38.50</TOTAL></RECORD>")),
+        std::optional<int>(1));
+
+    dialogs.ClearQuestions();
+    const qsizetype requests = m_server->received().size();
+    dialogs.QueueAnswer(again ? forms::Answer::Yes : forms::Answer::No);
+    if (again)
+        dialogs.QueueAnswer(forms::Answer::Yes); // the customer found is the one
+    DoubleClickWebOrder();
+    QVERIFY2(dialogs.AsScripted(), qPrintable(dialogs.Problems()));
+    const testsupport::Question question = dialogs.Questions().value(0);
+    QCOMPARE(question.title, QStringLiteral("Internet Bestellung"));
+    QCOMPARE(question.text,
+             QStringLiteral("Diese Internet-Bestellung wurde bereits als Auftrag 1000 übernommen. "
+                            "Wollen Sie sie nochmals übernehmen ?"));
+    QCOMPARE(question.buttons, forms::Buttons::YesNo);
+    if (!again) {
+        QCOMPARE(dialogs.Questions().size(), 1);
+        QCOMPARE(m_server->received().size(), requests);
+        QVERIFY(Names().isEmpty());
+        return;
+    }
+    QCOMPARE(m_server->received().size(), requests + 1);
+    QCOMPARE(Names().size(), 3);
+    // Booked a second time, both orders are named at the next take-over.
+    dialogs.QueueAnswer(forms::Answer::No); // no receipt
+    m_auftrag->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    dialogs.ClearQuestions();
+    dialogs.QueueAnswer(forms::Answer::No);
+    DoubleClickWebOrder();
+    QCOMPARE(dialogs.Last().text,
+             QStringLiteral("Diese Internet-Bestellung wurde bereits als Aufträge 1000, 1001 "
+                            "übernommen. Wollen Sie sie nochmals übernehmen ?"));
+}
+
+// The link of a web order follows its order through the stores: stored as a pre-order, stored again, booked
+// from the pre-order, cancelled; a pre-order deleted takes its link along. Another web order is untouched.
+void TestWebBestellungUebernahme::linkFollowsTheOrderThroughItsStores()
+{
+    auto von = [](qint64 web) {
+        const orders::WebUebernahmen u = orders::UebernahmenVon(core::MainConnection, web);
+        QStringList texts;
+        for (const qint32 nummer : u.auftraege)
+            texts << QStringLiteral("A%1").arg(nummer);
+        for (const qint32 nummer : u.vorbestellungen)
+            texts << QStringLiteral("V%1").arg(nummer);
+        return texts.join(QLatin1Char(' '));
+    };
+    orders::Bestellung bestellung;
+    bestellung.Kopf.lng_KundenID = 1;
+    bestellung.Kopf.lng_KurierID = 1;
+    bestellung.Kopf.BestellDatum = QDate(2026, 5, 5);
+    bestellung.Kopf.LieferDatum = QDate(2026, 5, 9);
+    bestellung.WebBestellung = 4711;
+    QCOMPARE(von(4711), QString());
+
+    const std::optional<qint32> v1 = orders::SaveVorbestellung(bestellung);
+    QVERIFY(v1);
+    QCOMPARE(von(4711), QStringLiteral("V%1").arg(*v1));
+    // Opened from the pre-order list, the order carries no web order of its own any more.
+    orders::Bestellung wieder = bestellung;
+    wieder.WebBestellung = 0;
+    const std::optional<qint32> v2 = orders::SaveVorbestellung(wieder, *v1);
+    QVERIFY(v2 && *v2 != *v1);
+    QCOMPARE(von(4711), QStringLiteral("V%1").arg(*v2));
+    const std::optional<qint32> nummer = orders::SaveBestellung(wieder, *v2);
+    QCOMPARE(nummer, std::optional<qint32>(1000));
+    QCOMPARE(von(4711), QStringLiteral("A1000"));
+    QVERIFY(orders::DeleteBestellung(1000));
+    QCOMPARE(von(4711), QString());
+
+    const std::optional<qint32> v3 = orders::SaveVorbestellung(bestellung);
+    QVERIFY(v3);
+    QCOMPARE(von(4711), QStringLiteral("V%1").arg(*v3));
+    QVERIFY(orders::DeleteVorbestellung(*v3));
+    QCOMPARE(von(4711), QString());
+    QCOMPARE(shoptest::Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_WebShop_Uebernahmen WHERE "
+                                             "lng_Vorbestellung IS NOT NULL"))
+                 .toInt(),
+             0);
+    QCOMPARE(von(4712), QString());
+}
+
+// The shop's prices are those of price group 1, whatever group the order window was left in; a total that
+// then differs from the shop's is told with both amounts.
+void TestWebBestellungUebernahme::takeOverPricesInTheShopsPriceGroup_data()
+{
+    QTest::addColumn<int>("gruppe");      // the order window's group before the take-over
+    QTest::addColumn<double>("webTotal"); // the shop's total
+    QTest::addColumn<QString>("message"); // empty: none
+    const QString differs =
+        QStringLiteral("Das Total der Bestellung (38.50 CHF) weicht vom Total der "
+                       "Internet-Bestellung (%1 CHF) ab. Bitte prüfen Sie die Positionen.");
+    QTest::newRow("group 3, the shop's total") << 3 << 38.5 << QString();
+    QTest::newRow("group 1, another total") << 1 << 40.0 << differs.arg(QStringLiteral("40.00"));
+    QTest::newRow("group 3, another total") << 3 << 38.49 << differs.arg(QStringLiteral("38.49"));
+}
+
+void TestWebBestellungUebernahme::takeOverPricesInTheShopsPriceGroup()
+{
+    QFETCH(int, gruppe);
+    QFETCH(double, webTotal);
+    QFETCH(QString, message);
+    shoptest::Execute(QStringLiteral("UPDATE tbl_WebShop_Bestellungen_Master SET dbl_Total = ?"), {webTotal});
+    auto* auftrag = qobject_cast<frmAuftragswesenAuftragserfassung*>(core::ShowWorkingWindow(
+        QStringLiteral("frmAuftragswesenAuftragserfassung"), core::WindowShow::Modeless));
+    QVERIFY(auftrag);
+    auto* combo = auftrag->findChild<QComboBox*>(QStringLiteral("combo_PreisGruppe"));
+    combo->setCurrentIndex(gruppe - 1);
+    emit combo->activated(gruppe - 1);
+    QCOMPARE(auftrag->PreisGruppe(), gruppe);
+
+    QVERIFY(TakeOver(ThreeLines()));
+    QCOMPARE(m_auftrag, auftrag);
+    QCOMPARE(auftrag->PreisGruppe(), 1);
+    QCOMPARE(combo->currentText(), QStringLiteral("Gruppe 1"));
+    QCOMPARE(Line(0, auftrag->lngColPreis).toDouble(), 33.0);
+    QCOMPARE(Line(1, auftrag->lngColPreis).toDouble(), 4.0);
+    QCOMPARE(Line(2, auftrag->lngColPreis).toDouble(), 1.5);
+    QCOMPARE(qRound64(Total(3) * 100), 3850);
+    const QList<testsupport::Question>& questions = m_program->dialogs().Questions();
+    QCOMPARE(questions.size(), message.isEmpty() ? 1 : 2); // the customer question, then the message
+    if (!message.isEmpty()) {
+        QCOMPARE(questions.last().title, QStringLiteral("Internet Bestellung"));
+        QCOMPARE(questions.last().text, message);
+        QCOMPARE(questions.last().icon, forms::Icon::Warning);
     }
 }
 

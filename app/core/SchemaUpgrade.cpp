@@ -1,0 +1,31 @@
+#include "app/core/SchemaUpgrade.h"
+
+namespace core {
+
+const QStringList& SchemaUpgradeStatements()
+{
+    static const QStringList statements{
+        // Which order a web order became (its table in DBTellaro.sql says more).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS tbl_WebShop_Uebernahmen (\n"
+                       "    lng_ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                       "    lng_WebBestellung INTEGER NOT NULL,\n"
+                       "    lng_TrxNr INTEGER,\n"
+                       "    lng_Vorbestellung INTEGER\n"
+                       ")"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_WebShop_Uebernahmen_WebBestellung ON "
+                       "tbl_WebShop_Uebernahmen (lng_WebBestellung)"),
+        QStringLiteral("CREATE INDEX IF NOT EXISTS idx_WebShop_Uebernahmen_Vorbestellung ON "
+                       "tbl_WebShop_Uebernahmen (lng_Vorbestellung)"),
+    };
+    return statements;
+}
+
+void UpgradeSchema(db::Connection& connection)
+{
+    db::Transaction transaction(connection);
+    for (const QString& statement : SchemaUpgradeStatements())
+        connection.Execute(statement);
+    transaction.Commit();
+}
+
+} // namespace core

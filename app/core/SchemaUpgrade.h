@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/db/Connection.h"
+
+#include <QStringList>
+
+namespace core {
+
+// A business database made by an earlier version of the program lacks the tables added since. These
+// statements create each of them only where it is missing, word for word as DBTellaro.sql does, so an
+// upgraded database holds the same schema as a new one.
+const QStringList& SchemaUpgradeStatements();
+
+// Runs the statements on the connection in one transaction; a failure rolls back and passes through as
+// db::Error.
+void UpgradeSchema(db::Connection& connection);
+
+} // namespace core
