@@ -1,5 +1,7 @@
 #include "app/core/BackupStore.h"
 
+#include "app/core/SchemaUpgrade.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -476,7 +478,9 @@ QString Named(const SchemaObject& object, bool unknown)
 
 // The backup's whole schema is the program's own: the same tables (columns, types, keys, rules), views,
 // indexes and triggers, nothing missing, nothing more, nothing different. A backup that brings an object
-// of its own (a trigger that deletes customers at the next booking) or lacks one is refused.
+// of its own (a trigger that deletes customers at the next booking) or lacks one is refused; a backup of
+// an earlier version may lack what the program adds at its start, and gets it at the start after the
+// restore.
 bool CheckSchema(sqlite3* db, QString& reason)
 {
     const ProgramSchema& program = TheProgramSchema();
@@ -486,7 +490,9 @@ bool CheckSchema(sqlite3* db, QString& reason)
     }
     const QList<SchemaObject> found = Objects(db);
     for (const SchemaObject& object : program.objects) {
-        if (!Find(found, object.type, object.name)) {
+        // What the program adds to a database of an earlier version at its start may be missing.
+        if (!Find(found, object.type, object.name) &&
+            !SchemaUpgradeObjects().contains(object.name, Qt::CaseInsensitive)) {
             reason = Named(object, false) + QStringLiteral(" fehlt.");
             return false;
         }
@@ -498,13 +504,14 @@ bool CheckSchema(sqlite3* db, QString& reason)
         }
     }
     for (const SchemaObject& object : program.objects) {
-        if (object.type == QLatin1String("table") &&
+        if (object.type == QLatin1String("table") && Find(found, object.type, object.name) &&
             !CheckTable(db, program.memory.get(), object.name, reason)) {
             return false;
         }
     }
     for (const SchemaObject& object : program.objects) {
-        if (Find(found, object.type, object.name)->sql != object.sql) {
+        const SchemaObject* other = Find(found, object.type, object.name);
+        if (other && other->sql != object.sql) {
             reason = Named(object, false) + QStringLiteral(" ist anders festgelegt als im Programm.");
             return false;
         }

@@ -34,8 +34,9 @@ bool CompactLiveDatabase(const QString& livePath, QString& reason);
 // Reads a file without changing it and tells whether it is a sound business database: it opens as
 // SQLite, passes quick_check and holds exactly the program's own schema: the same tables (columns with
 // their types, rules, defaults and keys, foreign keys), views, indexes and triggers, none missing, none
-// more, none different. The reason names the first object that differs. The live database itself (or
-// its -wal/-shm) is refused as well.
+// more, none different; only what the program adds to a database of an earlier version at its start
+// (SchemaUpgradeObjects) may be missing. The reason names the first object that differs. The live
+// database itself (or its -wal/-shm) is refused as well.
 bool CheckBackupFile(const QString& livePath, const QString& backupPath, QString& reason);
 
 // First half of a restore, while the program still runs: checks the chosen backup and copies it into a

@@ -20,6 +20,16 @@ const QStringList& SchemaUpgradeStatements()
     return statements;
 }
 
+const QStringList& SchemaUpgradeObjects()
+{
+    static const QStringList objects{
+        QStringLiteral("tbl_WebShop_Uebernahmen"),
+        QStringLiteral("idx_WebShop_Uebernahmen_WebBestellung"),
+        QStringLiteral("idx_WebShop_Uebernahmen_Vorbestellung"),
+    };
+    return objects;
+}
+
 void UpgradeSchema(db::Connection& connection)
 {
     db::Transaction transaction(connection);

@@ -10,6 +10,9 @@ namespace core {
 // statements create each of them only where it is missing, word for word as DBTellaro.sql does, so an
 // upgraded database holds the same schema as a new one.
 const QStringList& SchemaUpgradeStatements();
+// The names of the objects (tables, indexes) these statements create. A backup of an earlier version lacks
+// them and is still the program's own: the start after its restore adds them.
+const QStringList& SchemaUpgradeObjects();
 
 // Runs the statements on the connection in one transaction; a failure rolls back and passes through as
 // db::Error.

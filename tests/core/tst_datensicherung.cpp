@@ -210,6 +210,7 @@ private slots:
     void restoreRefusesBadFiles();
     void restoreTakesTheProgramsOwnSchema_data();
     void restoreTakesTheProgramsOwnSchema();
+    void restoreTakesABackupOfAnEarlierVersion();
     void restoreWindowRefusesOtherColumns();
     void restoreWithOpenCustomerWindow();
     void restoreSwapSurvivesStaleLog();
@@ -415,6 +416,11 @@ void TestDatensicherung::restoreRefusesBadFiles_data()
     QTest::newRow("table of its own")
         << QStringLiteral("altered") << QStringLiteral("CREATE TABLE tbl_Fremd (x INTEGER)")
         << QStringLiteral("Die Datei enthält die unbekannte Tabelle tbl_Fremd.");
+    QTest::newRow("web-order link table of another layout")
+        << QStringLiteral("altered")
+        << QStringLiteral("DROP TABLE tbl_WebShop_Uebernahmen; CREATE TABLE tbl_WebShop_Uebernahmen (lng_ID "
+                          "INTEGER PRIMARY KEY, lng_WebBestellung INTEGER)")
+        << QStringLiteral("In der Tabelle tbl_WebShop_Uebernahmen fehlt die Spalte lng_TrxNr.");
     QTest::newRow("index missing") << QStringLiteral("altered")
                                    << QStringLiteral("DROP INDEX idx_Kunden_Telefon")
                                    << QStringLiteral("Der Index idx_Kunden_Telefon fehlt.");
@@ -685,6 +691,42 @@ void TestDatensicherung::restoreTakesTheProgramsOwnSchema()
     QVERIFY2(!staged.isEmpty(), qPrintable(reason));
     QVERIFY2(core::SwapInRestore(live, staged, reason), qPrintable(reason));
     QCOMPARE(Read(live).kunden, Read(chosen).kunden);
+}
+
+// A backup made before the program kept which order a web order became lacks that table: it is the
+// program's own all the same, and the start after the restore adds the table as a new database has it.
+void TestDatensicherung::restoreTakesABackupOfAnEarlierVersion()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    const QString live = f.folder.databasePath(QStringLiteral("DBTellaro"));
+    const QString chosen = f.folder.path() + QStringLiteral("/chosen.db");
+    QString reason;
+    QVERIFY2(core::CreateBackup(live, chosen, reason), qPrintable(reason));
+    const QStringList fresh = Read(live).tables;
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open(QFile::encodeName(chosen).constData(), &db);
+        QCOMPARE(sqlite3_exec(db, "DROP TABLE tbl_WebShop_Uebernahmen", nullptr, nullptr, nullptr),
+                 SQLITE_OK);
+        sqlite3_close(db);
+    }
+    QVERIFY(!Read(chosen).tables.contains(QStringLiteral("tbl_WebShop_Uebernahmen")));
+
+    QVERIFY2(core::CheckBackupFile(live, chosen, reason), qPrintable(reason));
+    const QString staged = core::StageRestore(live, chosen, reason);
+    QVERIFY2(!staged.isEmpty(), qPrintable(reason));
+    QVERIFY2(core::SwapInRestore(live, staged, reason), qPrintable(reason));
+    QVERIFY(!Read(live).tables.contains(QStringLiteral("tbl_WebShop_Uebernahmen")));
+
+    QVERIFY(core::OpenDatabases());
+    core::CloseDatabases();
+    QCOMPARE(Read(live).tables, fresh);
+    // Now the program's own again, with every index.
+    QVERIFY2(core::CheckBackupFile(live, chosen, reason), qPrintable(reason));
+    const QString again = f.folder.path() + QStringLiteral("/again.db");
+    QVERIFY2(core::CreateBackup(live, again, reason), qPrintable(reason));
+    QVERIFY2(core::CheckBackupFile(live, again, reason), qPrintable(reason));
 }
 
 void TestDatensicherung::restoreKilledAtAnyPointKeepsAWholeDatabase()
