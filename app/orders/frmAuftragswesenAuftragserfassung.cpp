@@ -651,7 +651,7 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_Change(int row, int colum
 
 void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, int column, qint32* status)
 {
-    if (column == lngColPreis || column == lngColRabatt) {
+    if (column == lngColPreis || column == lngColRabatt || column == lngColMWSt) {
         CheckAmountEdit(row, column, status);
         return;
     }
@@ -711,15 +711,19 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, in
 void frmAuftragswesenAuftragserfassung::CheckAmountEdit(int row, int column, qint32* status)
 {
     // A price or discount is an amount of 0 or more, and no discount is above its line's price, so no line
-    // takes anything off the order's total. A refused value leaves the cell as it was.
+    // takes anything off the order's total; a VAT rate is one of 0 to 100 %. Only a line with an article
+    // takes any of them: a free row is not stored, so an amount there would count in totals no line
+    // shows. A refused value leaves the cell as it was.
     const bool preisSpalte = column == lngColPreis;
+    const bool satzSpalte = column == lngColMWSt;
     const double alt = Number(row, column);
     const Eingabe eingabe = ReadEingabe(row, column);
     auto refuse = [&](const QString& text) {
         KeepCell(alt, status);
         if (!text.isEmpty()) {
-            forms::Message(preisSpalte ? QStringLiteral("Ungültiger Preis")
-                                       : QStringLiteral("Ungültiger Rabatt"),
+            forms::Message(satzSpalte    ? QStringLiteral("Ungültige Eingabe")
+                           : preisSpalte ? QStringLiteral("Ungültiger Preis")
+                                         : QStringLiteral("Ungültiger Rabatt"),
                            text, forms::Icon::Critical);
         }
     };
@@ -729,6 +733,16 @@ void frmAuftragswesenAuftragserfassung::CheckAmountEdit(int row, int column, qin
     }
     if (eingabe.text && eingabe.text->trimmed().isEmpty()) {
         refuse(QString()); // an emptied editor ends with the old amount
+        return;
+    }
+    if (IsFree(row)) {
+        refuse(QStringLiteral("Die Zeile enthält keinen Artikel."));
+        return;
+    }
+    if (satzSpalte) {
+        if (!eingabe.wert || *eingabe.wert < 0 || *eingabe.wert > 100 || !TakeEingabe(eingabe)) {
+            refuse(QStringLiteral("Bitte geben Sie einen Mehrwertsteuersatz von 0 bis 100 % ein."));
+        }
         return;
     }
     const QString keinBetrag =
@@ -827,7 +841,7 @@ std::optional<double> frmAuftragswesenAuftragserfassung::ArtikelPreis(int row, d
 void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforePaste()
 {
     // The grid reads a pasted field into a number its own way ("abc" as 0): the edits of the quantity,
-    // price and discount cells read their fields as typed text instead. The fields are cut as the grid cuts
+    // price, discount and VAT cells read their fields as typed text instead. The fields are cut as the grid cuts
     // them: a TAB moves to the next column, a line end to the next row in the first column.
     m_eingefuegt.clear();
     const QString text = QGuiApplication::clipboard()->text();
@@ -842,7 +856,8 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforePaste()
             ++end;
         }
         if (end > start && row < rows &&
-            (column == lngColAnzahl || column == lngColPreis || column == lngColRabatt)) {
+            (column == lngColAnzahl || column == lngColPreis || column == lngColRabatt ||
+             column == lngColMWSt)) {
             m_eingefuegt.insert({row, column}, text.mid(start, end - start));
         }
         if (end == text.size()) {

@@ -202,6 +202,7 @@ private:
     bool TakeEingabe(const Eingabe& eingabe) const;
     // Ends the edit with the cell's old value.
     void KeepCell(double alt, qint32* status) const;
+    // The edit of a price, discount or VAT cell: refused in a free row and outside its range.
     void CheckAmountEdit(int row, int column, qint32* status);
     // The line's amount for this quantity at its article's price in the current price group; nullopt,
     // after the message, when the article has no such price.

@@ -139,6 +139,8 @@ private slots:
     void quantityBackFromZero();
     void amountCells_data();
     void amountCells();
+    void amountsNeedAnArticleAndARate_data();
+    void amountsNeedAnArticleAndARate();
 
     void linesBeginInTheFirstRow_data();
     void linesBeginInTheFirstRow();
@@ -2151,6 +2153,74 @@ void tst_frmAuftragserfassung::amountCells()
     QVERIFY(Line(0, m_form->lngColRabatt).toDouble() <= Line(0, m_form->lngColPreis).toDouble());
     QVERIFY(Total(3) >= 0);
     CheckTotals("after the edit");
+}
+
+void tst_frmAuftragserfassung::amountsNeedAnArticleAndARate_data()
+{
+    QTest::addColumn<QString>("column"); // Preis, Rabatt or MWSt
+    QTest::addColumn<int>("row");        // 0: the Pizza Prosciutto; 1: the free row below it
+    QTest::addColumn<QString>("way");    // typed or pasted
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message"); // the refusal told; empty when the value is taken
+    QTest::addColumn<double>("value");    // the cell's value afterwards; -1: as it was
+    const QString keinArtikel = QStringLiteral("Die Zeile enthält keinen Artikel.");
+    const QString keinSatz = QStringLiteral("Bitte geben Sie einen Mehrwertsteuersatz von 0 bis 100 % ein.");
+    QTest::newRow("price in a free row") << "Preis" << 1 << "typed" << "10" << keinArtikel << 0.0;
+    QTest::newRow("price pasted into a free row") << "Preis" << 1 << "pasted" << "10" << keinArtikel << 0.0;
+    QTest::newRow("discount in a free row") << "Rabatt" << 1 << "typed" << "2" << keinArtikel << 0.0;
+    QTest::newRow("rate in a free row") << "MWSt" << 1 << "typed" << "2.6" << keinArtikel << 0.0;
+    QTest::newRow("rate -100") << "MWSt" << 0 << "typed" << "-100" << keinSatz << -1.0;
+    QTest::newRow("rate 150") << "MWSt" << 0 << "typed" << "150" << keinSatz << -1.0;
+    QTest::newRow("rate abc pasted") << "MWSt" << 0 << "pasted" << "abc" << keinSatz << -1.0;
+    QTest::newRow("rate with a comma") << "MWSt" << 0 << "typed" << "2,6" << "" << 2.6;
+    QTest::newRow("rate pasted with a comma") << "MWSt" << 0 << "pasted" << "2,6" << "" << 2.6;
+    QTest::newRow("rate 0") << "MWSt" << 0 << "typed" << "0" << "" << 0.0;
+}
+
+// Only a line with an article bills an amount, and its VAT rate is a rate: a price, discount or rate
+// typed into a free row, or a rate below 0 or above 100 %, is refused and counts nowhere, so the
+// totals shown, stored and printed are those of the stored lines.
+void tst_frmAuftragserfassung::amountsNeedAnArticleAndARate()
+{
+    QFETCH(QString, column);
+    QFETCH(int, row);
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QFETCH(double, value);
+    core::SystemEinstellungen.lng_Printer1_Status = 0; // the receipt is staged, nothing is printed
+    core::SystemEinstellungen.lng_Printer2_Status = 0;
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P2")); // 19.50
+    const double before = Line(row, Column(column)).toDouble();
+    (*m_dialogs)->ClearQuestions();
+    if (!message.isEmpty()) {
+        (*m_dialogs)->QueueAnswer(forms::Answer::Ok);
+    }
+    EnterIntoLine(row, Column(column), way, text);
+    QCOMPARE((*m_dialogs)->Questions().size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE((*m_dialogs)->Last().text, message);
+        QCOMPARE((*m_dialogs)->Last().icon, forms::Icon::Critical);
+    }
+    QCOMPARE(Line(row, Column(column)).toDouble(), value < 0 ? before : value);
+    QCOMPARE(Line(1, m_form->lngColPreis).toDouble(), 0.0);
+    QCOMPARE(Total(3), 19.5);
+    const double netto = Total(0);
+    QVERIFY(std::isfinite(netto) && netto >= 0 && netto <= 19.5);
+    CheckTotals("after the edit");
+
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // the receipt
+    Click("cmdSave");
+    QVERIFY2((*m_dialogs)->AsScripted(), qPrintable((*m_dialogs)->Problems()));
+    QSqlQuery head = core::MainConnection.Query(QStringLiteral(
+        "SELECT dbl_TotalMitMWSt, dbl_SummeOhneMWSt FROM tbl_Auftragswesen_Bestellungen_Master "
+        "WHERE lng_TrxNr = 1000"));
+    QVERIFY(head.next());
+    QCOMPARE(head.value(0).toDouble(), 19.5);
+    QCOMPARE(head.value(1).toDouble(), netto);
+    CheckStoredSums(1000);
 }
 
 // Types a code into the current cell of the lines as an operator does, and goes down to the next row.
