@@ -68,6 +68,16 @@ void RegisterVorbestellungWindows()
 {
     core::RegisterWorkingWindow(QStringLiteral("frmAuftragswesenVorbestellungen"),
                                 [] { return forms::Instance<frmAuftragswesenVorbestellungen>(); });
+    // The main window's count follows every store of the pre-order tables, as the list and the alarm do:
+    // a pre-order deleted, booked or stored leaves no stale count until the next check.
+    static const QMetaObject::Connection count =
+        QObject::connect(&VorbestellungenGeaendert(), &VorbestellungenSignal::changed, [](qint32, qint32) {
+            try {
+                UpdateTotalVorbestellungen();
+            } catch (const db::Error&) {
+                // The count stays as it was; the next check reads it again and reports a failure.
+            }
+        });
     // A check already in place (a test's stand-in set before start-up) stays.
     if (!core::Neighbours().CheckVorbestellungen) {
         core::Neighbours().CheckVorbestellungen = CheckVorbestellungen;

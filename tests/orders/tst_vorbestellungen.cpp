@@ -513,7 +513,8 @@ void tst_Vorbestellungen::listAndAlarmFollowEveryStore_data()
     }
 }
 
-// The open pre-order list and the alarm show the pre-orders as stored, whichever store changed them.
+// The open pre-order list, the alarm and the main window's count show the pre-orders as stored,
+// whichever store changed them.
 void tst_Vorbestellungen::listAndAlarmFollowEveryStore()
 {
     QFETCH(QString, store);
@@ -535,6 +536,7 @@ void tst_Vorbestellungen::listAndAlarmFollowEveryStore()
     auto* alarm = forms::Existing<frmAuftragswesenVorbestellungenAlarm>();
     QVERIFY(alarm && alarm->isVisible());
     QCOMPARE(alarm->AuftragsNr(), QString::number(*nummer));
+    QCOMPARE(mdi.MDIVorbestellung()->text(), QStringLiteral("2"));
     auto* liste = forms::Instance<frmAuftragswesenVorbestellungen>();
     if (one) {
         liste->ShowVorbestellung(*nummer);
@@ -572,7 +574,9 @@ void tst_Vorbestellungen::listAndAlarmFollowEveryStore()
         after << QString::number(n);
     }
     QCOMPARE(ListedNumbers(liste), after);
-    // The alarm names the stored pre-order, or goes when none is due.
+    // The main window counts what is stored; the alarm names the stored pre-order, or goes when none is
+    // due.
+    QCOMPARE(mdi.MDIVorbestellung()->text(), QString::number(neu ? 2 : 1));
     QCOMPARE(alarm->isVisible(), neu.has_value());
     if (neu) {
         QCOMPARE(alarm->AuftragsNr(), QString::number(*neu));
