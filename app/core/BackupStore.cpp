@@ -1,6 +1,7 @@
 #include "app/core/BackupStore.h"
 
 #include "app/core/SchemaUpgrade.h"
+#include "platform/util/FailureText.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,12 +38,6 @@ struct Closer {
 };
 using Handle = std::unique_ptr<sqlite3, Closer>;
 
-// A failure as the user reads it: a German sentence, the system's own text on a line below.
-QString WithTechnicalText(const QString& sentence, const QString& technical)
-{
-    return sentence + QStringLiteral("\nTechnische Angabe: ") + technical;
-}
-
 // What SQLite's failure means for a file of the backup or restore.
 QString SqliteSentence(int code)
 {
@@ -76,9 +71,9 @@ QString SqliteText(sqlite3* db)
     const int system = sqlite3_system_errno(db);
     const bool full = (sqlite3_extended_errcode(db) & 0xff) == SQLITE_IOERR &&
                       (system == ENOSPC || system == EFBIG || system == EDQUOT);
-    return WithTechnicalText(full ? SqliteSentence(SQLITE_FULL)
-                                  : SqliteSentence(sqlite3_extended_errcode(db)),
-                             QString::fromUtf8(sqlite3_errmsg(db)));
+    return util::WithTechnicalText(full ? SqliteSentence(SQLITE_FULL)
+                                        : SqliteSentence(sqlite3_extended_errcode(db)),
+                                   QString::fromUtf8(sqlite3_errmsg(db)));
 }
 
 QString ErrnoText(int error)
@@ -99,7 +94,7 @@ QString ErrnoText(int error)
         sentence = QStringLiteral("Die Datei kann nicht gelesen oder geschrieben werden.");
         break;
     }
-    return WithTechnicalText(sentence, QString::fromLocal8Bit(std::strerror(error)));
+    return util::WithTechnicalText(sentence, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 Handle OpenFile(const QString& path, int flags, QString& reason)
@@ -109,7 +104,7 @@ Handle OpenFile(const QString& path, int flags, QString& reason)
     Handle db(raw);
     if (rc != SQLITE_OK) {
         reason = raw ? SqliteText(raw)
-                     : WithTechnicalText(SqliteSentence(rc), QString::fromUtf8(sqlite3_errstr(rc)));
+                     : util::WithTechnicalText(SqliteSentence(rc), QString::fromUtf8(sqlite3_errstr(rc)));
         return {};
     }
     sqlite3_busy_timeout(raw, 5000);

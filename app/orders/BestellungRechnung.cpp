@@ -1,5 +1,7 @@
 #include "app/orders/BestellungRechnung.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 
@@ -27,15 +29,20 @@ double AufRappen(double betrag)
     return rappen == 0 ? 0.0 : std::copysign(double(rappen) / 100.0, betrag);
 }
 
-namespace {
-
-// Sums and VAT rows in whole hundredths, rounded by the same rule as every line amount.
-qint64 Hundredths(double value)
+qint64 Hundredths(double betrag)
 {
-    return std::llround(AufRappen(value) * 100.0);
+    return std::llround(AufRappen(betrag) * 100.0);
 }
 
-} // namespace
+std::optional<double> ReadAmount(const QString& text)
+{
+    static const QRegularExpression plain(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
+    const QString trimmed = text.trimmed();
+    if (!plain.match(trimmed).hasMatch()) {
+        return std::nullopt;
+    }
+    return QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+}
 
 double PreisOhneMWSt(double preis, double rabatt, double mwstSatz)
 {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
+
+#include <optional>
 
 // The arithmetic of order lines and order totals, apart from any window.
 namespace orders {
@@ -9,6 +12,13 @@ namespace orders {
 // An amount in whole hundredths (Rappen), rounded half away from zero by its decimal value: 2.675, held
 // in binary as 2.67499..., gives 2.68. Every amount a line stores passes through here.
 double AufRappen(double betrag);
+
+// An amount as a count of whole hundredths, rounded as AufRappen rounds: amounts compare by it.
+qint64 Hundredths(double betrag);
+
+// An amount, a quantity or a percentage as the operator writes it: digits, with "." or "," before the
+// decimals; nullopt for anything else ("abc", "-5", "1e3", "").
+std::optional<double> ReadAmount(const QString& text);
 
 // A line's amount without VAT: (price - discount) / (1 + rate / 100), in whole hundredths. With price and
 // discount in whole hundredths, the line's VAT (price - discount - net) is in whole hundredths too.

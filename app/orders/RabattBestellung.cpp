@@ -1,25 +1,18 @@
 #include "app/orders/RabattBestellung.h"
 
 #include "app/core/modFunctions.h"
+#include "app/orders/BestellungRechnung.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "control/CCells.h"
 #include "control/CRows.h"
 #include "control/CTabulonCtrl.h"
 
-#include <QRegularExpression>
-
 namespace orders {
 
 std::optional<double> RabattProzent(const QString& text)
 {
-    static const QRegularExpression plain(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
-    const QString trimmed = text.trimmed();
-    if (!plain.match(trimmed).hasMatch()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const double prozent = QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-    if (!ok || prozent < 0 || prozent > 100) {
+    const std::optional<double> prozent = ReadAmount(text);
+    if (!prozent || *prozent > 100) {
         return std::nullopt;
     }
     return prozent;

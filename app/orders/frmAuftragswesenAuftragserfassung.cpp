@@ -52,7 +52,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -102,24 +101,6 @@ qint32 NextTrxNr()
 QString RateText(double rate)
 {
     return QLocale().toString(rate, 'g', 6) + QLatin1Char('%');
-}
-
-// An amount or a quantity as the operator writes it: digits, with "." or "," before the decimals; nullopt
-// for anything else ("abc", "-5", "1e3", "").
-std::optional<double> ReadAmount(const QString& text)
-{
-    static const QRegularExpression plain(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
-    const QString trimmed = text.trimmed();
-    if (!plain.match(trimmed).hasMatch()) {
-        return std::nullopt;
-    }
-    return QString(trimmed).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-}
-
-// An amount in whole Rappen, for comparing amounts.
-qint64 Rappen(double betrag)
-{
-    return std::llround(orders::AufRappen(betrag) * 100.0);
 }
 
 // Digits only: what the telephone and order-number fields keep of a typed or pasted text.
@@ -688,7 +669,7 @@ void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforeEndEdit(int row, in
         }
     } else if (preis != 0) {
         neuerPreis = orders::SkalierterPreis(preis, neu, alt, Number(row, lngColEinheitAnzahl));
-        if (Rappen(rabatt) > Rappen(*neuerPreis)) {
+        if (orders::Hundredths(rabatt) > orders::Hundredths(*neuerPreis)) {
             refuse(QStringLiteral("Bei dieser Menge ist der Rabatt höher als der Preis der Zeile."));
             return;
         }
@@ -756,7 +737,7 @@ void frmAuftragswesenAuftragserfassung::CheckAmountEdit(int row, int column, qin
     double rabatt = preisSpalte ? Number(row, lngColRabatt) : *eingabe.wert;
     core::RoundTo5Rappen(preis);
     core::RoundTo5Rappen(rabatt);
-    if (Rappen(rabatt) > Rappen(preis)) {
+    if (orders::Hundredths(rabatt) > orders::Hundredths(preis)) {
         refuse(preisSpalte ? QStringLiteral("Der Preis ist kleiner als der Rabatt der Zeile.")
                            : QStringLiteral("Der Rabatt ist höher als der Preis der Zeile."));
         return;
@@ -783,7 +764,7 @@ frmAuftragswesenAuftragserfassung::Eingabe frmAuftragswesenAuftragserfassung::Re
         m_eingefuegt.erase(pasted);
     }
     if (eingabe.text) {
-        eingabe.wert = ReadAmount(*eingabe.text);
+        eingabe.wert = orders::ReadAmount(*eingabe.text);
     } else if (const QVariant value = m_BestellungGrid->CurCell().EditValue();
                value.isValid() && !value.isNull()) {
         eingabe.wert = value.toDouble();
@@ -841,8 +822,8 @@ std::optional<double> frmAuftragswesenAuftragserfassung::ArtikelPreis(int row, d
 void frmAuftragswesenAuftragserfassung::BestellungGrid_BeforePaste()
 {
     // The grid reads a pasted field into a number its own way ("abc" as 0): the edits of the quantity,
-    // price, discount and VAT cells read their fields as typed text instead. The fields are cut as the grid cuts
-    // them: a TAB moves to the next column, a line end to the next row in the first column.
+    // price, discount and VAT cells read their fields as typed text instead. The fields are cut as the grid
+    // cuts them: a TAB moves to the next column, a line end to the next row in the first column.
     m_eingefuegt.clear();
     const QString text = QGuiApplication::clipboard()->text();
     const int firstColumn = m_BestellungGrid->CurCell().Column();
@@ -1395,7 +1376,7 @@ bool frmAuftragswesenAuftragserfassung::TakeExtraLine(int row, qint32 produktID,
 void frmAuftragswesenAuftragserfassung::SetQuantityThroughEditor(int row, const QString& quantity)
 {
     // A quantity that cannot be read leaves the line at its unit count, not at 0.
-    const std::optional<double> menge = ReadAmount(quantity);
+    const std::optional<double> menge = orders::ReadAmount(quantity);
     if (!menge) {
         forms::Message(QStringLiteral("Ungültige Menge"),
                        QStringLiteral("Bitte geben Sie eine Menge von 0 bis 1000 ein."),

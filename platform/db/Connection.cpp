@@ -1,5 +1,7 @@
 #include "platform/db/Connection.h"
 
+#include "platform/util/FailureText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
@@ -90,10 +92,8 @@ Error Error::FromDriver(const QSqlError& error, const QString& sql)
     // The statement helps whoever looks after the installation; the user never sees it.
     if (!sql.isEmpty())
         qWarning("database failure: %s; statement: %s", qPrintable(technical), qPrintable(sql));
-    QString text = FailureSentence(numeric ? code : SQLITE_ERROR);
-    if (!technical.isEmpty())
-        text += QStringLiteral("\nTechnische Angabe: ") + technical;
-    Error result(text);
+    const QString sentence = FailureSentence(numeric ? code : SQLITE_ERROR);
+    Error result(technical.isEmpty() ? sentence : util::WithTechnicalText(sentence, technical));
     result.m_code = numeric ? code : 0;
     return result;
 }
@@ -126,8 +126,8 @@ void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
     if (!database.open()) {
         const QString text = TechnicalText(database.lastError());
         database.close();
-        throw Error(QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.\nTechnische Angabe: %2")
-                        .arg(filePath, text));
+        throw Error(util::WithTechnicalText(
+            QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.").arg(filePath), text));
     }
     m_path = filePath;
     try {

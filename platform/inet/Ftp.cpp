@@ -90,12 +90,6 @@ QString TemporaryName(const QString& name)
     return name + QStringLiteral(".part");
 }
 
-// The aside name of a bare file name in its folder.
-QString AsideFileName(const QString& name)
-{
-    return name + QStringLiteral(".old");
-}
-
 // A name that would end an FTP command early, and so smuggle in another one.
 bool HoldsLineBreak(const QString& remotePath)
 {
@@ -107,7 +101,7 @@ bool HoldsLineBreak(const QString& remotePath)
 
 QString AsideName(const QString& remotePath)
 {
-    return AsideFileName(remotePath);
+    return remotePath + QStringLiteral(".old");
 }
 
 FtpAccount FtpAccount::FromConfig()
@@ -398,7 +392,7 @@ private:
     PutResult ReplaceAside(const QString& folder, const QString& name, const QString& temporary)
     {
         const QByteArray live = name.toUtf8();
-        const QByteArray aside = AsideFileName(name).toUtf8();
+        const QByteArray aside = AsideName(name).toUtf8();
         const QByteArray fresh = temporary.toUtf8();
         m_swapping = true;
         CURLcode moved = Commands(folder, {"RNFR " + live, "RNTO " + aside});

@@ -1,6 +1,7 @@
 #include "platform/inet/Http.h"
 
 #include "platform/settings/Config.h"
+#include "platform/util/FailureText.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -205,15 +206,9 @@ void Http::Abandon()
 namespace {
 constexpr qint64 kDownloadBufferBytes = 512 * 1024;
 
-// A failure as the user reads it: the German sentence, then the system's own text as a detail line.
-QString WithTechnicalText(const QString& sentence, const QString& technical)
-{
-    return sentence + QStringLiteral("\nTechnische Angabe: ") + technical;
-}
-
 QString CannotWrite(const QString& fileName, const QString& technical)
 {
-    return WithTechnicalText(
+    return util::WithTechnicalText(
         QStringLiteral("Die Datei %1 kann nicht geschrieben werden.").arg(QFileInfo(fileName).fileName()),
         technical);
 }
@@ -223,10 +218,10 @@ QString WriteFailure(const QString& fileName, int error)
 {
     const QString technical = QString::fromLocal8Bit(std::strerror(error));
     if (error == ENOSPC || error == EDQUOT)
-        return WithTechnicalText(QStringLiteral("Der Datenträger ist voll; die Datei %1 kann nicht "
-                                                "geschrieben werden.")
-                                     .arg(QFileInfo(fileName).fileName()),
-                                 technical);
+        return util::WithTechnicalText(QStringLiteral("Der Datenträger ist voll; die Datei %1 kann nicht "
+                                                      "geschrieben werden.")
+                                           .arg(QFileInfo(fileName).fileName()),
+                                       technical);
     return CannotWrite(fileName, technical);
 }
 
@@ -348,7 +343,7 @@ bool Http::CopyURLToFile(const QString& url, const QString& fileName, QString& e
     else if (status != 200 && status != 0)
         error = QStringLiteral("Der Server antwortet mit dem Status %1.").arg(status);
     else if (networkError != QNetworkReply::NoError)
-        error = WithTechnicalText(
+        error = util::WithTechnicalText(
             QStringLiteral("Der Server ist nicht erreichbar oder hat die Verbindung abgebrochen."),
             networkText);
     else if (status != 200)

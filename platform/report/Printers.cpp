@@ -1,6 +1,7 @@
 #include "platform/report/Printers.h"
 
 #include "platform/report/ReportJob.h"
+#include "platform/util/FailureText.h"
 
 #include <QCursor>
 #include <QEventLoop>
@@ -288,9 +289,8 @@ bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& t
         return false;
     }
     if (!result->taken) {
-        error = PrinterRefusedText(name);
-        if (!result->reason.isEmpty())
-            error += QStringLiteral("\nTechnische Angabe: ") + result->reason;
+        error = result->reason.isEmpty() ? PrinterRefusedText(name)
+                                         : util::WithTechnicalText(PrinterRefusedText(name), result->reason);
     }
     return result->taken;
 }

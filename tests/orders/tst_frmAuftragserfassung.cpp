@@ -2165,16 +2165,29 @@ void tst_frmAuftragserfassung::amountsNeedAnArticleAndARate_data()
     QTest::addColumn<double>("value");    // the cell's value afterwards; -1: as it was
     const QString keinArtikel = QStringLiteral("Die Zeile enthält keinen Artikel.");
     const QString keinSatz = QStringLiteral("Bitte geben Sie einen Mehrwertsteuersatz von 0 bis 100 % ein.");
-    QTest::newRow("price in a free row") << "Preis" << 1 << "typed" << "10" << keinArtikel << 0.0;
-    QTest::newRow("price pasted into a free row") << "Preis" << 1 << "pasted" << "10" << keinArtikel << 0.0;
-    QTest::newRow("discount in a free row") << "Rabatt" << 1 << "typed" << "2" << keinArtikel << 0.0;
-    QTest::newRow("rate in a free row") << "MWSt" << 1 << "typed" << "2.6" << keinArtikel << 0.0;
-    QTest::newRow("rate -100") << "MWSt" << 0 << "typed" << "-100" << keinSatz << -1.0;
-    QTest::newRow("rate 150") << "MWSt" << 0 << "typed" << "150" << keinSatz << -1.0;
-    QTest::newRow("rate abc pasted") << "MWSt" << 0 << "pasted" << "abc" << keinSatz << -1.0;
-    QTest::newRow("rate with a comma") << "MWSt" << 0 << "typed" << "2,6" << "" << 2.6;
-    QTest::newRow("rate pasted with a comma") << "MWSt" << 0 << "pasted" << "2,6" << "" << 2.6;
-    QTest::newRow("rate 0") << "MWSt" << 0 << "typed" << "0" << "" << 0.0;
+    QTest::newRow("price in a free row") << "Preis" << 1 << "typed"
+                                         << "10" << keinArtikel << 0.0;
+    QTest::newRow("price pasted into a free row") << "Preis" << 1 << "pasted"
+                                                  << "10" << keinArtikel << 0.0;
+    QTest::newRow("discount in a free row") << "Rabatt" << 1 << "typed"
+                                            << "2" << keinArtikel << 0.0;
+    QTest::newRow("rate in a free row") << "MWSt" << 1 << "typed"
+                                        << "2.6" << keinArtikel << 0.0;
+    QTest::newRow("rate -100") << "MWSt" << 0 << "typed"
+                               << "-100" << keinSatz << -1.0;
+    QTest::newRow("rate 150") << "MWSt" << 0 << "typed"
+                              << "150" << keinSatz << -1.0;
+    QTest::newRow("rate abc pasted") << "MWSt" << 0 << "pasted"
+                                     << "abc" << keinSatz << -1.0;
+    QTest::newRow("rate with a comma") << "MWSt" << 0 << "typed"
+                                       << "2,6"
+                                       << "" << 2.6;
+    QTest::newRow("rate pasted with a comma") << "MWSt" << 0 << "pasted"
+                                              << "2,6"
+                                              << "" << 2.6;
+    QTest::newRow("rate 0") << "MWSt" << 0 << "typed"
+                            << "0"
+                            << "" << 0.0;
 }
 
 // Only a line with an article bills an amount, and its VAT rate is a rate: a price, discount or rate

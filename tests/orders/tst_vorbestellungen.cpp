@@ -486,7 +486,7 @@ void tst_Vorbestellungen::doubleClickOpensInOrderEntry()
     QCOMPARE(shown.Daten.Kopf.lng_KundenID, bestellung.Kopf.lng_KundenID);
     QCOMPARE(shown.Daten.Kopf.lng_KurierID, bestellung.Kopf.lng_KurierID);
     QCOMPARE(shown.Daten.Zeilen.keys(), (QList<int>{0, 1, 2})); // its three lines from the first row on
-    QCOMPARE(Count(kMaster), 1);                                  // the pre-order stays stored
+    QCOMPARE(Count(kMaster), 1);                                // the pre-order stays stored
     QVERIFY(f.dialogs().Questions().isEmpty());
 
     // The order in the window is not wiped without the window's question; an order kept stops the opening.
