@@ -15,6 +15,7 @@
 #include "platform/report/ReportJob.h"
 #include "platform/util/Clock.h"
 
+#include "OrderEntryDriver.h"
 #include "OrdersTest.h"
 #include "support/FakePrinters.h"
 #include "support/ScriptedDialogs.h"
@@ -107,9 +108,7 @@ void tst_Drucksystem::cleanup()
 
 void tst_Drucksystem::Click(const char* button)
 {
-    auto* b = m_form->findChild<QPushButton*>(QLatin1String(button));
-    QVERIFY2(b && b->isEnabled(), button);
-    b->click();
+    ordertest::Click(m_form, button);
 }
 
 // The order window with the demo customer and one pizza.
@@ -119,20 +118,8 @@ void tst_Drucksystem::OpenOrderWithALine()
     m_form = forms::Existing<frmAuftragswesenAuftragserfassung>();
     QVERIFY(m_form);
     QApplication::setActiveWindow(m_form->window());
-    auto* phone = m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"));
-    phone->setFocus();
-    QTest::keyClicks(phone, QStringLiteral("0791234567"));
-    QTest::keyClick(phone, Qt::Key_Return);
-    auto* products = m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"));
-    QVERIFY(products);
-    for (int row = 0; row < products->model()->rowCount(); ++row) {
-        if (products->CellText(row, 1) == QLatin1String("P1")) {
-            QTest::mouseClick(products->viewport(), Qt::LeftButton, {},
-                              products->visualRect(products->model()->index(row, 1)).center());
-            return;
-        }
-    }
-    QFAIL("no product P1");
+    ordertest::Search(m_form, QStringLiteral("0791234567"));
+    ordertest::PickFrom(m_form, "ProdukteGrid", QStringLiteral("P1"));
 }
 
 void tst_Drucksystem::everyPrintPathGuardsTheQuestion_data()

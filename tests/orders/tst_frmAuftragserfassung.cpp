@@ -22,6 +22,7 @@
 #include "platform/report/RecordingOutput.h"
 #include "platform/util/Clock.h"
 
+#include "OrderEntryDriver.h"
 #include "OrdersTest.h"
 #include "reports/ReportTestSupport.h"
 #include "support/FakePrinters.h"
@@ -50,29 +51,8 @@
 
 using tabulon::CTabulonCtrl;
 
-namespace {
-
-void Press(int key, const QString& text = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QWidget* target = QApplication::activePopupWidget();
-    if (!target) {
-        target = QApplication::focusWidget();
-    }
-    QVERIFY(target != nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
-    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
-}
-
-void Type(const QString& text)
-{
-    for (const QChar c : text) {
-        Press(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
-    }
-}
-
-} // namespace
+using ordertest::Press;
+using ordertest::Type;
 
 class tst_frmAuftragserfassung : public QObject {
     Q_OBJECT
@@ -219,25 +199,12 @@ frmAuftragswesenAuftragserfassung* tst_frmAuftragserfassung::Open()
 
 void tst_frmAuftragserfassung::Search(const QString& number)
 {
-    auto* field = m_form->findChild<QLineEdit*>(QStringLiteral("txt_SucheTelefonNummer"));
-    field->setFocus();
-    field->clear();
-    QTest::keyClicks(field, number);
-    QTest::keyClick(field, Qt::Key_Return);
+    ordertest::Search(m_form, number);
 }
 
-// Presses the entry of a picker list, as the operator's click picks it.
 void tst_frmAuftragserfassung::PickFrom(const char* list, const QString& text)
 {
-    auto* grid = m_form->findChild<forms::ListGrid*>(QLatin1String(list));
-    for (int row = 0; row < grid->model()->rowCount(); ++row) {
-        if (grid->CellText(row, 1) == text) {
-            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no %1 in %2").arg(text, QLatin1String(list))));
+    ordertest::PickFrom(m_form, list, text);
 }
 
 void tst_frmAuftragserfassung::PickProduct(const QString& code)
@@ -250,18 +217,9 @@ void tst_frmAuftragserfassung::PickExtra(const QString& name)
     PickFrom("ExtrasGrid", name);
 }
 
-// Moves to the cell and types the text as an operator does, ending with Enter.
 void tst_frmAuftragserfassung::TypeIntoCell(CTabulonCtrl* grid, int row, qint32 column, const QString& text)
 {
-    grid->CurCell().SetRow(row);
-    grid->CurCell().SetColumn(column);
-    grid->gridWindow()->setFocus();
-    Press(Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY2(editor, "no editor opened");
-    editor->selectAll();
-    Type(text);
-    Press(Qt::Key_Return, QStringLiteral("\r"));
+    ordertest::TypeIntoCell(grid, row, column, text);
 }
 
 void tst_frmAuftragserfassung::TypeIntoLine(int row, qint32 column, const QString& text)
@@ -735,9 +693,7 @@ void tst_frmAuftragserfassung::emptyCategoryTable()
 
 void tst_frmAuftragserfassung::Click(const char* button)
 {
-    auto* b = m_form->findChild<QPushButton*>(QLatin1String(button));
-    QVERIFY2(b && b->isEnabled(), button);
-    b->click();
+    ordertest::Click(m_form, button);
 }
 
 void tst_frmAuftragserfassung::Choose(QMenu* menu, const QString& text)

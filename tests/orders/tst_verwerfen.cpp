@@ -29,6 +29,7 @@
 #include "platform/util/Clock.h"
 #include "platform/util/ProgramFolder.h"
 
+#include "OrderEntryDriver.h"
 #include "OrdersTest.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScriptedDialogs.h"
@@ -79,16 +80,6 @@ const QString kNichtGespeichert =
     QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?");
 const QString kGeaendert =
     QStringLiteral("Die Änderungen an der Bestellung sind nicht gespeichert. Wollen Sie sie verwerfen ?");
-
-void Press(int key, const QString& text = {})
-{
-    QWidget* target = QApplication::focusWidget();
-    QVERIFY(target != nullptr);
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : target, &release);
-}
 
 qint32 KundeMitTelefon(const QString& telefon)
 {
@@ -194,48 +185,22 @@ QLineEdit* tst_Verwerfen::Field(const char* name) const
 
 void tst_Verwerfen::Search(const QString& number)
 {
-    QLineEdit* field = Field("txt_SucheTelefonNummer");
-    field->setFocus();
-    field->clear();
-    QTest::keyClicks(field, number);
-    QTest::keyClick(field, Qt::Key_Return);
+    ordertest::Search(m_form, number);
 }
 
 void tst_Verwerfen::PickProduct(const QString& code)
 {
-    auto* grid = m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"));
-    for (int row = 0; row < grid->model()->rowCount(); ++row) {
-        if (grid->CellText(row, 1) == code) {
-            const QRect cell = grid->visualRect(grid->model()->index(row, 1));
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
-            return;
-        }
-    }
-    QFAIL(qPrintable(QStringLiteral("no product %1").arg(code)));
+    ordertest::PickFrom(m_form, "ProdukteGrid", code);
 }
 
-// Moves to the cell and types the text as an operator does, ending with Enter.
 void tst_Verwerfen::TypeIntoLine(int row, qint32 column, const QString& text)
 {
-    CTabulonCtrl* grid = m_form->BestellungGrid();
-    grid->CurCell().SetRow(row);
-    grid->CurCell().SetColumn(column);
-    grid->gridWindow()->setFocus();
-    Press(Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    QVERIFY2(editor, "no editor opened");
-    editor->selectAll();
-    for (const QChar c : text) {
-        Press(c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A, QString(c));
-    }
-    Press(Qt::Key_Return, QStringLiteral("\r"));
+    ordertest::TypeIntoCell(m_form->BestellungGrid(), row, column, text);
 }
 
 void tst_Verwerfen::Click(const char* button)
 {
-    auto* b = m_form->findChild<QPushButton*>(QLatin1String(button));
-    QVERIFY2(b && b->isEnabled(), button);
-    b->click();
+    ordertest::Click(m_form, button);
 }
 
 void tst_Verwerfen::LoadOrder(qint32 nummer)
