@@ -435,6 +435,13 @@ ParsedDateTime ParseDateTimeText(std::string_view text, const IntlSettings& intl
         if (day < 1 || day > 31 || month < 1 || month > 12) {
             return failed;
         }
+        // A day past its month's end (31 April, 29 February outside a leap year) is no date; the
+        // calendar's own round trip decides, so 1900 and the days skipped in October 1582 count as the
+        // day numbers count them.
+        const CalendarDate exists = JulianToDate(JulianDay(year, month, day));
+        if (exists.year != year || exists.month != month || exists.day != day) {
+            return failed;
+        }
         r.year = year;
         r.month = month;
         r.day = day;
@@ -455,12 +462,15 @@ ParsedDateTime ParseDateTimeText(std::string_view text, const IntlSettings& intl
         return failed;
     }
     const std::int32_t minute = ReadNumber(s, pos);
-    if (minute < 0) {
+    if (minute < 0 || minute > 59) {
         return failed;
     }
     std::int32_t second = 0;
     if (TakeSeparator(s, pos, ":", intl.timeSeparator, {})) {
         second = std::max(ReadNumber(s, pos), 0);
+        if (second > 59) {
+            return failed;
+        }
     }
     SkipBlanks(s, pos);
     bool afternoon = false;

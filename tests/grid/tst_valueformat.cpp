@@ -637,6 +637,35 @@ void TestValueFormat::dateTimeTexts_data()
                                         << "" << false << false << L{0, 0, 0, 0, 0, 0};
     QTest::newRow("date with a bad time fails whole") << "12/31/96 13"
                                                       << "" << false << false << L{0, 0, 0, 0, 0, 0};
+    // A day past its month's end is no date; leap years as the calendar counts them.
+    QTest::newRow("30 April") << "30/04/2005"
+                              << "dmy" << true << false << L{2005, 4, 30, 0, 0, 0};
+    QTest::newRow("31 April fails") << "31/04/2005"
+                                    << "dmy" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("31 February fails") << "31/02/2005"
+                                       << "dmy" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("29 February of a leap year") << "29/02/2004"
+                                                << "dmy" << true << false << L{2004, 2, 29, 0, 0, 0};
+    QTest::newRow("29 February of a common year fails") << "29/02/2005"
+                                                        << "dmy" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("29 February 1900 fails") << "29/02/1900"
+                                            << "dmy" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("29 February without a year, common year fails")
+        << "29/2"
+        << "dmy" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("day skipped by the calendar fails") << "10/10/1582"
+                                                       << "dmy" << false << false << L{0, 0, 0, 0, 0, 0};
+    // Minutes and seconds end at 59.
+    QTest::newRow("last minute and second") << "10:59:59"
+                                            << "" << false << true << L{0, 0, 0, 10, 59, 59};
+    QTest::newRow("minute 60 fails") << "10:60"
+                                     << "" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("minute 75 fails") << "10:75"
+                                     << "" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("second 60 fails") << "10:15:60"
+                                     << "" << false << false << L{0, 0, 0, 0, 0, 0};
+    QTest::newRow("date with minute 75 fails whole") << "31/01/2005 10:75"
+                                                     << "dmy" << false << false << L{0, 0, 0, 0, 0, 0};
 }
 
 void TestValueFormat::dateTimeTexts()
@@ -680,6 +709,14 @@ void TestValueFormat::storingParsedDates()
     QCOMPARE(stored(TBT_FILEDATE, "1/2/99 13:00", christmas), QString("1999-01-02 00:00:00"));
     QCOMPARE(stored(TBT_FILEDATE, "1/2/1970", christmas), QString("2020-12-24 00:00:00"));
     QCOMPARE(stored(TBT_FILETIME, "11:59:58 pm", Raw(std::uint16_t{0})), QString("23:59:58"));
+    // A date or time that does not exist is refused and leaves the value as it was.
+    const QByteArray newYear = Raw(std::uint16_t{((2021 - 1980) << 9) | (1 << 5) | 1});
+    QCOMPARE(stored(TBT_FILEDATE, "2/31/05", newYear), QString("2021-01-01 00:00:00"));
+    QCOMPARE(stored(TBT_FILETIME, "10:75", Raw(std::uint16_t{(9 << 11) | (30 << 5)})), QString("09:30:00"));
+    QByteArray noon(8, '\0');
+    ParseEditText(reinterpret_cast<std::uint8_t*>(noon.data()), "1/1/2021 12:00 pm", "M/D/YY", 8,
+                  TBT_SQLDATETIME, intl);
+    QCOMPARE(stored(TBT_SQLDATETIME, "2/29/2005 10:00", noon), QString("2021-01-01 12:00:00"));
     // The weekday and day of the year of a C DateTime.
     QByteArray c(36, '\0');
     ParseEditText(reinterpret_cast<std::uint8_t*>(c.data()), "12/31/2024", "M/D/YY", 36, TBT_CDATETIME, intl);
