@@ -42,6 +42,7 @@ void ShopUpload::Start(bool pictures, bool database)
     m_running = true;
     m_complete = false;
     m_leftAside.clear();
+    m_cutAside.clear();
     m_unmarked.clear();
     m_renameRefused = false;
     m_arrived = 0;
@@ -147,6 +148,8 @@ void ShopUpload::OnPutFinished(const QString& remotePath, bool ok, const QString
         m_renameRefused = true;
     if (result == inet::PutResult::LeftAside)
         m_leftAside << item.remotePath;
+    if (result == inet::PutResult::CutAside)
+        m_cutAside << item.remotePath;
     if (!ok) {
         Fail(item, errorText);
     } else {
@@ -203,7 +206,7 @@ QString ShopUpload::Report() const
     if (!m_complete) {
         QString text = QStringLiteral(
             "Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht übertragen wurden");
-        if (m_leftAside.isEmpty()) {
+        if (m_leftAside.isEmpty() && m_cutAside.isEmpty()) {
             text += QStringLiteral("; auf dem Server sind sie unverändert geblieben.");
         } else {
             text += QLatin1Char('.');
@@ -212,7 +215,13 @@ QString ShopUpload::Report() const
                     QStringLiteral(" Die bisherige Datei %1 liegt auf dem Server jetzt unter dem Namen %2; "
                                    "sie konnte nicht an ihren Platz zurückgebracht werden.")
                         .arg(path, inet::AsideName(path));
-            if (m_failures.size() > m_leftAside.size())
+            for (const QString& path : m_cutAside)
+                text +=
+                    QStringLiteral(" Die Verbindung zum Server ist abgebrochen, nachdem die bisherige Datei "
+                                   "%1 zur Seite gelegt wurde; sie liegt auf dem Server jetzt unter dem "
+                                   "Namen %2.")
+                        .arg(path, inet::AsideName(path));
+            if (m_failures.size() > m_leftAside.size() + m_cutAside.size())
                 text += QStringLiteral(" Die übrigen sind auf dem Server unverändert geblieben.");
         }
         paragraphs << text;

@@ -8,7 +8,7 @@
 namespace inet {
 class Ftp;
 enum class PutResult;
-}
+} // namespace inet
 
 namespace shop {
 
@@ -32,8 +32,8 @@ public:
     const QStringList& Failures() const { return m_failures; }
     // What the last upload left for the user to know, as the box after it says it: which files did not
     // arrive and whether they stayed as they were on the server, a previous file that now lies under
-    // another name, a server that refuses renaming, a file that arrived but keeps its mark. Empty when
-    // everything chosen arrived.
+    // another name (and whether the connection broke meanwhile), a server that refuses renaming, a file that
+    // arrived but keeps its mark. Empty when everything chosen arrived.
     QString Report() const;
 
 signals:
@@ -68,6 +68,7 @@ private:
     bool m_complete = false;
     QStringList m_failures;
     QStringList m_leftAside; // remote paths whose previous file lies under its aside name
+    QStringList m_cutAside;  // the same, because the connection broke during the swap
     QStringList m_unmarked;  // pictures that arrived but keep their "changed" mark
     bool m_renameRefused = false;
     int m_arrived = 0;

@@ -287,21 +287,34 @@ public:
         curl_easy_setopt(m_curl, CURLOPT_READFUNCTION, &Worker::ReadFile);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, &file);
         curl_easy_setopt(m_curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(file.size()));
-        // Sent in the file's folder once the transfer has ended well.
+        // Sent in the file's folder once the transfer has ended well; a file an interrupted upload left
+        // under the aside name goes as well ("*": its absence is no failure).
         curl_slist* rename = curl_slist_append(nullptr, "RNFR " + temporary.toUtf8());
         rename = curl_slist_append(rename, "RNTO " + name.toUtf8());
+        rename = curl_slist_append(rename, "*DELE " + AsideName(name).toUtf8());
         curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, rename);
         m_lastCommand.clear();
+        m_folderDepth = 0;
         CURLcode result = Perform();
         curl_easy_setopt(m_curl, CURLOPT_POSTQUOTE, nullptr);
         curl_slist_free_all(rename);
         curl_easy_setopt(m_curl, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(m_curl, CURLOPT_READDATA, nullptr);
-        const QString error = result == CURLE_OK ? QString() : ErrorText(result);
+        QString error = result == CURLE_OK ? QString() : ErrorText(result);
         PutResult outcome = result == CURLE_OK ? PutResult::Arrived : PutResult::Unchanged;
+        // The server would not change into a folder of the path: the reply alone ("550 No such file or
+        // directory.") does not say which one.
+        if (result == CURLE_REMOTE_ACCESS_DENIED && m_lastCommand == "CWD ")
+            error = QStringLiteral("The folder %1 cannot be opened on the server: %2")
+                        .arg(FolderPrefix(folder, m_folderDepth), error);
         // The new file is whole under its temporary name, but the server would not give it the name.
-        if (result == CURLE_QUOTE_ERROR && m_lastCommand == "RNTO")
-            outcome = ReplaceAside(folder, name, temporary);
+        if (result == CURLE_QUOTE_ERROR && m_lastCommand == "RNTO") {
+            CURLcode broken = CURLE_OK;
+            outcome = ReplaceAside(folder, name, temporary, broken);
+            // The reply that refused the rename is not what went wrong when the connection broke since.
+            if (broken != CURLE_OK)
+                error = ErrorText(broken);
+        }
         if (outcome == PutResult::Arrived) {
             emit putFinished(remotePath, true, QString(), outcome);
             return;
@@ -389,34 +402,53 @@ private:
     // not rename it onto: some servers rename onto no existing name. The file there is moved aside, the new
     // one renamed in, and only then the old one deleted; if the new one cannot take the name, the old one
     // is put back. None of it is cut short by Abort(): once begun, it ends with a whole file under the name.
-    PutResult ReplaceAside(const QString& folder, const QString& name, const QString& temporary)
+    // broken: the failure of the first step that the server did not answer (a lost connection), else
+    // CURLE_OK.
+    PutResult ReplaceAside(const QString& folder, const QString& name, const QString& temporary,
+                           CURLcode& broken)
     {
         const QByteArray live = name.toUtf8();
         const QByteArray aside = AsideName(name).toUtf8();
         const QByteArray fresh = temporary.toUtf8();
+        const auto step = [&](const QList<QByteArray>& commands) {
+            const CURLcode result = Commands(folder, commands);
+            if (result != CURLE_OK && result != CURLE_QUOTE_ERROR && broken == CURLE_OK)
+                broken = result;
+            return result;
+        };
         m_swapping = true;
-        CURLcode moved = Commands(folder, {"RNFR " + live, "RNTO " + aside});
+        CURLcode moved = step({"RNFR " + live, "RNTO " + aside});
         // A file left under the aside name by an earlier upload may be in the way; the file under the
         // name is whole, so that one can go.
         if (moved == CURLE_QUOTE_ERROR && m_lastCommand == "RNTO")
-            moved = Commands(folder, {"DELE " + aside, "RNFR " + live, "RNTO " + aside});
+            moved = step({"DELE " + aside, "RNFR " + live, "RNTO " + aside});
         // Refused: the server renames nothing here. Any other failure (a lost connection) says nothing
         // about renaming.
         PutResult outcome = moved == CURLE_QUOTE_ERROR ? PutResult::RenameRefused : PutResult::Unchanged;
         if (moved == CURLE_OK) {
-            const CURLcode renamed = Commands(folder, {"RNFR " + fresh, "RNTO " + live});
+            const CURLcode renamed = step({"RNFR " + fresh, "RNTO " + live});
             if (renamed == CURLE_OK) {
                 // Should the old file stay for a refused delete, the new one is in place all the same.
                 Commands(folder, {"DELE " + aside});
                 outcome = PutResult::Arrived;
-            } else if (Commands(folder, {"RNFR " + aside, "RNTO " + live}) != CURLE_OK) {
-                outcome = PutResult::LeftAside;
+            } else if (step({"RNFR " + aside, "RNTO " + live}) != CURLE_OK) {
+                outcome = broken != CURLE_OK ? PutResult::CutAside : PutResult::LeftAside;
             } else {
                 outcome = renamed == CURLE_QUOTE_ERROR ? PutResult::RenameRefused : PutResult::Unchanged;
             }
         }
         m_swapping = false;
         return outcome;
+    }
+
+    // The first depth folders of a folder path ("shop/ProduktPics/Large/", 2 gives "shop/ProduktPics/");
+    // the whole path where depth does not fit it.
+    static QString FolderPrefix(const QString& folder, int depth)
+    {
+        const QStringList segments = folder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        if (depth < 1 || depth > segments.size())
+            return folder;
+        return segments.mid(0, depth).join(QLatin1Char('/')) + QLatin1Char('/');
     }
 
     // Sends FTP commands in a folder relative to the start folder, after changing into it; stops at the
@@ -495,6 +527,10 @@ private:
                 self->m_lastResponse = line;
         } else if (type == CURLINFO_HEADER_OUT && size >= 4) {
             self->m_lastCommand = QByteArray(text, 4); // the command's name only, never its argument
+            // The folders changed into, counted from the start folder ("CWD /" goes back to it), so a
+            // refused change names its folder.
+            if (self->m_lastCommand == "CWD ")
+                self->m_folderDepth = size > 4 && text[4] == '/' ? 0 : self->m_folderDepth + 1;
         }
         return 0;
     }
@@ -509,6 +545,7 @@ private:
     bool m_swapping = false; // a file is being moved aside and replaced: not to be cut short
     QString m_lastResponse;
     QByteArray m_lastCommand;
+    int m_folderDepth = 0;
 };
 
 Ftp::Ftp(QObject* parent) : QObject(parent), m_abort(std::make_shared<std::atomic_bool>(false))

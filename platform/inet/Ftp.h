@@ -31,6 +31,7 @@ enum class PutResult {
     Unchanged,     // the file that was there (or its absence) is as it was
     RenameRefused, // as Unchanged; the server renamed no file, and without a rename no upload can arrive
     LeftAside,     // the file that was there now lies under AsideName(); it could not be put back
+    CutAside,      // as LeftAside, because the connection broke once it was moved aside
 };
 
 // The name a file already on the server is moved aside to while a new one takes its place, in the same
@@ -59,8 +60,9 @@ public:
     // leaves the file already there whole; what arrived of it is deleted where the server lets it.
     // Where the server renames onto no existing name, the file already there is moved aside (AsideName),
     // the new one renamed in and only then the old one deleted; if the new one cannot take the name, the
-    // old one is put back. The file already there is never deleted before the new one has its name.
-    // Without a connection it fails at once.
+    // old one is put back. The file already there is never deleted before the new one has its name. A file
+    // left under the aside name by an earlier upload goes once the new one has its name. A folder of the
+    // path that the server cannot open is named in the error text. Without a connection it fails at once.
     void Put(const QString& remotePath, const QString& localPath);
     // Closes the connection (harmless without one); ends in disconnected() after the status lines
     // "Closed" and "No connection".

@@ -287,18 +287,24 @@ private slots:
         QTest::addColumn<bool>("newLogo");         // and so is the title picture
         QTest::addColumn<QStringList>("pictures"); // the files in shop/Pictures afterwards
         QTest::addColumn<QString>("said");         // the box ("" none)
+        QTest::addColumn<bool>("leftBefore");      // an interrupted upload left the files' aside names
         const QString demoLogo = QStringLiteral("logo_demokurier.jpg");
         QTest::newRow("renames allowed")
-            << Renames::All << demoLogo << true << true << QStringList{demoLogo} << "";
+            << Renames::All << demoLogo << true << true << QStringList{demoLogo} << "" << false;
+        QTest::newRow("renames allowed, aside names left from before")
+            << Renames::All << demoLogo << true << true << QStringList{demoLogo} << "" << true;
         QTest::newRow("refused onto an existing name")
-            << Renames::OntoNewNames << demoLogo << true << true << QStringList{demoLogo} << "";
+            << Renames::OntoNewNames << demoLogo << true << true << QStringList{demoLogo} << "" << false;
+        QTest::newRow("refused onto an existing name, aside names left from before")
+            << Renames::OntoNewNames << demoLogo << true << true << QStringList{demoLogo} << "" << true;
         QTest::newRow("refused always")
             << Renames::Never << demoLogo << false << false << QStringList{demoLogo}
             << "Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht übertragen "
                "wurden; "
                "auf dem Server sind sie unverändert geblieben.\n\n"
                "Der FTP-Server des Web-Shops hat das Umbenennen verweigert; ohne Umbenennen kann dort keine "
-               "Datei sicher ersetzt werden. Der Web-Shop ist unverändert.";
+               "Datei sicher ersetzt werden. Der Web-Shop ist unverändert."
+            << false;
         QTest::newRow("the old picture cannot be put back")
             << Renames::All << "logo.noreturn" << true << false << QStringList{"logo.noreturn.old"}
             << "Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht übertragen "
@@ -306,7 +312,20 @@ private slots:
                "Die bisherige Datei shop/Pictures/logo.noreturn liegt auf dem Server jetzt unter dem Namen "
                "shop/Pictures/logo.noreturn.old; sie konnte nicht an ihren Platz zurückgebracht werden.\n\n"
                "Der FTP-Server des Web-Shops hat das Umbenennen verweigert; ohne Umbenennen kann dort keine "
-               "Datei sicher ersetzt werden.";
+               "Datei sicher ersetzt werden."
+            << false;
+        // The server moved the old picture aside and then went away: no rename was refused, and what
+        // arrived of the new picture stays under its temporary name.
+        QTest::newRow("the connection breaks once the old picture is aside")
+            << Renames::OntoNewNames << "logo dropaside.jpg" << false << false
+            << QStringList{"logo dropaside.jpg.old", "logo dropaside.jpg.part"}
+            << "Der Upload ist unvollständig. Die Statusliste nennt die Dateien, die nicht übertragen "
+               "wurden. Die Verbindung zum Server ist abgebrochen, nachdem die bisherige Datei "
+               "shop/Pictures/logo dropaside.jpg zur Seite gelegt wurde; sie liegt auf dem Server jetzt "
+               "unter "
+               "dem Namen shop/Pictures/logo dropaside.jpg.old. Die übrigen sind auf dem Server unverändert "
+               "geblieben."
+            << false;
     }
     void aRefusedRenameNeverCostsTheLiveShop()
     {
@@ -317,6 +336,7 @@ private slots:
         QFETCH(bool, newLogo);
         QFETCH(QStringList, pictures);
         QFETCH(QString, said);
+        QFETCH(bool, leftBefore);
         Shop shop({}, QStringLiteral("geheim"), false, renames);
         QVERIFY2(shop.ftp.isRunning(), qPrintable(shop.ftp.error()));
         const QString localLogo = shop.program.path() + QStringLiteral("/Internet/") + logo;
@@ -330,6 +350,10 @@ private slots:
         const QByteArray oldLogo("das bisherige Logo");
         QVERIFY(WriteFile(shop.Remote("TellaroShopDB.asp"), oldCatalogue));
         QVERIFY(WriteFile(shop.Remote("Pictures/" + logo), oldLogo));
+        if (leftBefore) {
+            QVERIFY(WriteFile(shop.Remote("TellaroShopDB.asp.old"), "ein noch älterer Katalog"));
+            QVERIFY(WriteFile(shop.Remote("Pictures/" + logo + ".old"), "ein noch älteres Logo"));
+        }
 
         const auto windowOwner = std::make_unique<frmOnlineShopTransfer>();
         auto* window = windowOwner.get();
@@ -337,7 +361,8 @@ private slots:
             shop.program.dialogs().QueueAnswer(forms::Answer::Ok);
         QVERIFY(Transfer(window));
 
-        // Byte for byte what the server holds: nothing of the upload stays beside the files.
+        // Byte for byte what the server holds: nothing of the upload stays beside the files while the
+        // server is there to delete it.
         QCOMPARE(QDir(shop.Remote("")).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("TellaroShopDB.asp")});
         QCOMPARE(Bytes(shop.Remote("TellaroShopDB.asp")),
@@ -351,6 +376,50 @@ private slots:
                                                   : QStringLiteral("Upload unvollständig."));
         QVERIFY2(shop.program.dialogs().AsScripted(), qPrintable(shop.program.dialogs().Problems()));
         QCOMPARE(shop.program.dialogs().Last().text, said);
+    }
+
+    // A folder of the shop missing on the server is named in each failed file's line.
+    void aMissingFolderIsNamed_data()
+    {
+        QTest::addColumn<QString>("removed"); // below the server's home
+        QTest::addColumn<QString>("large");   // the folder named for the large pictures ("" they arrive)
+        QTest::addColumn<QString>("small");   // and for the small ones
+        QTest::newRow("pictures folder") << "shop/ProduktPics"
+                                         << "shop/ProduktPics/"
+                                         << "shop/ProduktPics/";
+        QTest::newRow("small pictures folder") << "shop/ProduktPics/Small"
+                                               << ""
+                                               << "shop/ProduktPics/Small/";
+    }
+    void aMissingFolderIsNamed()
+    {
+        QFETCH(QString, removed);
+        QFETCH(QString, large);
+        QFETCH(QString, small);
+        Shop shop;
+        QVERIFY2(shop.ftp.isRunning(), qPrintable(shop.ftp.error()));
+        QVERIFY(QDir(shop.ftp.root() + QLatin1Char('/') + removed).removeRecursively());
+        shop.Pending("P1", QStringLiteral("p1.jpg"), QStringLiteral("p1k.jpg"));
+        shop.Pending("P2", QStringLiteral("p2.jpg"), QStringLiteral("p2k.jpg"));
+        const auto windowOwner = std::make_unique<frmOnlineShopTransfer>();
+        auto* window = windowOwner.get();
+        shop.program.dialogs().QueueAnswer(forms::Answer::Ok);
+        QVERIFY(Transfer(window));
+        const QString lines = Lines(window).join(QLatin1Char('\n'));
+        for (const QString& file : {QStringLiteral("Large/p1.jpg"), QStringLiteral("Large/p2.jpg"),
+                                    QStringLiteral("Small/p1k.jpg"), QStringLiteral("Small/p2k.jpg")}) {
+            const QString folder = file.startsWith(QLatin1String("Large")) ? large : small;
+            const QString line =
+                QStringLiteral("Fehler: shop/ProduktPics/%1 - The folder %2 cannot be opened on "
+                               "the server: 550 No such file or directory.")
+                    .arg(file, folder);
+            QVERIFY2(folder.isEmpty() ? !lines.contains(QStringLiteral("Fehler: shop/ProduktPics/") + file)
+                                      : lines.contains(line),
+                     qPrintable(lines));
+        }
+        // The shop's catalogue goes into a folder that is there.
+        QCOMPARE(Bytes(shop.Remote("TellaroShopDB.asp")), Bytes(shop::ShopDatabasePath()));
+        QCOMPARE(Text(window, "lblDateiTyp"), QStringLiteral("Upload unvollständig."));
     }
 
     // A picture that arrived is not called unchanged when only its mark could not be cleared (another

@@ -29,11 +29,22 @@ class DataHandler(DTPHandler):
 
     handle_read_event = handle_read
 
+broken = False
+
 class Handler(FTPHandler):
     dtp_handler = DataHandler
 
+    def pre_process_command(self, line, cmd, arg):
+        if broken:
+            os._exit(0)
+        return FTPHandler.pre_process_command(self, line, cmd, arg)
+
     def ftp_RNTO(self, path):
+        global broken
         name = os.path.basename(path)
+        if self._rnfr and "dropaside" in name and name.endswith(".old"):
+            broken = True
+            return FTPHandler.ftp_RNTO(self, path)
         if self._rnfr and (renames == "never" or name.endswith(".noreturn")):
             self._rnfr = None
             self.respond("553 Renaming is not allowed.")

@@ -14,8 +14,10 @@ namespace testsupport {
 // a name containing "dropmid" makes the server drop the connection when its upload begins, one containing
 // "cutmid" once 64 KiB of it have arrived (the part stays on disk), a rename onto an existing name
 // containing "noreplace" is refused with "550 File exists.", a rename onto a name ending in ".noreturn"
-// with "553 Renaming is not allowed." (renames away from it are allowed), and a rename onto a name
-// containing "slowrename" is answered a second after it was done.
+// with "553 Renaming is not allowed." (renames away from it are allowed), a rename onto a name
+// containing "slowrename" is answered a second after it was done, and once a file whose name contains
+// "dropaside" has been moved aside (renamed onto a name ending in ".old") the server goes away: the next
+// command it gets ends it, and it takes no connection after.
 class LoopbackFtpServer {
 public:
     // Which renames the server carries out, as hosts differ: every one (replacing an existing file), only
