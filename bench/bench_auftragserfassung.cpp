@@ -6,6 +6,7 @@
 
 #include "AnchorView.h"
 #include "BenchProgram.h"
+#include "ShortRun.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-constexpr int kKunden = 100000;
+const int kKunden = benchsupport::Sized(100000, 200);
 constexpr qint64 kTelefon = 441000000; // customer i has the telephone number 0 + (kTelefon + i)
 
 std::unique_ptr<testsupport::TestProgramFolder> g_folder;
@@ -146,10 +147,22 @@ void BM_ProduktPick_Anchor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_TelefonSuche)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_TelefonSuche_Anchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProduktPick)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ProduktPick_Anchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TelefonSuche)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_TelefonSuche_Anchor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProduktPick)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ProduktPick_Anchor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
 {

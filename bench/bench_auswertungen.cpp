@@ -2,8 +2,10 @@
 // or 1,000,000 order lines). Measured: the turnover window's whole computation (period sum of a month,
 // the newest days, the months and the years), the product and the category turnover of one year, and
 // the booking journal of one month opened and shown. Beside each stands a raw query that reads the
-// same rows once without grouping (the anchor), so the figures can be judged on any machine.
+// same rows once without grouping (the anchor), so the figures can be judged on any machine; the end
+// prints each figure beside its anchor with their ratio.
 
+#include "ShortRun.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/reports/ArtikelUmsatzQueries.h"
@@ -23,8 +25,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -58,9 +64,11 @@ void Fill(int orders)
         core::MainConnection.Execute(QStringLiteral("INSERT INTO tbl_Verwaltung_Produkte (lng_ID, "
                                                     "lng_ProduktGruppe, txt_Kurzzeichen) VALUES (?, ?, ?)"),
                                      {p, 1 + p % 8, QStringLiteral("P%1").arg(p)});
+    // A new database holds courier 1 (K1) already; it stays the first of the five.
     for (int c = 1; c <= 5; ++c)
         core::MainConnection.Execute(
-            QStringLiteral("INSERT INTO tbl_Verwaltung_Kuriere (lng_ID, txt_Kurzzeichen) VALUES (?, ?)"),
+            QStringLiteral(
+                "INSERT OR REPLACE INTO tbl_Verwaltung_Kuriere (lng_ID, txt_Kurzzeichen) VALUES (?, ?)"),
             {c, QStringLiteral("K%1").arg(c)});
     const int lastDay = util::OleDay(kHeute);
     const int days = 3 * 365;
@@ -211,6 +219,46 @@ void BM_BuchungsjournalMonat_Anchor_RawView(benchmark::State& state)
     Lines(state);
 }
 
+// Keeps each figure (the median of its repetitions, or its one run) in milliseconds by name and size, so
+// the end can print every figure beside its anchor.
+class AnchorReporter : public benchmark::ConsoleReporter {
+public:
+    AnchorReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+
+    std::map<std::string, double> ms; // "Umsatz/10000"
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            const bool figure = run.run_type == Run::RT_Iteration || run.aggregate_name == "median";
+            if (figure && !run.error_occurred) {
+                const std::string orders = run.run_name.args.substr(0, run.run_name.args.find('/'));
+                ms[run.run_name.function_name + '/' + orders] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+void PrintBesideAnchors(const std::map<std::string, double>& ms, const std::vector<int>& sizes)
+{
+    const char* const pairs[][2] = {{"Umsatz", "Umsatz_Anchor_RawScan"},
+                                    {"ProdukteUmsatzJahr", "ArtikelUmsatzJahr_Anchor_RawJoin"},
+                                    {"KategorienUmsatzJahr", "ArtikelUmsatzJahr_Anchor_RawJoin"},
+                                    {"BuchungsjournalMonat", "BuchungsjournalMonat_Anchor_RawView"}};
+    std::printf("\n%-8s %-22s %10s %-36s %10s %7s\n", "orders", "figure", "ms", "anchor", "ms", "ratio");
+    for (const int orders : sizes) {
+        for (const auto& pair : pairs) {
+            const auto figure = ms.find(std::string(pair[0]) + '/' + std::to_string(orders));
+            const auto anchor = ms.find(std::string(pair[1]) + '/' + std::to_string(orders));
+            if (figure == ms.end() || anchor == ms.end())
+                continue;
+            std::printf("%-8d %-22s %10.2f %-36s %10.2f %7.2f\n", orders, pair[0], figure->second, pair[1],
+                        anchor->second, anchor->second > 0 ? figure->second / anchor->second : 0.0);
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -219,13 +267,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     util::SetNow(QDateTime(kHeute, QTime(12, 0)));
     // All measurements of one size run before the next size is filled.
-    for (const int orders : {10000, 100000}) {
+    const std::vector<int> sizes =
+        benchsupport::ShortRun() ? std::vector<int>{100} : std::vector<int>{10000, 100000};
+    for (const int orders : sizes) {
         const auto add = [](const char* name, void (*function)(benchmark::State&),
                             std::vector<int64_t> args) {
             benchmark::RegisterBenchmark(name, function)
                 ->Args(args)
                 ->Unit(benchmark::kMillisecond)
-                ->Repetitions(5)
+                ->Repetitions(benchsupport::Sized(5, 1))
                 ->ReportAggregatesOnly(true);
         };
         add("Umsatz", BM_Umsatz, {orders});
@@ -237,8 +287,10 @@ int main(int argc, char** argv)
         add("BuchungsjournalMonat_Anchor_RawView", BM_BuchungsjournalMonat_Anchor_RawView, {orders});
     }
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    AnchorReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    PrintBesideAnchors(reporter.ms, sizes);
     core::CloseDatabases();
     g_folder.reset();
     return 0;

@@ -2,6 +2,7 @@
 // layout, rendering and delivery (here a PDF file instead of a printer). Anchor in the same run: Qt's own
 // PDF writer drawing the same 30 lines with a QPainter, no staging and no layout.
 
+#include "ShortRun.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/orders/BestellungDruck.h"
@@ -65,7 +66,10 @@ void BM_PrintBestellung30(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_PrintBestellung30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PrintBestellung30)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 void BM_QtPdfWriter30(benchmark::State& state)
 {
@@ -84,7 +88,10 @@ void BM_QtPdfWriter30(benchmark::State& state)
         painter.end();
     }
 }
-BENCHMARK(BM_QtPdfWriter30)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_QtPdfWriter30)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 // beside its anchor: the same work as raw prepared SQLite statements without the store around them.
 
 #include "BenchProgram.h"
+#include "ShortRun.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kOrders = 1000000;
+const int kOrders = benchsupport::Sized(1000000, 2000);
 constexpr int kFirst = 1000;
 
 std::unique_ptr<testsupport::TestProgramFolder> g_folder;
@@ -109,7 +110,7 @@ BENCHMARK(BM_StoreLookup)
     ->ArgName("first0_last1_next2_prev3")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchsupport::Sized(5, 1))
     ->ReportAggregatesOnly(true);
 
 // Anchor: the same statements, prepared once and run again as bare QSqlQuery.
@@ -139,7 +140,7 @@ BENCHMARK(BM_RawLookup)
     ->ArgName("first0_last1_next2_prev3")
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchsupport::Sized(5, 1))
     ->ReportAggregatesOnly(true);
 
 void BM_SaveBestellung100(benchmark::State& state)
@@ -152,7 +153,10 @@ void BM_SaveBestellung100(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_SaveBestellung100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SaveBestellung100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 // Anchor: one transaction with a header and 100 line rows inserted by prepared statements.
 void BM_RawInsert101(benchmark::State& state)
@@ -180,7 +184,10 @@ void BM_RawInsert101(benchmark::State& state)
         core::MainConnection.Execute(QStringLiteral("COMMIT"));
     }
 }
-BENCHMARK(BM_RawInsert101)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawInsert101)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 void BM_LoadBestellung100(benchmark::State& state)
 {
@@ -197,7 +204,10 @@ void BM_LoadBestellung100(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_LoadBestellung100)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_LoadBestellung100)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 // Anchor: the header row and the 100 line rows read by bare queries, values taken, no lookups.
 void BM_RawSelect101(benchmark::State& state)
@@ -226,7 +236,10 @@ void BM_RawSelect101(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_RawSelect101)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawSelect101)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 // two QTcpSockets, and the bare statements a click needs (mark the calls, find the customer, read the
 // address, the last order number).
 
+#include "ShortRun.h"
 #include "app/core/StartUp.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
@@ -40,7 +41,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+const int kRows = benchsupport::Sized(100000, 200);
 
 struct World {
     testsupport::TestProgramFolder folder{testsupport::TestProgramFolder::Content::Demo};
@@ -153,7 +154,7 @@ void BM_RingToLoggedAndShown(benchmark::State& state)
     }
     Percentiles(state, ms);
 }
-BENCHMARK(BM_RingToLoggedAndShown)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingToLoggedAndShown)->Iterations(benchsupport::Sized(300, 1))->Unit(benchmark::kMillisecond);
 
 // Anchor: the same row written by a bare bound INSERT on the same durable connection.
 void BM_Anchor_BareInsert(benchmark::State& state)
@@ -172,7 +173,7 @@ void BM_Anchor_BareInsert(benchmark::State& state)
     }
     Percentiles(state, ms);
 }
-BENCHMARK(BM_Anchor_BareInsert)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_BareInsert)->Iterations(benchsupport::Sized(300, 1))->Unit(benchmark::kMillisecond);
 
 // Anchor: one line over loopback between two bare sockets on the same event loop.
 void BM_Anchor_LoopbackLine(benchmark::State& state)
@@ -207,7 +208,7 @@ void BM_Anchor_LoopbackLine(benchmark::State& state)
     }
     Percentiles(state, ms);
 }
-BENCHMARK(BM_Anchor_LoopbackLine)->Iterations(300)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_LoopbackLine)->Iterations(benchsupport::Sized(300, 1))->Unit(benchmark::kMillisecond);
 
 // The number of the i-th of the 100,000 customers, and that customer's key.
 QString KundenNummer(int i)
@@ -270,7 +271,7 @@ void BM_ClickToHeaderFilled(benchmark::State& state)
     Percentiles(state, ms);
     state.counters["first_ms"] = firstMs;
 }
-BENCHMARK(BM_ClickToHeaderFilled)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ClickToHeaderFilled)->Iterations(benchsupport::Sized(200, 1))->Unit(benchmark::kMillisecond);
 
 // Anchor: the bare statements of one click on the same connection: the calls marked (a durable commit),
 // the customer found by the number, the address read, the last order number read.
@@ -306,7 +307,7 @@ void BM_Anchor_ClickStatements(benchmark::State& state)
     }
     Percentiles(state, ms);
 }
-BENCHMARK(BM_Anchor_ClickStatements)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_ClickStatements)->Iterations(benchsupport::Sized(200, 1))->Unit(benchmark::kMillisecond);
 
 void BM_BurstOf200(benchmark::State& state)
 {
@@ -344,9 +345,9 @@ void BM_BurstOf200(benchmark::State& state)
     }
     state.counters["calls"] = benchmark::Counter(200.0 * double(burst), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_BurstOf200)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BurstOf200)->Iterations(benchsupport::Sized(5, 1))->Unit(benchmark::kMillisecond);
 
-constexpr int kFlood = 100000;
+const int kFlood = benchsupport::Sized(100000, 200);
 
 void BM_RingFlood(benchmark::State& state)
 {
@@ -393,7 +394,7 @@ void BM_RingFlood(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RingFlood)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RingFlood)->Iterations(benchsupport::Sized(1, 1))->Unit(benchmark::kMillisecond);
 
 // Anchor: the same count of calls written by bare bound INSERTs in one transaction on the same
 // connection, on the event loop's thread without a turn of it.
@@ -414,7 +415,7 @@ void BM_Anchor_BareInserts(benchmark::State& state)
         state.counters["total_ms"] = double(total.nsecsElapsed()) / 1e6;
     }
 }
-BENCHMARK(BM_Anchor_BareInserts)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Anchor_BareInserts)->Iterations(benchsupport::Sized(1, 1))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

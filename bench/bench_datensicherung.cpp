@@ -5,6 +5,7 @@
 //   BM_UiBlocked:     the longest gap between ticks of a 10 ms timer on the user-interface thread while
 //                     a backup runs through RunInBackground, beside the same backup run on that thread
 
+#include "ShortRun.h"
 #include "app/core/BackgroundWork.h"
 #include "app/core/BackupStore.h"
 #include "platform/db/Connection.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr int kOrders = 100000;
+const int kOrders = benchsupport::Sized(100000, 200);
 constexpr int kLinesPerOrder = 5;
 
 std::unique_ptr<testsupport::TestProgramFolder> g_folder;
@@ -94,8 +95,8 @@ void BM_Backup(benchmark::State& state)
 }
 BENCHMARK(BM_Backup)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
+    ->Iterations(benchsupport::Sized(3, 1))
+    ->Repetitions(benchsupport::Sized(3, 1))
     ->ReportAggregatesOnly(true);
 
 void BM_PlainFileCopy(benchmark::State& state)
@@ -112,8 +113,8 @@ void BM_PlainFileCopy(benchmark::State& state)
 }
 BENCHMARK(BM_PlainFileCopy)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
+    ->Iterations(benchsupport::Sized(3, 1))
+    ->Repetitions(benchsupport::Sized(3, 1))
     ->ReportAggregatesOnly(true);
 
 void BM_Restore(benchmark::State& state)
@@ -135,8 +136,8 @@ void BM_Restore(benchmark::State& state)
 }
 BENCHMARK(BM_Restore)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
+    ->Iterations(benchsupport::Sized(3, 1))
+    ->Repetitions(benchsupport::Sized(3, 1))
     ->ReportAggregatesOnly(true);
 
 // The longest pause of the user-interface thread's 10 ms timer during one backup.
@@ -186,7 +187,12 @@ void BM_UiBlocked(benchmark::State& state)
     }
     state.counters["longest_ui_pause_ms"] = longest;
 }
-BENCHMARK(BM_UiBlocked)->ArgName("worker")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UiBlocked)
+    ->ArgName("worker")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchsupport::Sized(3, 1));
 
 } // namespace
 

@@ -5,6 +5,7 @@
 //   BM_QtReadAll:     the anchor, Qt's QNetworkAccessManager with the whole reply read at its end
 //   BM_VerifySignature / BM_Sha512: the Ed25519 check of the file beside a plain SHA-512 of it
 
+#include "ShortRun.h"
 #include "app/core/InstallerSignature.h"
 #include "platform/inet/Http.h"
 #include "platform/settings/Config.h"
@@ -33,7 +34,7 @@
 
 namespace {
 
-constexpr qint64 kSize = 50 * 1000 * 1000;
+const qint64 kSize = benchsupport::Sized<qint64>(50 * 1000 * 1000, 1000 * 1000);
 
 std::unique_ptr<testsupport::TestProgramFolder> g_folder;
 QProcess* g_server = nullptr;
@@ -170,7 +171,7 @@ void BM_CopyURLToFile(benchmark::State& state)
         return ok && QFileInfo(target).size() == kSize;
     });
 }
-BENCHMARK(BM_CopyURLToFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CopyURLToFile)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
 
 void BM_QtReadAll(benchmark::State& state)
 {
@@ -189,7 +190,7 @@ void BM_QtReadAll(benchmark::State& state)
         return ok;
     });
 }
-BENCHMARK(BM_QtReadAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_QtReadAll)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
 
 void BM_VerifySignature(benchmark::State& state)
 {
@@ -203,7 +204,7 @@ void BM_VerifySignature(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
-BENCHMARK(BM_VerifySignature)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_VerifySignature)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(5, 1));
 
 void BM_Sha512(benchmark::State& state)
 {
@@ -218,7 +219,7 @@ void BM_Sha512(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kSize);
 }
-BENCHMARK(BM_Sha512)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Sha512)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(5, 1));
 
 } // namespace
 

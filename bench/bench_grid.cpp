@@ -9,6 +9,7 @@
 // with the same heading height, label width, column widths and row height, so both paint the same cells.
 
 #include "GridBenchMain.h"
+#include "ShortRun.h"
 #include "control/GridModule.h"
 #include "control/GridWindow.h"
 #include "control/QPainterDeviceContext.h"
@@ -39,7 +40,7 @@ namespace {
 
 using namespace tabulon;
 
-constexpr int kRows = 100000;
+const int kRows = benchsupport::Sized(100000, 500);
 constexpr int kColumns = 10;
 constexpr int kTextColumns = 5; // columns 5..9 hold texts, 0..4 whole numbers
 constexpr int kWidth = 1920;
@@ -438,35 +439,35 @@ void BM_GridFindSorted(benchmark::State& state)
 
 BENCHMARK_CAPTURE(BM_GridSort, ties, SortCase::IntegerTies, "sort int")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::Sized(10, 1));
 BENCHMARK_CAPTURE(BM_StdSort, ties, SortCase::IntegerTies, "sort int")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::Sized(10, 1));
 BENCHMARK_CAPTURE(BM_ProxySort, ties, SortCase::IntegerTies, "sort int")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(benchsupport::Sized(1, 1));
 BENCHMARK_CAPTURE(BM_GridSort, two, SortCase::IntegerText, "sort int+text")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::Sized(10, 1));
 BENCHMARK_CAPTURE(BM_StdSort, two, SortCase::IntegerText, "sort int+text")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::Sized(10, 1));
 BENCHMARK_CAPTURE(BM_ProxySort, two, SortCase::IntegerText, "sort int+text")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
+    ->Iterations(benchsupport::Sized(1, 1));
 BENCHMARK_CAPTURE(BM_GridSort, equal, SortCase::AllEqual, "sort equal")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::Sized(10, 1));
 BENCHMARK_CAPTURE(BM_StdSort, equal, SortCase::AllEqual, "sort equal")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(benchsupport::Sized(10, 1));
 BENCHMARK_CAPTURE(BM_ProxySort, equal, SortCase::AllEqual, "sort equal")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1);
-BENCHMARK(BM_GridFindSorted)->Unit(benchmark::kMillisecond)->Iterations(3);
+    ->Iterations(benchsupport::Sized(1, 1));
+BENCHMARK(BM_GridFindSorted)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
 
 // Growing a table of 100 rows to 8,000 columns in one TBM_SETCOLCOUNT, against setColumnCount of the model.
-constexpr int kManyColumns = 8000;
+const int kManyColumns = benchsupport::Sized(8000, 100);
 constexpr int kFewRows = 100;
 
 void BM_GridColumns(benchmark::State& state)
@@ -505,15 +506,15 @@ void BM_QtColumns(benchmark::State& state)
     Record("columns qt", total, state);
 }
 
-BENCHMARK(BM_GridColumns)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_QtColumns)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_GridRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridReadDirect)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QtRead)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
-BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_GridColumns)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(4, 1));
+BENCHMARK(BM_QtColumns)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(4, 1));
+BENCHMARK(BM_GridFill)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(4, 1));
+BENCHMARK(BM_QtFill)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(4, 1));
+BENCHMARK(BM_GridRead)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
+BENCHMARK(BM_GridReadDirect)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
+BENCHMARK(BM_QtRead)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
+BENCHMARK(BM_GridPaint)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(200, 1));
+BENCHMARK(BM_QtPaint)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(200, 1));
 
 } // namespace
 

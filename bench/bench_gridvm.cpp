@@ -8,6 +8,7 @@
 // of the million rows by OFFSET against the same page by key.
 
 #include "KeysetTableModel.h"
+#include "ShortRun.h"
 
 #include "GridBenchMain.h"
 #include "control/CTabulonCtrl.h"
@@ -42,10 +43,10 @@ namespace {
 using namespace tabulon;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kBigRows = 1000000;
-constexpr int kWideRows = 100000;
+const int kBigRows = benchsupport::Sized(1000000, 2000);
+const int kWideRows = benchsupport::Sized(100000, 500);
 constexpr int kWideColumns = 10;
-constexpr int kScreens = 2000;
+const int kScreens = benchsupport::Sized(2000, 5);
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 
@@ -461,12 +462,21 @@ void BM_PageAtTheEnd(benchmark::State& state)
     g_figures["page keyset"] = keyset / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_VirtualRowsEvents)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_VirtualRowsBound)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repeat<BindAllRows>)->Name("BM_BindAllRows")->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repeat<ModelRead>)->Name("BM_ModelRead")->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Repeat<RawQueryRead>)->Name("BM_RawQueryRead")->Iterations(7)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageAtTheEnd)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VirtualRowsEvents)->Iterations(benchsupport::Sized(1, 1))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VirtualRowsBound)->Iterations(benchsupport::Sized(1, 1))->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat<BindAllRows>)
+    ->Name("BM_BindAllRows")
+    ->Iterations(benchsupport::Sized(7, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat<ModelRead>)
+    ->Name("BM_ModelRead")
+    ->Iterations(benchsupport::Sized(7, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repeat<RawQueryRead>)
+    ->Name("BM_RawQueryRead")
+    ->Iterations(benchsupport::Sized(7, 1))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PageAtTheEnd)->Iterations(benchsupport::Sized(20, 1))->Unit(benchmark::kMillisecond);
 
 } // namespace
 

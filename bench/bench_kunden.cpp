@@ -4,6 +4,7 @@
 // scanning the table.
 
 #include "BenchProgram.h"
+#include "ShortRun.h"
 #include "app/core/modMDI.h"
 #include "app/masterdata/modVerwaltungKunden.h"
 
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kKunden = 100000;
+const int kKunden = benchsupport::Sized(100000, 200);
 constexpr double kTelefon = 441000000; // customer i has telephone kTelefon + i ...
 constexpr double kNatel = 791000000;   // ... and mobile number kNatel + i
 
@@ -76,7 +77,7 @@ BENCHMARK(BM_GetKundenIDByTelefon)
     ->ArgName("telefon0_natel1_unbekannt2")
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(9)
+    ->Repetitions(benchsupport::Sized(9, 1))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -2,6 +2,7 @@
 // page fills its attribute grid of 500 rows and 22 cells each) and applying untouched, against the anchor of
 // filling a QTableWidget with the same 500 x 22 texts.
 #include "GridBenchMain.h"
+#include "ShortRun.h"
 #include "control/CTabulonCtrl.h"
 #include "control/GridModule.h"
 #include "control/pages/PropertyPagesDialog.h"
@@ -19,7 +20,7 @@ using namespace tabulon;
 
 namespace {
 
-constexpr int kColumns = 500;
+const int kColumns = benchsupport::Sized(500, 20);
 constexpr int kAttributes = 22;
 
 std::map<std::string, double> g_seconds;
@@ -57,8 +58,8 @@ void BM_QtTableFill(benchmark::State& state)
     g_seconds["qt"] = std::chrono::duration<double>(total).count() / static_cast<double>(state.iterations());
 }
 
-BENCHMARK(BM_PagesOpenAndApply)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_QtTableFill)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PagesOpenAndApply)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
+BENCHMARK(BM_QtTableFill)->Unit(benchmark::kMillisecond)->Iterations(benchsupport::Sized(3, 1));
 
 } // namespace
 

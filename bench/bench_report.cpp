@@ -1,6 +1,7 @@
 // Renders the booking journal to PDF from a staged journal of n rows: reading the layout and the staged
 // rows, laying out the pages and writing the PDF file with its fonts, as a print does.
 
+#include "ShortRun.h"
 #include "platform/db/Connection.h"
 #include "platform/report/ReportJob.h"
 #include "tests/support/TestProgramFolder.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 
 #include <benchmark/benchmark.h>
+
+#include <vector>
 
 namespace {
 
@@ -67,13 +70,15 @@ void BM_JournalToPdf(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_JournalToPdf)
-    ->Arg(1250)
-    ->Arg(2500)
-    ->Arg(5000)
-    ->Arg(10000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+// The journal's sizes; two small ones in a short run, enough for the complexity fit.
+void JournalSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (const int rows :
+         benchsupport::ShortRun() ? std::vector<int>{50, 100} : std::vector<int>{1250, 2500, 5000, 10000})
+        benchmark->Arg(rows);
+}
+
+BENCHMARK(BM_JournalToPdf)->Apply(JournalSizes)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 int main(int argc, char** argv)
 {

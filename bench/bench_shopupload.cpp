@@ -3,6 +3,7 @@
 // upload as a counter (a 10 ms timer runs throughout; the gap shows how long the thread was blocked). The
 // anchor uploads the same files with plain libcurl on one thread, one handle, no event loop.
 
+#include "ShortRun.h"
 #include "platform/inet/Ftp.h"
 #include "tests/support/LoopbackFtpServer.h"
 
@@ -22,9 +23,9 @@
 
 namespace {
 
-constexpr int kPictures = 200;
+const int kPictures = benchsupport::Sized(200, 3);
 constexpr int kPictureBytes = 100 * 1024;
-constexpr int kExportBytes = 5 * 1024 * 1024;
+const int kExportBytes = benchsupport::Sized(5 * 1024 * 1024, 100 * 1024);
 
 std::unique_ptr<testsupport::LoopbackFtpServer> g_server;
 std::unique_ptr<QTemporaryDir> g_local;
@@ -148,8 +149,14 @@ void BM_PlainLibcurl(benchmark::State& state)
     state.counters["failures"] = failures;
 }
 
-BENCHMARK(BM_FtpWorkerThread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_PlainLibcurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FtpWorkerThread)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::Sized(3, 1));
+BENCHMARK(BM_PlainLibcurl)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(benchsupport::Sized(3, 1));
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // day filter would read each minute).
 
 #include "BenchProgram.h"
+#include "ShortRun.h"
 #include "app/core/frmMDI.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr int kVorbestellungen = 10000;
+const int kVorbestellungen = benchsupport::Sized(10000, 100);
 const QDateTime kJetzt(QDate(2026, 3, 15), QTime(11, 31));
 
 std::unique_ptr<testsupport::TestProgramFolder> g_folder;
@@ -78,7 +79,7 @@ BENCHMARK(BM_CheckVorbestellungen)
     ->ArgName("faellig")
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchsupport::Sized(5, 1))
     ->ReportAggregatesOnly(true);
 
 // Anchor: the count and the candidate query of the same tick, as raw prepared statements.
@@ -102,7 +103,7 @@ void BM_RawCountAndCandidates(benchmark::State& state)
 }
 BENCHMARK(BM_RawCountAndCandidates)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchsupport::Sized(5, 1))
     ->ReportAggregatesOnly(true);
 
 // Anchor: every pre-order read, as a check without the day filter would.
@@ -118,7 +119,10 @@ void BM_RawReadAll(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_RawReadAll)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RawReadAll)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "AnchorView.h"
 #include "BenchProgram.h"
+#include "ShortRun.h"
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/modFunctions.h"
@@ -240,13 +241,22 @@ void BM_Uebernahme_Anchor(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Uebernahme)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Detailseite)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_Uebernahme_Anchor)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Uebernahme)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Detailseite)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_Uebernahme_Anchor)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(benchsupport::Sized(5, 1))
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_Uebernahme_Doppelklick)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(3)
+    ->Iterations(benchsupport::Sized(3, 1))
+    ->Repetitions(benchsupport::Sized(3, 1))
     ->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv)
