@@ -1,6 +1,7 @@
 #include "app/core/modMDI.h"
 
 #include "app/core/CallerIdentification.h"
+#include "app/core/ProgramEnd.h"
 #include "app/core/SchemaUpgrade.h"
 #include "app/core/WorkingWindows.h"
 #include "platform/forms/Dialogs.h"
@@ -91,6 +92,8 @@ bool ClosingForProgramEnd()
 
 bool CloseForProgramEnd(const QString& keepForm)
 {
+    // Before any window closes: a tick during the closing would reach the databases about to close.
+    StopTimersAndPolls();
     g_closingForProgramEnd = true;
     const bool closed = keepForm.isEmpty() || UnloadAllMDIForms(keepForm);
     g_closingForProgramEnd = false;

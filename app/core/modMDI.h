@@ -28,10 +28,10 @@ bool OpenDatabases();
 // paths that end the program right afterwards call it.
 void CloseDatabases();
 
-// What backup, restore and the installer downloads do before the program ends: every child window of
-// the main window but keepForm closes (an empty keepForm leaves the windows alone), caller
-// identification is released, and CloseDatabases runs. Returns false when a window refused to close;
-// the databases are closed all the same.
+// What backup, restore and the installer downloads do before the program ends: every timer and poll
+// stops (StopTimersAndPolls), every child window of the main window but keepForm closes (an empty keepForm
+// leaves the windows alone), caller identification is released, and CloseDatabases runs. Returns false when a
+// window refused to close; the databases are closed all the same.
 bool CloseForProgramEnd(const QString& keepForm);
 // True while CloseForProgramEnd closes the child windows: the program ends whatever a window would
 // answer, so none asks whether to keep its work.
