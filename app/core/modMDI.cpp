@@ -9,6 +9,7 @@
 #include "platform/util/ProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace core {
 
@@ -44,6 +45,17 @@ bool OpenDatabases()
         reportFailure(
             QStringLiteral("Der Datenordner \"%1\" fehlt.").arg(QDir::toNativeSeparators(dataFolder)));
         return false;
+    }
+    // A missing database is named with the tool that makes the missing ones, before any file is opened.
+    for (const char* name : {"Data/DBTellaro.db", "Data/DBTellaroPhone.db", "Data/DB_PRINT_Tlro.db"}) {
+        const QString path = util::ProgramPath(QLatin1String(name));
+        if (!QFileInfo::exists(path)) {
+            reportFailure(
+                QStringLiteral("Die Datenbank \"%1\" fehlt. Legen Sie die fehlenden Datenbanken mit "
+                               "\"tellaro-dbtool %2\" an.")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+            return false;
+        }
     }
     try {
         // The business database is checked to be one before WAL changes its file.

@@ -20,8 +20,8 @@ extern QString PrintDatabasePath;          // the staging file, handed to the re
 
 // Writes the two folder values of the settings store (they tell companion installers where the program
 // and its data live), then opens the three databases. A missing Data folder or database file is reported
-// through forms::Dialogs and gives false, with every connection closed and no file created; the caller
-// then ends the program.
+// through forms::Dialogs (a missing database by name, with the tool command that makes the missing ones)
+// and gives false, with every connection closed and no file created; the caller then ends the program.
 bool OpenDatabases();
 
 // Closes MainConnection, PhoneBookConnection and PrintConnection; any later use of them fails. Only the

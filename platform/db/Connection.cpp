@@ -127,7 +127,10 @@ void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
         const QString text = TechnicalText(database.lastError());
         database.close();
         throw Error(util::WithTechnicalText(
-            QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.").arg(filePath), text));
+            (QFileInfo::exists(filePath) ? QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.")
+                                         : QStringLiteral("Die Datenbank \"%1\" fehlt."))
+                .arg(filePath),
+            text));
     }
     m_path = filePath;
     try {
