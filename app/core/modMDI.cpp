@@ -50,10 +50,7 @@ bool OpenDatabases()
     for (const char* name : {"Data/DBTellaro.db", "Data/DBTellaroPhone.db", "Data/DB_PRINT_Tlro.db"}) {
         const QString path = util::ProgramPath(QLatin1String(name));
         if (!QFileInfo::exists(path)) {
-            reportFailure(
-                QStringLiteral("Die Datenbank \"%1\" fehlt. Legen Sie die fehlenden Datenbanken mit "
-                               "\"tellaro-dbtool %2\" an.")
-                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(folder)));
+            reportFailure(db::MissingDatabaseText(path));
             return false;
         }
     }
