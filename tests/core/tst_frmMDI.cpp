@@ -780,6 +780,7 @@ void TestFrmMDI::programEndStopsEveryTimerAndPoll_data()
     QTest::newRow("restore") << QStringLiteral("restore");
     QTest::newRow("Beenden") << QStringLiteral("Beenden");
     QTest::newRow("main window closed") << QStringLiteral("close");
+    QTest::newRow("login Beenden") << QStringLiteral("login");
 }
 
 // The pre-order check, the web-shop poll against a shop with an order, the clock and the beep all run
@@ -845,6 +846,12 @@ void TestFrmMDI::programEndStopsEveryTimerAndPoll()
                  qPrintable(f.dialogs->Last().text));
     } else if (end == QLatin1String("Beenden")) {
         mdi->findChild<QAction*>(QStringLiteral("mnEinstellungenBeenden"))->trigger();
+    } else if (end == QLatin1String("login")) {
+        OnLoginWindow([&f](frmSystemAnmelden* login) {
+            f.dialogs->QueueAnswer(forms::Answer::Yes);
+            login->findChild<QPushButton*>(QStringLiteral("cmdEnd"))->click();
+        });
+        frmSystemAnmelden::ShowModal();
     } else {
         mdi->close();
     }
