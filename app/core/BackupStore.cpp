@@ -591,8 +591,10 @@ int ReportCopyProgress(void* context)
 // that a killed backup left behind.
 void WriteNote(const QString& note, const QString& temp)
 {
+    // Like every file of the program in Data, for its owner only (also a note an older version left).
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFile file(note);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, owner) && file.setPermissions(owner)) {
         file.write(QFile::encodeName(temp));
     }
 }
@@ -647,6 +649,16 @@ QString CopyChecked(sqlite3* source, const QString& targetFolder, const QString&
         progress->store(97);
     }
     return temp;
+}
+
+// Two names of one file: the same device and inode.
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 bool RenameInto(const QString& from, const QString& to, QString& reason)
@@ -856,6 +868,24 @@ void RemoveLeftovers(const QString& livePath)
         }
     }
     RemoveWithCompanions(ReplacedDatabasePath(livePath) + QLatin1String(kNewSuffix));
+
+    // A restore killed between its two renames leaves the kept name on the live file itself, which would
+    // change with every booking: the kept name gets a copy of its own (a staging copy, so a kill here is
+    // cleared at the next start), or goes when no copy can be made. The live file stays as it is.
+    const QString kept = ReplacedDatabasePath(livePath);
+    if (SameFile(kept, livePath)) {
+        QString reason;
+        QString copy;
+        if (Handle live = OpenFile(livePath, SQLITE_OPEN_READONLY, reason)) {
+            copy = CopyChecked(live.get(), folder.absolutePath(), kStagingStem, reason, nullptr);
+        }
+        if (copy.isEmpty() || !RenameInto(copy, kept, reason)) {
+            if (!copy.isEmpty()) {
+                RemoveWithCompanions(copy);
+            }
+            ::unlink(QFile::encodeName(kept).constData());
+        }
+    }
 
     // The temporary copy of a backup, named by its note: only a file of the name the backup gives it.
     const QString note = folder.filePath(kBackupNote);

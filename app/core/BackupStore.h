@@ -55,7 +55,9 @@ void DiscardStagedRestore(const QString& stagedPath);
 
 // At start, before the databases open: removes what a killed backup or restore left behind (a staging
 // copy beside the live file, the kept database's second name, a backup's temporary copy named by its
-// note). The live file, the kept DBTellaro_vor_Restore.db and finished backups stay.
+// note). The live file, the kept DBTellaro_vor_Restore.db and finished backups stay; a kept name that is
+// the live file itself (a restore killed between its renames) becomes a copy of its own, so a kept
+// database is never the live file.
 void RemoveLeftovers(const QString& livePath);
 
 } // namespace core

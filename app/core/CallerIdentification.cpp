@@ -101,6 +101,16 @@ void CallerIdentification::Release()
     }
 }
 
+callerid::Source* CallerIdentification::Restart()
+{
+    if (!m_released) {
+        return m_source;
+    }
+    delete m_source.data(); // released for good; a new one connects
+    m_released = false;
+    return Start();
+}
+
 void CallerIdentification::IncomingCall(const QString& number)
 {
     if (m_released) {

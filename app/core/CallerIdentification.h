@@ -39,6 +39,9 @@ public:
     callerid::Source* Start();
     // Ends the source; calls that arrive or wait afterwards are dropped.
     void Release();
+    // Starts again with a new source after Release, when the program goes on after all; returns what
+    // Start returns.
+    callerid::Source* Restart();
 
     // One incoming call: the number is shown and logged with the clock read once, now.
     void IncomingCall(const QString& number);

@@ -139,8 +139,20 @@ void InstallerDownloadDialog::cmdUpdate_Click()
     CloseForProgramEnd(QString());
     forms::Message(QStringLiteral("Aktualisierung starten"), m_startMessage);
     if (!StartInstaller(path)) {
-        forms::Message(kTitle, QStringLiteral("Die Installation konnte nicht gestartet werden."),
+        // Nothing was installed: the program goes on as before, without the file it could not start.
+        RemoveDownload(path);
+        if (!OpenDatabases()) {
+            EndProgram(1); // OpenDatabases has said why
+            accept();
+            return;
+        }
+        RestartTimersAndPolls();
+        SetDownloading(false);
+        forms::Message(kTitle,
+                       QStringLiteral("Die Installation konnte nicht gestartet werden. Die heruntergeladene "
+                                      "Datei wurde gelöscht; das Programm läuft weiter."),
                        forms::Icon::Critical);
+        return;
     }
     EndProgram(0);
     accept();

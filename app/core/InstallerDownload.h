@@ -25,7 +25,8 @@ public:
     // Downloads the installer and its signature; a failed, cancelled or oversized download ([Update]
     // DownloadLimitMB) or a failed check deletes what arrived, says so and leaves the window ready again. A
     // checked installer is made executable, the databases close, the installer starts without a shell, and
-    // the program ends.
+    // the program ends. An installer that cannot be started is deleted with its signature, the databases
+    // open again, the timers and polls restart and the program goes on.
     void cmdUpdate_Click();
 
     // The installer's path in the program folder.

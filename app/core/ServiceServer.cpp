@@ -69,6 +69,12 @@ void ServiceServerQuery::Start()
     m_http.Post(address);
 }
 
+void ServiceServerQuery::Stop()
+{
+    disconnect(&m_http, nullptr, this, nullptr);
+    m_http.Abort();
+}
+
 void ServiceServerQuery::VersionArrived(int state)
 {
     if (state == inet::State::ResponseCompleted) {

@@ -37,6 +37,8 @@ class ServiceServerQuery : public QObject {
 public:
     explicit ServiceServerQuery(QObject* parent = nullptr);
     void Start();
+    // Gives up the question: no answer is taken any more.
+    void Stop();
     bool Running() const { return m_http.StillExecuting(); }
 
 signals:

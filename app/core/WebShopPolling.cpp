@@ -49,6 +49,13 @@ void WebShopOrderPolling::Start()
     InternetLinkTimer_Timer();
 }
 
+void WebShopOrderPolling::Stop()
+{
+    m_internetLinkTimer.stop();
+    m_inet1->Abort();
+    m_requestRunning = false;
+}
+
 void WebShopOrderPolling::InternetLinkTimer_Timer()
 {
     if (settings::Config::Int(QStringLiteral("Module"), QStringLiteral("WebShopModulAktiv")) != 1)

@@ -31,6 +31,8 @@ public:
 
     // Enables InternetLinkTimer (60000 ms) and polls once at once.
     void Start();
+    // Stops InternetLinkTimer and gives up a running request, whose reply is then never stored.
+    void Stop();
 
     // The timer's handler. Starts the background request to the order page; does nothing when the web
     // shop is switched off, and skips the tick while the previous request is still running.

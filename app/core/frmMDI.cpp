@@ -4,6 +4,7 @@
 #include "app/core/CallerIdentification.h"
 #include "app/core/NeighbourServices.h"
 #include "app/core/ProgramEnd.h"
+#include "app/core/ServiceServer.h"
 #include "app/core/WebShopPolling.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmSystemAnmelden.h"
@@ -151,6 +152,49 @@ frmMDI::frmMDI(QWidget* parent)
     m_timerBeep.start();
     m_vorbestellungTimer.start();
     TimerZeit_Timer();
+    core::RegisterTimersAndPolls(
+        this, [this] { StopTimers(); }, [this] { RestartTimers(); });
+}
+
+void frmMDI::StopTimers()
+{
+    m_timerZeit.stop();
+    m_timerBeep.stop();
+    m_vorbestellungTimer.stop();
+    if (m_webShopPolling) {
+        m_webShopPolling->Stop();
+    }
+    m_callerId->Release();
+    for (core::ServiceServerQuery* query : findChildren<core::ServiceServerQuery*>()) {
+        query->Stop();
+    }
+}
+
+void frmMDI::RestartTimers()
+{
+    m_timerZeit.start();
+    m_timerBeep.start();
+    m_vorbestellungTimer.start();
+    TimerZeit_Timer();
+    if (m_webShopPolling) {
+        m_webShopPolling->Start();
+    }
+    if (m_isdnActive) {
+        callerid::Source* source = m_callerId->Restart();
+        m_isdnActive = source != nullptr;
+        if (source) {
+            ListenTo(source);
+        }
+        SetEntryAllowed(QStringLiteral("mnAuftragswesenISDNListe"), m_isdnActive);
+    }
+    // The service server's question is asked once after start-up; its answer is not needed again.
+}
+
+void frmMDI::ListenTo(callerid::Source* source)
+{
+    // Queued, so a call is handled from the event loop and never inside the socket's reading.
+    connect(source, &callerid::Source::incomingCall, this, &frmMDI::BasicCAPI32_IncomingCall,
+            Qt::QueuedConnection);
 }
 
 frmMDI::~frmMDI()
@@ -322,9 +366,7 @@ void frmMDI::InitOptionalModules()
     m_isdnActive = false;
     if (settings::Config::Int(QStringLiteral("Module"), QStringLiteral("ISDNModulAktiv")) == 1) {
         if (callerid::Source* source = m_callerId->Start()) {
-            // Queued, so a call is handled from the event loop and never inside the socket's reading.
-            connect(source, &callerid::Source::incomingCall, this, &frmMDI::BasicCAPI32_IncomingCall,
-                    Qt::QueuedConnection);
+            ListenTo(source);
             m_isdnActive = true;
         }
     }

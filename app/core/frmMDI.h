@@ -13,6 +13,9 @@ class WebShopOrderPolling;
 namespace core {
 class CallerIdentification;
 }
+namespace callerid {
+class Source;
+}
 
 namespace Ui {
 class frmMDI;
@@ -64,6 +67,12 @@ public:
     // Shows the login window modally and applies the rights afterwards.
     void ShowAnmeldung();
 
+    // Stops the window's timers and polls (clock, beep, pre-order check, web-shop poll, caller
+    // identification, the service server's question) for the program's end; RestartTimers starts those
+    // that ran again when the program goes on after all. Registered with RegisterTimersAndPolls.
+    void StopTimers();
+    void RestartTimers();
+
     // Timer handlers.
     void TimerZeit_Timer();
     void TimerBeep_Timer();
@@ -87,6 +96,8 @@ private:
     void OpenTarget(const QString& controlName);
     bool TargetAvailable(const QString& controlName) const;
     void mnAuftragswesenISDNListe_Click();
+    // Takes the calls of a running caller identification source.
+    void ListenTo(callerid::Source* source);
     // The look of the web-shop panel for its alert property (normal at 0, a strong alert look at 3) and
     // its problem property (a reason: an amber look with the reason in the caption).
     void ShowWebShopAlert();

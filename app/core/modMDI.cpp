@@ -1,6 +1,7 @@
 #include "app/core/modMDI.h"
 
 #include "app/core/CallerIdentification.h"
+#include "app/core/ProgramEnd.h"
 #include "app/core/SchemaUpgrade.h"
 #include "app/core/WorkingWindows.h"
 #include "platform/forms/Dialogs.h"
@@ -8,6 +9,7 @@
 #include "platform/util/ProgramFolder.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace core {
 
@@ -43,6 +45,14 @@ bool OpenDatabases()
         reportFailure(
             QStringLiteral("Der Datenordner \"%1\" fehlt.").arg(QDir::toNativeSeparators(dataFolder)));
         return false;
+    }
+    // A missing database is named with the tool that makes the missing ones, before any file is opened.
+    for (const char* name : {"Data/DBTellaro.db", "Data/DBTellaroPhone.db", "Data/DB_PRINT_Tlro.db"}) {
+        const QString path = util::ProgramPath(QLatin1String(name));
+        if (!QFileInfo::exists(path)) {
+            reportFailure(db::MissingDatabaseText(path));
+            return false;
+        }
     }
     try {
         // The business database is checked to be one before WAL changes its file.
@@ -91,6 +101,8 @@ bool ClosingForProgramEnd()
 
 bool CloseForProgramEnd(const QString& keepForm)
 {
+    // Before any window closes: a tick during the closing would reach the databases about to close.
+    StopTimersAndPolls();
     g_closingForProgramEnd = true;
     const bool closed = keepForm.isEmpty() || UnloadAllMDIForms(keepForm);
     g_closingForProgramEnd = false;

@@ -1,6 +1,7 @@
 #include "platform/db/Connection.h"
 
 #include "platform/util/FailureText.h"
+#include "platform/util/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,7 +128,10 @@ void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
         const QString text = TechnicalText(database.lastError());
         database.close();
         throw Error(util::WithTechnicalText(
-            QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.").arg(filePath), text));
+            QFileInfo::exists(filePath)
+                ? QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden.").arg(filePath)
+                : MissingDatabaseText(filePath),
+            text));
     }
     m_path = filePath;
     try {
@@ -153,6 +157,17 @@ void Connection::Open(const QString& filePath, OpenMode mode, bool durable)
         Close();
         throw;
     }
+}
+
+QString MissingDatabaseText(const QString& filePath)
+{
+    QString text = QStringLiteral("Die Datenbank \"%1\" fehlt.").arg(QDir::toNativeSeparators(filePath));
+    const QString data = QFileInfo(util::ProgramPath(QStringLiteral("Data"))).absoluteFilePath();
+    if (QFileInfo(filePath).absolutePath() == data) {
+        text += QStringLiteral(" Legen Sie die fehlenden Datenbanken mit \"tellaro-dbtool %1\" an.")
+                    .arg(QDir::toNativeSeparators(util::ProgramFolder()));
+    }
+    return text;
 }
 
 void Connection::MakeDurable()

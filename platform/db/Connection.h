@@ -86,6 +86,10 @@ private:
     bool m_done = false;
 };
 
+// What a restaurant reads for a database file that is missing: its name, and for a file of the program's
+// Data folder the command that makes the missing databases of the program folder.
+QString MissingDatabaseText(const QString& filePath);
+
 // Registers DE_NOCASE and the folding like() on a raw SQLite handle (used by every connection,
 // also by a list's own connection). Exposed for tools that open files themselves.
 void RegisterTextFunctions(QSqlDatabase& database);

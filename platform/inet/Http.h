@@ -50,6 +50,8 @@ public:
 
     // True from Post until the request has ended.
     bool StillExecuting() const { return m_reply != nullptr; }
+    // Gives up a running request: it ends without StateChanged. Harmless without one.
+    void Abort() { Abandon(); }
 
     // The reply, read in pieces of 1024 characters until a piece comes back empty; the empty text while
     // the request still runs or when it failed. A reply is read once.

@@ -73,6 +73,16 @@ int Mode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
+// Two names of one file.
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
+
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -733,8 +743,11 @@ void TestDatensicherung::restoreKilledAtAnyPointKeepsAWholeDatabase()
 {
     // The process dies before the first, second, ... change of a name in the data folder, until a run
     // finishes the restore. Whatever the point, the live name holds a whole database, and the next start
-    // removes what the restore left while the kept database and the backup stay.
+    // removes what the restore left while the kept database and the backup stay. A kept database is never
+    // the live file, also where the kill left the kept name on it: bookings after the start leave it as it
+    // is.
     bool finished = false;
+    bool keptNameOnLiveFile = false;
     for (int killAt = 1; !finished; ++killAt) {
         QVERIFY2(killAt < 40, "the restore never finished");
         coretest::Fixture f;
@@ -769,14 +782,21 @@ void TestDatensicherung::restoreKilledAtAnyPointKeepsAWholeDatabase()
             QCOMPARE(Read(kept).kunden, before);
         }
 
+        keptNameOnLiveFile = keptNameOnLiveFile || SameFile(kept, live);
         f.program = std::make_unique<core::Program>();
         QVERIFY2(f.program->Start(), qPrintable(at));
+        QVERIFY2(!SameFile(kept, live), qPrintable(at));
+        const QStringList keptAtStart = Read(kept).kunden;
+        core::MainConnection.Execute(
+            QStringLiteral("INSERT INTO tbl_Verwaltung_Kunden (txt_Name) VALUES ('Nach dem Start')"));
         f.program.reset();
         core::CloseDatabases();
         QStringList left = Entries(data);
         QVERIFY2(left.contains(QStringLiteral("DBTellaro.db")), qPrintable(at));
         QVERIFY2(left.contains(QStringLiteral("DBTellaro_vor_Restore.db")), qPrintable(at));
         QVERIFY2(Read(kept).quickCheck == QLatin1String("ok"), qPrintable(at));
+        QVERIFY2(Read(kept).kunden == keptAtStart, qPrintable(at));
+        QVERIFY2(Read(live).kunden.contains(QStringLiteral("Nach dem Start")), qPrintable(at));
         for (const QString& name : left) {
             QVERIFY2(!name.startsWith(QLatin1String("DBTellaro_Restore")) &&
                          !name.endsWith(QLatin1String(".neu")),
@@ -784,6 +804,7 @@ void TestDatensicherung::restoreKilledAtAnyPointKeepsAWholeDatabase()
         }
         QCOMPARE(Read(backupFile).kunden, restored);
     }
+    QVERIFY(keptNameOnLiveFile); // the kill between the two renames was among them
 }
 
 void TestDatensicherung::backupWindowCompactsTheLiveDatabase_data()
@@ -887,6 +908,10 @@ void TestDatensicherung::killedBackupLeavesNothingAfterTheNextStart()
     });
     QCOMPARE(code, kKilled);
     QVERIFY(Entries(folder).size() > 1);
+    // The note that names the copy is, like every file of the program in Data, for its owner only.
+    const QString note = data + QStringLiteral("/DBTellaro_Backup.pending");
+    QVERIFY(QFileInfo::exists(note));
+    QCOMPARE(Mode(note), 0600);
 
     f.program = std::make_unique<core::Program>();
     QVERIFY(f.program->Start());

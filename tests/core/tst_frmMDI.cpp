@@ -1,6 +1,9 @@
 #include "CoreFixture.h"
 
+#include "app/core/BackupStore.h"
 #include "app/core/WebShopPolling.h"
+#include "app/core/frmDatenBackup.h"
+#include "app/core/frmDatenRestore.h"
 #include "app/core/frmMDI.h"
 #include "app/core/frmSystemAnmelden.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
@@ -13,6 +16,7 @@
 #include "platform/util/Beep.h"
 #include "platform/util/Clock.h"
 #include "platform/util/ProgramFolder.h"
+#include "tests/support/LoopbackHttpServer.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -159,6 +163,8 @@ private slots:
     void ctrlXCutsInATextFieldAndEndsElsewhere();
     void ctrlXCutsInAnOrderLineAndEndsElsewhere();
     void beendenAndClosingEndTheProgram();
+    void programEndStopsEveryTimerAndPoll_data();
+    void programEndStopsEveryTimerAndPoll();
     void toolBarTipFollowsTheMouse();
     void webShopSwitch_data();
     void webShopSwitch();
@@ -765,6 +771,109 @@ void TestFrmMDI::beendenAndClosingEndTheProgram()
     mdi->close();
     QCOMPARE(f.endCalls, 3);
     QVERIFY(f.dialogs->Questions().isEmpty()); // no question on any of the three paths
+}
+
+void TestFrmMDI::programEndStopsEveryTimerAndPoll_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("backup") << QStringLiteral("backup");
+    QTest::newRow("restore") << QStringLiteral("restore");
+    QTest::newRow("Beenden") << QStringLiteral("Beenden");
+    QTest::newRow("main window closed") << QStringLiteral("close");
+    QTest::newRow("login Beenden") << QStringLiteral("login");
+}
+
+// The pre-order check, the web-shop poll against a shop with an order, the clock and the beep all run
+// until the program ends; after the final message none runs, and one that still ran would tick at once.
+void TestFrmMDI::programEndStopsEveryTimerAndPoll()
+{
+    QFETCH(QString, end);
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    testsupport::LoopbackHttpServer shop;
+    QVERIFY(shop.isListening());
+    shop.setPage("/shop/WebShopBestellungen_Master.asp",
+                 "<BESTELLUNGEN><RECORD><ID>7</ID><FIRMA></FIRMA><NAME>Müller</NAME><VORNAME>Anna</VORNAME>"
+                 "<STRASSE>Gasse 1</STRASSE><ETAGE></ETAGE><PLZORT>8001 Zürich</PLZORT><TELEFON>0441234567"
+                 "</TELEFON><EMAIL></EMAIL><VERSANDART>Lieferung</VERSANDART><VERSANDZEIT>sofort"
+                 "</VERSANDZEIT><ANMERKUNG></ANMERKUNG><TOTAL>25.50</TOTAL></RECORD>");
+    QVERIFY(f.folder.writeConfig({{QStringLiteral("Module/WebShopModulAktiv"), 1},
+                                  {QStringLiteral("WebShop/BaseAddress"), shop.baseAddress()},
+                                  {QStringLiteral("WebShop/Folder"), QStringLiteral("shop/")},
+                                  {QStringLiteral("WebShop/TimeoutSeconds"), 5}}));
+    f.Sql(QStringLiteral("UPDATE tbl_Einstellungen_System SET lng_VorbestellungAutomatischStatus = 1"));
+    NoHelpAtStart();
+    util::SetBeeper([] {});
+    f.program = std::make_unique<core::Program>();
+    QVERIFY(f.program->Start());
+    frmMDI* mdi = f.program->MainWindow();
+    WebShopOrderPolling* poll = mdi->WebShopPolling();
+    QVERIFY(poll);
+    QTRY_VERIFY_WITH_TIMEOUT(!poll->RequestRunning(), 10000);
+    QCOMPARE(mdi->ShowInternetListeCommand()->property("alert").toInt(), 3);
+    const QString backupFile = f.folder.path() + QStringLiteral("/Sicherung.db");
+    QString reason;
+    QVERIFY2(core::CreateBackup(f.folder.databasePath(QStringLiteral("DBTellaro")), backupFile, reason),
+             qPrintable(reason));
+    QList<QTimer*> timers = mdi->findChildren<QTimer*>();
+    timers << &poll->InternetLinkTimer();
+    for (const QTimer* timer : timers) {
+        QVERIFY2(timer->isActive(), qPrintable(timer->objectName()));
+    }
+    poll->InternetLinkTimer_Timer(); // a poll under way when the program ends
+    QVERIFY(poll->RequestRunning());
+    f.dialogs->ClearQuestions();
+
+    if (end == QLatin1String("backup")) {
+        auto* form = qobject_cast<frmDatenBackup*>(
+            core::ShowWorkingWindow(QStringLiteral("frmDatenBackup"), core::WindowShow::Modeless));
+        QVERIFY(form);
+        f.dialogs->QueueFile(f.folder.path() + QStringLiteral("/Neu.db"));
+        form->cmdSaveFile_Click();
+        f.dialogs->QueueAnswer(forms::Answer::Ok);
+        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+        QCOMPARE(f.dialogs->Last().text,
+                 QStringLiteral("Das Backup wurde erstellt. Das Programm wird jetzt geschlossen."));
+    } else if (end == QLatin1String("restore")) {
+        auto* form = qobject_cast<frmDatenRestore*>(
+            core::ShowWorkingWindow(QStringLiteral("frmDatenRestore"), core::WindowShow::Modeless));
+        QVERIFY(form);
+        f.dialogs->QueueFile(backupFile);
+        form->cmdLoadFile_Click();
+        f.dialogs->QueueAnswer(forms::Answer::Ok);
+        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+        QVERIFY2(f.dialogs->Last().text.startsWith(QStringLiteral("Das Backup wurde eingelesen.")),
+                 qPrintable(f.dialogs->Last().text));
+    } else if (end == QLatin1String("Beenden")) {
+        mdi->findChild<QAction*>(QStringLiteral("mnEinstellungenBeenden"))->trigger();
+    } else if (end == QLatin1String("login")) {
+        OnLoginWindow([&f](frmSystemAnmelden* login) {
+            f.dialogs->QueueAnswer(forms::Answer::Yes);
+            login->findChild<QPushButton*>(QStringLiteral("cmdEnd"))->click();
+        });
+        frmSystemAnmelden::ShowModal();
+    } else {
+        mdi->close();
+    }
+    QCOMPARE(f.endCalls, 1);
+    const int questions = f.dialogs->Questions().size();
+    mdi->ShowInternetListeCommand()->setProperty("alert", 0);
+
+    // A timer still running gets its next tick at once; the poll under way would answer meanwhile.
+    QStringList running;
+    for (QTimer* timer : timers) {
+        if (timer->isActive()) {
+            running << timer->objectName();
+            timer->setInterval(1);
+        }
+    }
+    QTest::qWait(300);
+    QTRY_VERIFY_WITH_TIMEOUT(!poll->RequestRunning(), 10000);
+    QVERIFY2(f.dialogs->Questions().size() == questions, qPrintable(f.dialogs->Last().text));
+    QCOMPARE(mdi->ShowInternetListeCommand()->property("problem").toString(), QString());
+    QCOMPARE(mdi->ShowInternetListeCommand()->property("alert").toInt(), 0);
+    QVERIFY2(running.isEmpty(), qPrintable(running.join(QStringLiteral(", "))));
+    QVERIFY2(f.dialogs->AsScripted(), qPrintable(f.dialogs->Problems()));
 }
 
 void TestFrmMDI::toolBarTipFollowsTheMouse()

@@ -121,6 +121,13 @@ private slots:
         QCOMPARE(question.icon, forms::Icon::Critical);
         QCOMPARE(question.buttons, forms::Buttons::Ok);
         QVERIFY2(question.text.contains(named), qPrintable(question.text));
+        // A missing database is named as missing, with the command that makes the missing ones.
+        if (removed.endsWith(QLatin1String(".db"))) {
+            QCOMPARE(question.text, QStringLiteral("Die Datenbank \"%1\" fehlt. Legen Sie die fehlenden "
+                                                   "Datenbanken mit \"tellaro-dbtool %2\" an.\n\n"
+                                                   "Tellaro wird beendet.")
+                                        .arg(path, m_folder));
+        }
         QCOMPARE(settings::GetSetting("TellaroSettings", "DB", "Root"), m_folder + "/Data/");
         QCOMPARE(settings::GetSetting("TellaroSettings", "Runnable", "Root"), m_folder + "/");
         QCOMPARE(filesBelow(m_folder), before);

@@ -187,6 +187,8 @@ private slots:
     void phoneBookCheck_data();
     void phoneBookCheck();
     void phoneBookInstallerStarts();
+    void installerThatCannotStartLeavesTheProgramRunning_data();
+    void installerThatCannotStartLeavesTheProgramRunning();
     void noQuestionWithoutAdministrator();
     void backgroundAnswerUpdatesPanels();
 
@@ -568,6 +570,59 @@ void TestSoftwareUpdate::phoneBookInstallerStarts()
     QCOMPARE(u.endCalls, 1);
     QVERIFY(!core::PhoneBookConnection.IsOpen());
     QVERIFY2(u.dialogs->AsScripted(), qPrintable(u.dialogs->Problems()));
+}
+
+void TestSoftwareUpdate::installerThatCannotStartLeavesTheProgramRunning_data()
+{
+    QTest::addColumn<bool>("phoneBook");
+    QTest::newRow("program installer") << false;
+    QTest::newRow("phone-book installer") << true;
+}
+
+// A signed installer whose interpreter does not exist: the system refuses to start it. Nothing was
+// installed, so the program says so and goes on as before, without the file.
+void TestSoftwareUpdate::installerThatCannotStartLeavesTheProgramRunning()
+{
+    QFETCH(bool, phoneBook);
+    Update u;
+    QVERIFY(u.ok);
+    const QByteArray installer = "#!/nicht/vorhanden/sh\n";
+    const QString page = phoneBook ? QStringLiteral("DBTellaroPhone.exe") : QStringLiteral("Update.exe");
+    u.server.setPage("/rootTellaroNet/System/TellaroNet_SoftwareVersion.asp",
+                     phoneBook ? SameAsOwn() : NewerThanOwn());
+    u.server.setPage("/rootTellaroNet/System/TellaroNet_PhoneBookVersion.asp", "=/01=7=01/=");
+    QVERIFY(u.Serve(page.toLatin1(), installer, installer));
+    QVERIFY(u.Start());
+    frmMDI* mdi = u.program->MainWindow();
+    if (phoneBook) {
+        u.dialogs->QueueAnswer(forms::Answer::Ok); // the software is up to date
+    }
+    u.dialogs->QueueAnswer(forms::Answer::Yes);
+    u.dialogs->QueueAnswer(forms::Answer::Ok); // the program is about to end
+    u.dialogs->QueueAnswer(forms::Answer::Ok); // the installer did not start
+    ClickInModal(phoneBook ? QStringLiteral("frmSystemTelefonbuchUpdate")
+                           : QStringLiteral("frmSystemSoftwareUpdate"),
+                 "cmdUpdate");
+    core::CheckSoftwareUpdate();
+
+    QCOMPARE(u.dialogs->Last().title, QStringLiteral("Aktualisierung"));
+    QCOMPARE(u.dialogs->Last().text,
+             QStringLiteral("Die Installation konnte nicht gestartet werden. Die heruntergeladene Datei "
+                            "wurde gelöscht; das Programm läuft weiter."));
+    QVERIFY2(u.dialogs->AsScripted(), qPrintable(u.dialogs->Problems()));
+    QCOMPARE(u.endCalls, 0);
+    QVERIFY(!core::ProgramEnding());
+    QVERIFY(!QFileInfo::exists(u.Internet(page)));
+    QVERIFY(!QFileInfo::exists(u.Internet(page + QStringLiteral(".sig"))));
+    // The databases are open again and the timers run.
+    QVERIFY(
+        core::MainConnection.Scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kunden")).toInt() >
+        0);
+    QVERIFY(core::PhoneBookConnection.IsOpen());
+    QVERIFY(core::PrintConnection.IsOpen());
+    for (const char* timer : {"TimerZeit", "TimerBeep", "VorbestellungTimer"}) {
+        QVERIFY2(mdi->findChild<QTimer*>(QLatin1String(timer))->isActive(), timer);
+    }
 }
 
 void TestSoftwareUpdate::noQuestionWithoutAdministrator()

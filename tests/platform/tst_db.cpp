@@ -440,6 +440,13 @@ private slots:
         db::Connection connection;
         QVERIFY_THROWS_EXCEPTION(db::Error, connection.Open(missing, db::OpenMode(mode), true));
         QVERIFY(!connection.IsOpen());
+        // Named as missing, not as a file that cannot be opened.
+        try {
+            connection.Open(missing, db::OpenMode(mode));
+        } catch (const db::Error& error) {
+            QVERIFY2(error.text().startsWith(QStringLiteral("Die Datenbank \"%1\" fehlt.").arg(missing)),
+                     qPrintable(error.text()));
+        }
         QVERIFY(!QFile::exists(missing));
         QVERIFY(!QFile::exists(missing + "-wal"));
         QVERIFY(!QFile::exists(missing + "-journal"));
