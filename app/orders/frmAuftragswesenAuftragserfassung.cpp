@@ -22,6 +22,7 @@
 #include "app/orders/BestellungRechnung.h"
 #include "app/orders/KundeSchnellerfassung.h"
 #include "app/orders/RabattBestellung.h"
+#include "app/orders/StammdatenFolgen.h"
 #include "app/orders/VorbestellungPruefung.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
@@ -198,6 +199,9 @@ frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* pa
     ui->ExtrasGrid->SetDataControl(DataControlExtras);
     FormatGridProdukte();
     FormatGridExtras();
+    m_folgen = new orders::StammdatenFolgen(
+        ui->TabStripArtikel, DataControlProdukte, DataControlExtras, [this] { TabStripArtikel_Click(); },
+        this);
 
     HeaderDefaults();
 
@@ -1249,33 +1253,15 @@ void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_BeforeEndEdit(int 
 
 void frmAuftragswesenAuftragserfassung::TabStripArtikel_Click()
 {
-    const int tab = ui->TabStripArtikel->currentIndex();
-    const qint32 kategorie =
-        ui->TabStripArtikel->count() > 0 && tab >= 0 ? ui->TabStripArtikel->tabData(tab).toInt() : -1;
-    FillPicker(DataControlProdukte, orders::ProdukteListeStatement(), {kategorie, PreisGruppe()},
-               QStringLiteral("Produkte"), QStringLiteral("Die Produkte konnten nicht gelesen werden."));
+    FillPicker(DataControlProdukte, orders::ProdukteListeStatement(),
+               {m_folgen->GewaehlteKategorie(), PreisGruppe()}, QStringLiteral("Produkte"),
+               QStringLiteral("Die Produkte konnten nicht gelesen werden."));
     FormatGridProdukte();
 }
 
 void frmAuftragswesenAuftragserfassung::combo_PreisGruppe_Click()
 {
-    QList<orders::Kategorie> kategorien;
-    try {
-        kategorien = orders::ProduktKategorienListe();
-    } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Produkte"),
-                       QStringLiteral("Die Kategorien konnten nicht gelesen werden.\n\n") + error.text(),
-                       forms::Icon::Critical);
-    }
-    m_rebuildingTabs = true;
-    while (ui->TabStripArtikel->count() > 0) {
-        ui->TabStripArtikel->removeTab(0);
-    }
-    for (const orders::Kategorie& kategorie : kategorien) {
-        const int tab = ui->TabStripArtikel->addTab(kategorie.txt_ProduktGruppe);
-        ui->TabStripArtikel->setTabData(tab, kategorie.lng_ID);
-    }
-    m_rebuildingTabs = false;
+    m_folgen->KategorienLaden();
     TabStripArtikel_Click();
 }
 
@@ -1414,11 +1400,7 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
             DataControlExtras->Move(-1);
         }
     });
-    connect(ui->TabStripArtikel, &QTabBar::currentChanged, this, [this](int) {
-        if (!m_rebuildingTabs) {
-            TabStripArtikel_Click();
-        }
-    });
+    connect(ui->TabStripArtikel, &QTabBar::currentChanged, this, [this](int) { TabStripArtikel_Click(); });
     connect(ui->combo_PreisGruppe, &QComboBox::activated, this, [this](int) { combo_PreisGruppe_Click(); });
 
     connect(ui->cmd_ProduktAnzahlMinus, &QPushButton::clicked, this,

@@ -25,7 +25,8 @@ class CTabulonCtrl;
 }
 namespace orders {
 struct Artikel;
-}
+class StammdatenFolgen;
+} // namespace orders
 class QPlainTextEdit;
 class QLineEdit;
 
@@ -263,16 +264,17 @@ private:
     tabulon::CTabulonCtrl* m_BestellungTotalGrid = nullptr;
     forms::DataControl* DataControlProdukte = nullptr;
     forms::DataControl* DataControlExtras = nullptr;
-    bool m_deleting = false;       // the delete handler removes rows itself
-    bool m_pickProdukt = false;    // a click on the product list arms the next row change
-    bool m_pickExtra = false;      // the same for the extras list
-    bool m_rebuildingTabs = false; // the tab strip is being rebuilt
+    // The pickers follow the master-data stores.
+    orders::StammdatenFolgen* m_folgen = nullptr;
+    bool m_deleting = false;    // the delete handler removes rows itself
+    bool m_pickProdukt = false; // a click on the product list arms the next row change
+    bool m_pickExtra = false;   // the same for the extras list
     // The booked order (or pre-order) shown as it was loaded, for DarfVerwerfen; empty for an order not
     // stored.
     std::optional<orders::Bestellung> m_geladen;
-    bool m_hoheZeilen = false;     // a row of the lines grid was made taller for a long name
-    qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
-    qint64 m_webBestellung = 0;    // the web order the shown order was taken over from; 0 for none
+    bool m_hoheZeilen = false;  // a row of the lines grid was made taller for a long name
+    qint32 m_vorbestellung = 0; // the pre-order the shown order was opened from; 0 for none
+    qint64 m_webBestellung = 0; // the web order the shown order was taken over from; 0 for none
     QMetaObject::Connection m_focusConnection;
     // The texts of a paste that land in the quantity, price and discount cells, by row and column, until
     // each cell's edit has read its own.
