@@ -444,7 +444,7 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     ui->txt_KundenAdresse->setVisible(false);
     ui->box_SchnellerfassungKunde->setVisible(false);
     // The telephone field belongs to the order shown: a cleared form shows no caller's number.
-    ui->txt_SucheTelefonNummer->clear();
+    ZeigeTelefon(QString());
     m_geladen.reset();
 
     SetHeader(0, 1, NextTrxNr());
@@ -1599,14 +1599,16 @@ void frmAuftragswesenAuftragserfassung::SucheKunde()
     if (!n) {
         return;
     }
-    // A search starts a new order; the one shown goes only when the operator lets it go.
+    // A search starts a new order; the one shown goes only when the operator lets it go. An order kept
+    // keeps its number in the field, not the one typed for the search.
     if (!DarfVerwerfen()) {
+        ZeigeTelefon(m_telefon);
         return;
     }
     try {
         ui->box_SchnellerfassungKunde->setVisible(false);
         ClearBestellungMaske();
-        field->setText(number);
+        ZeigeTelefon(number);
         if (masterdata::KundeTelefonExists(*n)) {
             ZeigeKunde(masterdata::GetKundenIDByTelefon(*n));
             return;
@@ -1637,7 +1639,7 @@ bool frmAuftragswesenAuftragserfassung::NeueBestellungFuerKunde(qint32 kundenID)
             return false;
         }
         ClearBestellungMaske();
-        ui->txt_SucheTelefonNummer->setText(KundenTelefon(kundenID));
+        ZeigeTelefon(KundenTelefon(kundenID));
         ZeigeKunde(kundenID);
         return true;
     } catch (const db::Error& error) {
@@ -1645,6 +1647,12 @@ bool frmAuftragswesenAuftragserfassung::NeueBestellungFuerKunde(qint32 kundenID)
                        forms::Icon::Critical);
         return false;
     }
+}
+
+void frmAuftragswesenAuftragserfassung::ZeigeTelefon(const QString& nummer)
+{
+    m_telefon = nummer;
+    ui->txt_SucheTelefonNummer->setText(nummer);
 }
 
 void frmAuftragswesenAuftragserfassung::ZeigeKunde(qint32 kundenID)
@@ -1752,6 +1760,7 @@ void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBes
             lngKundenID = kopf.lng_KundenID;
             ui->txt_SucheTelefonNummer->setText(masterdata::GetKundeTelefon(lngKundenID));
             KeepDigits(ui->txt_SucheTelefonNummer);
+            ZeigeTelefon(ui->txt_SucheTelefonNummer->text());
             SetHeader(2, 1, kopf.Kurier);
             lngKurierID = kopf.lng_KurierID;
             ui->txt_KundenAdresse->setPlainText(bestellung.KundenAdresse);
@@ -2197,7 +2206,7 @@ void frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click()
     ClearMaskSchnellsuche();
     // The order goes on for the new customer, by its id: the lines typed so far stay.
     try {
-        ui->txt_SucheTelefonNummer->setText(KundenTelefon(*id));
+        ZeigeTelefon(KundenTelefon(*id));
         ZeigeKunde(*id);
     } catch (const db::Error& error) {
         forms::Message(QStringLiteral("Kunde suchen"),

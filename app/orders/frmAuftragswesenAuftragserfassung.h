@@ -252,6 +252,8 @@ private:
 
     // Telephone search.
     void SucheKunde();
+    // Shows the number of the order shown in the telephone field, which a search kept back puts back.
+    void ZeigeTelefon(const QString& nummer);
     // The customer of the order: address, header of a new order and the buttons of an order with a customer.
     void ZeigeKunde(qint32 kundenID);
     void FillHeaderForCustomer(qint32 kundenID);
@@ -275,6 +277,8 @@ private:
     bool m_hoheZeilen = false;  // a row of the lines grid was made taller for a long name
     qint32 m_vorbestellung = 0; // the pre-order the shown order was opened from; 0 for none
     qint64 m_webBestellung = 0; // the web order the shown order was taken over from; 0 for none
+    // The telephone number of the order shown, as its field shows it.
+    QString m_telefon;
     QMetaObject::Connection m_focusConnection;
     // The texts of a paste that land in the quantity, price and discount cells, by row and column, until
     // each cell's edit has read its own.
