@@ -23,6 +23,7 @@
 #include "app/orders/KundeSchnellerfassung.h"
 #include "app/orders/RabattBestellung.h"
 #include "app/orders/StammdatenFolgen.h"
+#include "app/orders/VerwerfenFrage.h"
 #include "app/orders/VorbestellungPruefung.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
@@ -445,7 +446,7 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     ui->box_SchnellerfassungKunde->setVisible(false);
     // The telephone field belongs to the order shown: a cleared form shows no caller's number.
     ZeigeTelefon(QString());
-    m_geladen.reset();
+    m_verwerfen.Vergessen();
 
     SetHeader(0, 1, NextTrxNr());
     for (const auto& [row, column] : {std::pair{1, 1}, {0, 3}, {1, 3}, {2, 3}, {2, 5}}) {
@@ -1816,7 +1817,7 @@ void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
         const orders::GeladeneBestellung bestellung = orders::LoadBestellung(nummer);
         ShowBestellung(bestellung);
         if (bestellung.KopfGefunden) {
-            m_geladen = BestellungAusMaske();
+            m_verwerfen.Geladen(BestellungAusMaske());
         }
     } catch (const db::Error& error) {
         forms::Message(QStringLiteral("Bestellung"),
@@ -1839,28 +1840,7 @@ bool frmAuftragswesenAuftragserfassung::HatBestellung() const
 
 bool frmAuftragswesenAuftragserfassung::DarfVerwerfen()
 {
-    // The customer may still be on the line: an order taken, or changes to a stored one, go only when the
-    // operator says so. The whole order as the window shows it is compared, so every kind of change
-    // counts (lines, quantities, prices, discount, courier, terms, delivery). An order without a line
-    // cannot be booked: nothing of it is lost.
-    QString frage;
-    if (m_geladen) {
-        bool geaendert = true; // a mask that cannot be read counts as changed: the question is asked
-        try {
-            geaendert = !(BestellungAusMaske() == *m_geladen);
-        } catch (const db::Error&) {
-        }
-        if (!geaendert) {
-            return true;
-        }
-        frage = QStringLiteral(
-            "Die Änderungen an der Bestellung sind nicht gespeichert. Wollen Sie sie verwerfen ?");
-    } else if (HatBestellung()) {
-        frage = QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?");
-    } else {
-        return true;
-    }
-    if (!forms::AskYesNo(QStringLiteral("Bestellung"), frage, forms::Icon::None)) {
+    if (!m_verwerfen.Darf([this] { return BestellungAusMaske(); }, HatBestellung())) {
         return false;
     }
     ClearBestellungMaske();
@@ -1893,7 +1873,7 @@ void frmAuftragswesenAuftragserfassung::ShowVorbestellung(const orders::Geladene
         SetButtonsForCustomer();
     }
     // The pre-order stays stored: only changes made here would be lost.
-    m_geladen = BestellungAusMaske();
+    m_verwerfen.Geladen(BestellungAusMaske());
 }
 
 void frmAuftragswesenAuftragserfassung::SetKonditionen(const QString& text)

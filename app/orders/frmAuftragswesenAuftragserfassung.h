@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/orders/Bestellung.h"
+#include "app/orders/VerwerfenFrage.h"
 #include "app/orders/VorbestellungEmpfaenger.h"
 #include "app/orders/frmPopUpMenu.h"
 
@@ -119,9 +120,8 @@ public:
     // The one question before the order shown is cleared or replaced, asked by every way that does so
     // (the window's own commands, closing, and the windows that open an order here). True, and the order
     // is thrown away at once, when nothing would be lost or the operator lets it go: so a further call in
-    // the same action asks nothing. False when the operator keeps it; the caller then stops. An order that
-    // is not stored asks when any row holds a line; a booked order or a pre-order opened here asks when
-    // it differs from what was loaded.
+    // the same action asks nothing. False when the operator keeps it; the caller then stops. What is asked
+    // when: orders::VerwerfenFrage.
     Q_INVOKABLE bool DarfVerwerfen() override;
     // True when any row of the line grid holds a line.
     bool HatBestellung() const;
@@ -271,9 +271,8 @@ private:
     bool m_deleting = false;    // the delete handler removes rows itself
     bool m_pickProdukt = false; // a click on the product list arms the next row change
     bool m_pickExtra = false;   // the same for the extras list
-    // The booked order (or pre-order) shown as it was loaded, for DarfVerwerfen; empty for an order not
-    // stored.
-    std::optional<orders::Bestellung> m_geladen;
+    // DarfVerwerfen's question, with the booked order (or pre-order) shown as it was loaded.
+    orders::VerwerfenFrage m_verwerfen;
     bool m_hoheZeilen = false;  // a row of the lines grid was made taller for a long name
     qint32 m_vorbestellung = 0; // the pre-order the shown order was opened from; 0 for none
     qint64 m_webBestellung = 0; // the web order the shown order was taken over from; 0 for none
