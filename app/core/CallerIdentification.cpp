@@ -140,6 +140,7 @@ void CallerIdentification::HandleWaiting()
     }
     m_panels.ShowISDNNr->setText(batch.last().number);
     ShowPanel(true);
+    ++m_shownCalls;
     try {
         LogAnrufe(batch);
         m_failureReported = false;
@@ -160,15 +161,18 @@ void CallerIdentification::HandleWaiting()
 void CallerIdentification::ShowISDNNr_Click()
 {
     const QString number = m_panels.ShowISDNNr->text();
+    const quint64 shown = m_shownCalls;
     // The caller's order replaces the one in order entry only when the operator lets that one go;
     // otherwise the call stays shown and is not marked as taken.
     if (IsTelefonNummer(number) && !OrderEntryMayDiscard()) {
         return;
     }
     // The panel is cleared before order entry opens: a call that rings while order entry searches (its
-    // phone-book window is modal) stays shown.
-    m_panels.ShowISDNNr->setText(QString());
-    ShowPanel(false);
+    // phone-book window is modal) stays shown, and so does one that rang while the question was open.
+    if (m_shownCalls == shown) {
+        m_panels.ShowISDNNr->setText(QString());
+        ShowPanel(false);
+    }
     if (!IsTelefonNummer(number)) {
         return;
     }

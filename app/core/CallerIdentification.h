@@ -67,6 +67,7 @@ private:
     QQueue<Call> m_waiting;
     QTimer m_nextTurn; // the calls that wait, on the next turn of the event loop
     bool m_handling = false;
+    quint64 m_shownCalls = 0; // the calls the panel has shown, so a click takes away only the call it took
     bool m_released = false;
     bool m_failureReported = false; // a logging failure was shown; shown again only after a success
 };

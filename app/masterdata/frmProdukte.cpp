@@ -5,6 +5,8 @@
 #include "app/masterdata/ListenDruck.h"
 #include "app/masterdata/PreisMaske.h"
 #include "app/masterdata/ReihenfolgeCombo.h"
+#include "app/masterdata/modProdukteExtras.h"
+#include "app/masterdata/modProdukteKategorien.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
@@ -18,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QStyle>
 
@@ -77,15 +80,18 @@ frmProdukte::frmProdukte(QWidget* parent) : QWidget(parent), ui(std::make_unique
     m_laengen.Add(ui->txt_Beschreibung, QStringLiteral("Beschreibung"));
 
     // Categories and extras in ascending list position.
-    for (const auto& [name, id] :
-         ReadEntries(QStringLiteral("SELECT lng_ID, txt_ProduktGruppe FROM tbl_Verwaltung_ProdukteKategorien "
-                                    "ORDER BY lng_Reihenfolge ASC, lng_ID ASC"))) {
-        ui->combo_ProduktGruppe->addItem(name, id);
-        ui->combo_Sort_Kategorie->addItem(name, id);
-    }
-    ui->combo_Sort_Kategorie->setCurrentIndex(ui->combo_Sort_Kategorie->count() > 0 ? 0 : -1);
-    ui->combo_ProduktGruppe->setCurrentIndex(-1);
+    FillKategorien();
     FillExtras();
+    // Both follow the stores of the category and extras windows, which may be open beside this one.
+    connect(&masterdata::ProduktKategorienGeaendert(), &masterdata::StammdatenSignal::changed, this, [this] {
+        const QVariant gezeigt = ui->combo_Sort_Kategorie->currentData();
+        FillKategorien();
+        if (ui->combo_Sort_Kategorie->currentData() != gezeigt) {
+            FormatGrid();
+        }
+    });
+    connect(&masterdata::ProduktExtrasGeaendert(), &masterdata::StammdatenSignal::changed, this,
+            &frmProdukte::FillExtras);
 
     forms::SelectAllOnFocus({ui->txt_Kurzzeichen, ui->txt_Produkt, ui->txt_Beschreibung});
     auto* enter = new forms::EnterChain(this);
@@ -128,14 +134,53 @@ frmProdukte::frmProdukte(QWidget* parent) : QWidget(parent), ui(std::make_unique
 
 frmProdukte::~frmProdukte() = default;
 
+void frmProdukte::FillKategorien()
+{
+    const auto kategorien = forms::TryRead(QStringLiteral("Produkt Gruppen"), [] {
+        return ReadEntries(
+            QStringLiteral("SELECT lng_ID, txt_ProduktGruppe FROM tbl_Verwaltung_ProdukteKategorien "
+                           "ORDER BY lng_Reihenfolge ASC, lng_ID ASC"));
+    });
+    if (!kategorien) {
+        return;
+    }
+    // The category shown and the mask's category stay chosen while they exist.
+    const QVariant sortiert = ui->combo_Sort_Kategorie->currentData();
+    const QVariant maske = ui->combo_ProduktGruppe->currentData();
+    const QSignalBlocker stummSortiert(ui->combo_Sort_Kategorie);
+    const QSignalBlocker stummMaske(ui->combo_ProduktGruppe);
+    ui->combo_Sort_Kategorie->clear();
+    ui->combo_ProduktGruppe->clear();
+    for (const auto& [name, id] : *kategorien) {
+        ui->combo_ProduktGruppe->addItem(name, id);
+        ui->combo_Sort_Kategorie->addItem(name, id);
+    }
+    const int gezeigt = sortiert.isValid() ? ui->combo_Sort_Kategorie->findData(sortiert) : -1;
+    ui->combo_Sort_Kategorie->setCurrentIndex(gezeigt >= 0                            ? gezeigt
+                                              : ui->combo_Sort_Kategorie->count() > 0 ? 0
+                                                                                      : -1);
+    ui->combo_ProduktGruppe->setCurrentIndex(maske.isValid() ? ui->combo_ProduktGruppe->findData(maske) : -1);
+}
+
 void frmProdukte::FillExtras()
 {
+    const auto extras = forms::TryRead(QStringLiteral("Extras"), [] {
+        return ReadEntries(QStringLiteral("SELECT lng_ID, txt_Extra FROM tbl_Verwaltung_ProdukteExtras "
+                                          "WHERE flag_Status = 0 ORDER BY lng_Reihenfolge ASC, lng_ID ASC"));
+    });
+    if (!extras) {
+        return;
+    }
+    // The extras chosen for the product in the mask stay chosen while they are listed.
+    QList<qint32> gewaehlt;
+    for (const QListWidgetItem* item : ui->list_Extras->selectedItems()) {
+        gewaehlt << item->data(Qt::UserRole).toInt();
+    }
     ui->list_Extras->clear();
-    for (const auto& [name, id] :
-         ReadEntries(QStringLiteral("SELECT lng_ID, txt_Extra FROM tbl_Verwaltung_ProdukteExtras "
-                                    "WHERE flag_Status = 0 ORDER BY lng_Reihenfolge ASC, lng_ID ASC"))) {
+    for (const auto& [name, id] : *extras) {
         auto* item = new QListWidgetItem(name, ui->list_Extras);
         item->setData(Qt::UserRole, id);
+        item->setSelected(gewaehlt.contains(id));
     }
 }
 

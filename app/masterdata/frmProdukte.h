@@ -44,6 +44,7 @@ private:
         QString name;         // the stored file name, or the staging name of a chosen picture
     };
 
+    void FillKategorien();
     void FillExtras();
     void ProdukteGrid_DblClick(int row, int id);
     void cmdSave_Click();

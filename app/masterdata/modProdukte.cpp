@@ -94,6 +94,12 @@ void WriteLinks(qint32 key, const QList<qint32>& extras)
 
 } // namespace
 
+StammdatenSignal& ProdukteGeaendert()
+{
+    static StammdatenSignal signal;
+    return signal;
+}
+
 QString ProduktBilderTempOrdner()
 {
     return util::ProgramPath(QStringLiteral("Internet/Pictures_Temp"));
@@ -226,6 +232,7 @@ std::optional<qint32> SaveProdukt(const Produkt& produkt, qint32 id, const BildA
     for (const QString& file : retire) {
         QFile::remove(file);
     }
+    ProdukteGeaendert().Melde(key);
     return key;
 }
 
@@ -238,6 +245,7 @@ bool DeleteProdukt(qint32 id)
         core::MainConnection.Execute(
             QStringLiteral("DELETE FROM tbl_Verwaltung_Produkte_Preise WHERE lng_ProduktID = ?"), {id});
         transaction.Commit();
+        ProdukteGeaendert().Melde(id);
         return true;
     } catch (const db::Error& error) {
         ReportStoreFailure(QStringLiteral("Löschen Produkt"),

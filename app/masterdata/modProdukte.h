@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/masterdata/PreisGruppen.h"
+#include "app/masterdata/StammdatenSignal.h"
 #include "app/masterdata/Verwendung.h"
 
 #include <QList>
@@ -24,6 +25,9 @@ class QLabel;
 namespace masterdata {
 
 enum class BildGroesse { Klein, Gross };
+
+// Products, their prices and their extra links changed (SaveProdukt, DeleteProdukt); id: the product.
+StammdatenSignal& ProdukteGeaendert();
 
 // The folders of the pictures, under the program folder.
 QString ProduktBilderTempOrdner();                // Internet/Pictures_Temp

@@ -31,6 +31,12 @@ std::optional<bool> ExtraFlag(qint32 id, const char* column)
 
 } // namespace
 
+StammdatenSignal& ProduktExtrasGeaendert()
+{
+    static StammdatenSignal signal;
+    return signal;
+}
+
 std::optional<ProduktExtra> LoadProduktExtra(qint32 id)
 {
     QSqlQuery row = core::MainConnection.Query(
@@ -75,6 +81,7 @@ std::optional<qint32> SaveProduktExtra(const ProduktExtra& extra, qint32 id)
         row.Close();
         WritePreise(kExtraPreise, key, extra.Preise);
         transaction.Commit();
+        ProduktExtrasGeaendert().Melde(key);
         return key;
     } catch (const db::Error& error) {
         ReportStoreFailure(QStringLiteral("Speichern Extra"),
@@ -92,6 +99,7 @@ bool DeleteProduktExtra(qint32 id)
         core::MainConnection.Execute(
             QStringLiteral("DELETE FROM tbl_Verwaltung_ProdukteExtras_Preise WHERE lng_ExtraID = ?"), {id});
         transaction.Commit();
+        ProduktExtrasGeaendert().Melde(id);
         return true;
     } catch (const db::Error& error) {
         ReportStoreFailure(QStringLiteral("Löschen Extra"),

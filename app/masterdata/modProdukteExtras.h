@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/masterdata/PreisGruppen.h"
+#include "app/masterdata/StammdatenSignal.h"
 #include "app/masterdata/Verwendung.h"
 
 #include <QString>
@@ -25,6 +26,9 @@ struct ProduktExtra {
     bool flag_Status = false; // true = inactive
     PreiseJeGruppe Preise{};
 };
+
+// Extras and their prices changed (SaveProduktExtra, DeleteProduktExtra); id: the extra.
+StammdatenSignal& ProduktExtrasGeaendert();
 
 // The extra with its prices; nullopt when there is none.
 std::optional<ProduktExtra> LoadProduktExtra(qint32 id);

@@ -10,6 +10,12 @@
 
 namespace masterdata {
 
+StammdatenSignal& ProduktKategorienGeaendert()
+{
+    static StammdatenSignal signal;
+    return signal;
+}
+
 bool CheckProduktKategorienVorhanden()
 {
     if (ProduktKategorienAnzahl() > 0) {
@@ -56,7 +62,9 @@ qint32 SaveProduktKategorie(const ProduktKategorie& kategorie, qint32 id)
     row.SetField(QStringLiteral("flag_Internet"), kategorie.flag_Internet ? -1 : 0);
     row.SetField(QStringLiteral("lng_Updated"), 1);
     row.Update();
-    return row.Field(QStringLiteral("lng_ID")).toInt();
+    const qint32 key = row.Field(QStringLiteral("lng_ID")).toInt();
+    ProduktKategorienGeaendert().Melde(key);
+    return key;
 }
 
 qint32 ProduktKategorieExists(const QString& name, qint32 id)
@@ -80,6 +88,7 @@ void DeleteProduktKategorie(qint32 id)
 {
     core::MainConnection.Execute(
         QStringLiteral("DELETE FROM tbl_Verwaltung_ProdukteKategorien WHERE lng_ID = ?"), {id});
+    ProduktKategorienGeaendert().Melde(id);
 }
 
 } // namespace masterdata

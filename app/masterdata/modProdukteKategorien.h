@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/masterdata/StammdatenSignal.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -16,6 +18,9 @@ struct ProduktKategorie {
     int lng_Reihenfolge = 1;   // every category list sorts by it (the window offers 1 to 25)
     bool flag_Internet = true; // published in the web shop
 };
+
+// Categories changed (SaveProduktKategorie, DeleteProduktKategorie); id: the category.
+StammdatenSignal& ProduktKategorienGeaendert();
 
 // True when at least one category exists. Otherwise it tells the user that a category must come
 // first, opens the category window and gives false; the product window opens only on true.

@@ -2,11 +2,13 @@
 
 #include "app/core/modMDI.h"
 #include "platform/db/Recordset.h"
+#include "platform/forms/DatabaseRead.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -29,6 +31,12 @@ QString KurierExists(const QString& code)
         QStringLiteral("SELECT txt_Kurzzeichen FROM tbl_Verwaltung_Kuriere "
                        "WHERE txt_Kurzzeichen = ? COLLATE DE_NOCASE ORDER BY lng_ID"),
         {code}));
+}
+
+StammdatenSignal& KuriereGeaendert()
+{
+    static StammdatenSignal signal;
+    return signal;
 }
 
 QList<KurierEintrag> KurierListe()
@@ -80,6 +88,23 @@ void FillKurierCombo(QComboBox* combo)
     }
 }
 
+void KurierComboFolgen(QComboBox* combo, std::function<void()> fill)
+{
+    QObject::connect(&KuriereGeaendert(), &StammdatenSignal::changed, combo, [combo, fill = std::move(fill)] {
+        const QVariant gewaehlt = combo->currentIndex() >= 0 ? combo->currentData() : QVariant();
+        const QSignalBlocker stumm(combo);
+        combo->clear();
+        try {
+            fill();
+        } catch (const db::Error& error) {
+            forms::ReportReadFailure(QStringLiteral("Kurier"), error);
+        }
+        if (const int wieder = gewaehlt.isValid() ? combo->findData(gewaehlt) : -1; wieder >= 0) {
+            combo->setCurrentIndex(wieder);
+        }
+    });
+}
+
 QString GetKurierKurzzeichen(qint32 id)
 {
     return TextOf(core::MainConnection.Scalar(
@@ -126,7 +151,9 @@ qint32 SaveKurier(const Kurier& kurier, qint32 id)
     row.SetField(QStringLiteral("txt_Bezeichnung"), kurier.txt_Bezeichnung);
     row.SetField(QStringLiteral("lng_Reihenfolge"), kurier.lng_Reihenfolge);
     row.Update();
-    return row.Field(QStringLiteral("lng_ID")).toInt();
+    const qint32 key = row.Field(QStringLiteral("lng_ID")).toInt();
+    KuriereGeaendert().Melde(key);
+    return key;
 }
 
 qint32 KurierKurzzeichenExists(const QString& code, qint32 id)
@@ -158,6 +185,7 @@ bool KurierHasBuchungen(qint32 id)
 void DeleteKurier(qint32 id)
 {
     core::MainConnection.Execute(QStringLiteral("DELETE FROM tbl_Verwaltung_Kuriere WHERE lng_ID = ?"), {id});
+    KuriereGeaendert().Melde(id);
 }
 
 } // namespace masterdata

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "app/masterdata/StammdatenSignal.h"
+
 #include <QList>
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -37,6 +40,9 @@ struct KurierEintrag {
 // its courier cell, so a known code takes its stored spelling and an unknown one empties the cell.
 QString KurierExists(const QString& code);
 
+// Couriers changed (SaveKurier, DeleteKurier); id: the courier.
+StammdatenSignal& KuriereGeaendert();
+
 // Every courier in lng_Reihenfolge order (the courier menu's order).
 QList<KurierEintrag> KurierListe();
 
@@ -50,6 +56,11 @@ void FillKurierListe(QMenu* menu);
 // Appends one entry per courier to the combo box (text = the code, item data = the id), in the order
 // the database returns them; entries already in the box stay before them, nothing is selected.
 void FillKurierCombo(QComboBox* combo);
+// Keeps a courier box of an open window as its fill shows it now: each store or delete of a courier
+// empties the box and fills it again through fill (the window's own fill, which makes the box's first
+// choice), and the courier chosen before is chosen again while it exists. No choice reaches the box's
+// listeners. A failed read is said.
+void KurierComboFolgen(QComboBox* combo, std::function<void()> fill);
 
 // The courier's code, "" for an unknown id.
 QString GetKurierKurzzeichen(qint32 id);

@@ -22,6 +22,8 @@
 #include "app/orders/BestellungRechnung.h"
 #include "app/orders/KundeSchnellerfassung.h"
 #include "app/orders/RabattBestellung.h"
+#include "app/orders/StammdatenFolgen.h"
+#include "app/orders/VerwerfenFrage.h"
 #include "app/orders/VorbestellungPruefung.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
@@ -198,6 +200,9 @@ frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* pa
     ui->ExtrasGrid->SetDataControl(DataControlExtras);
     FormatGridProdukte();
     FormatGridExtras();
+    m_folgen = new orders::StammdatenFolgen(
+        ui->TabStripArtikel, DataControlProdukte, DataControlExtras, [this] { TabStripArtikel_Click(); },
+        this);
 
     HeaderDefaults();
 
@@ -440,8 +445,8 @@ void frmAuftragswesenAuftragserfassung::ClearBestellungMaske()
     ui->txt_KundenAdresse->setVisible(false);
     ui->box_SchnellerfassungKunde->setVisible(false);
     // The telephone field belongs to the order shown: a cleared form shows no caller's number.
-    ui->txt_SucheTelefonNummer->clear();
-    m_geladen.reset();
+    ZeigeTelefon(QString());
+    m_verwerfen.Vergessen();
 
     SetHeader(0, 1, NextTrxNr());
     for (const auto& [row, column] : {std::pair{1, 1}, {0, 3}, {1, 3}, {2, 3}, {2, 5}}) {
@@ -1249,33 +1254,15 @@ void frmAuftragswesenAuftragserfassung::BestellungDetailsGrid_BeforeEndEdit(int 
 
 void frmAuftragswesenAuftragserfassung::TabStripArtikel_Click()
 {
-    const int tab = ui->TabStripArtikel->currentIndex();
-    const qint32 kategorie =
-        ui->TabStripArtikel->count() > 0 && tab >= 0 ? ui->TabStripArtikel->tabData(tab).toInt() : -1;
-    FillPicker(DataControlProdukte, orders::ProdukteListeStatement(), {kategorie, PreisGruppe()},
-               QStringLiteral("Produkte"), QStringLiteral("Die Produkte konnten nicht gelesen werden."));
+    FillPicker(DataControlProdukte, orders::ProdukteListeStatement(),
+               {m_folgen->GewaehlteKategorie(), PreisGruppe()}, QStringLiteral("Produkte"),
+               QStringLiteral("Die Produkte konnten nicht gelesen werden."));
     FormatGridProdukte();
 }
 
 void frmAuftragswesenAuftragserfassung::combo_PreisGruppe_Click()
 {
-    QList<orders::Kategorie> kategorien;
-    try {
-        kategorien = orders::ProduktKategorienListe();
-    } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Produkte"),
-                       QStringLiteral("Die Kategorien konnten nicht gelesen werden.\n\n") + error.text(),
-                       forms::Icon::Critical);
-    }
-    m_rebuildingTabs = true;
-    while (ui->TabStripArtikel->count() > 0) {
-        ui->TabStripArtikel->removeTab(0);
-    }
-    for (const orders::Kategorie& kategorie : kategorien) {
-        const int tab = ui->TabStripArtikel->addTab(kategorie.txt_ProduktGruppe);
-        ui->TabStripArtikel->setTabData(tab, kategorie.lng_ID);
-    }
-    m_rebuildingTabs = false;
+    m_folgen->KategorienLaden();
     TabStripArtikel_Click();
 }
 
@@ -1414,11 +1401,7 @@ void frmAuftragswesenAuftragserfassung::ConnectCommands()
             DataControlExtras->Move(-1);
         }
     });
-    connect(ui->TabStripArtikel, &QTabBar::currentChanged, this, [this](int) {
-        if (!m_rebuildingTabs) {
-            TabStripArtikel_Click();
-        }
-    });
+    connect(ui->TabStripArtikel, &QTabBar::currentChanged, this, [this](int) { TabStripArtikel_Click(); });
     connect(ui->combo_PreisGruppe, &QComboBox::activated, this, [this](int) { combo_PreisGruppe_Click(); });
 
     connect(ui->cmd_ProduktAnzahlMinus, &QPushButton::clicked, this,
@@ -1617,14 +1600,16 @@ void frmAuftragswesenAuftragserfassung::SucheKunde()
     if (!n) {
         return;
     }
-    // A search starts a new order; the one shown goes only when the operator lets it go.
+    // A search starts a new order; the one shown goes only when the operator lets it go. An order kept
+    // keeps its number in the field, not the one typed for the search.
     if (!DarfVerwerfen()) {
+        ZeigeTelefon(m_telefon);
         return;
     }
     try {
         ui->box_SchnellerfassungKunde->setVisible(false);
         ClearBestellungMaske();
-        field->setText(number);
+        ZeigeTelefon(number);
         if (masterdata::KundeTelefonExists(*n)) {
             ZeigeKunde(masterdata::GetKundenIDByTelefon(*n));
             return;
@@ -1655,7 +1640,7 @@ bool frmAuftragswesenAuftragserfassung::NeueBestellungFuerKunde(qint32 kundenID)
             return false;
         }
         ClearBestellungMaske();
-        ui->txt_SucheTelefonNummer->setText(KundenTelefon(kundenID));
+        ZeigeTelefon(KundenTelefon(kundenID));
         ZeigeKunde(kundenID);
         return true;
     } catch (const db::Error& error) {
@@ -1663,6 +1648,12 @@ bool frmAuftragswesenAuftragserfassung::NeueBestellungFuerKunde(qint32 kundenID)
                        forms::Icon::Critical);
         return false;
     }
+}
+
+void frmAuftragswesenAuftragserfassung::ZeigeTelefon(const QString& nummer)
+{
+    m_telefon = nummer;
+    ui->txt_SucheTelefonNummer->setText(nummer);
 }
 
 void frmAuftragswesenAuftragserfassung::ZeigeKunde(qint32 kundenID)
@@ -1770,6 +1761,7 @@ void frmAuftragswesenAuftragserfassung::ShowBestellung(const orders::GeladeneBes
             lngKundenID = kopf.lng_KundenID;
             ui->txt_SucheTelefonNummer->setText(masterdata::GetKundeTelefon(lngKundenID));
             KeepDigits(ui->txt_SucheTelefonNummer);
+            ZeigeTelefon(ui->txt_SucheTelefonNummer->text());
             SetHeader(2, 1, kopf.Kurier);
             lngKurierID = kopf.lng_KurierID;
             ui->txt_KundenAdresse->setPlainText(bestellung.KundenAdresse);
@@ -1825,7 +1817,7 @@ void frmAuftragswesenAuftragserfassung::LoadBestellung(qint32 nummer)
         const orders::GeladeneBestellung bestellung = orders::LoadBestellung(nummer);
         ShowBestellung(bestellung);
         if (bestellung.KopfGefunden) {
-            m_geladen = BestellungAusMaske();
+            m_verwerfen.Geladen(BestellungAusMaske());
         }
     } catch (const db::Error& error) {
         forms::Message(QStringLiteral("Bestellung"),
@@ -1848,28 +1840,7 @@ bool frmAuftragswesenAuftragserfassung::HatBestellung() const
 
 bool frmAuftragswesenAuftragserfassung::DarfVerwerfen()
 {
-    // The customer may still be on the line: an order taken, or changes to a stored one, go only when the
-    // operator says so. The whole order as the window shows it is compared, so every kind of change
-    // counts (lines, quantities, prices, discount, courier, terms, delivery). An order without a line
-    // cannot be booked: nothing of it is lost.
-    QString frage;
-    if (m_geladen) {
-        bool geaendert = true; // a mask that cannot be read counts as changed: the question is asked
-        try {
-            geaendert = !(BestellungAusMaske() == *m_geladen);
-        } catch (const db::Error&) {
-        }
-        if (!geaendert) {
-            return true;
-        }
-        frage = QStringLiteral(
-            "Die Änderungen an der Bestellung sind nicht gespeichert. Wollen Sie sie verwerfen ?");
-    } else if (HatBestellung()) {
-        frage = QStringLiteral("Die Bestellung ist nicht gespeichert. Wollen Sie sie verwerfen ?");
-    } else {
-        return true;
-    }
-    if (!forms::AskYesNo(QStringLiteral("Bestellung"), frage, forms::Icon::None)) {
+    if (!m_verwerfen.Darf([this] { return BestellungAusMaske(); }, HatBestellung())) {
         return false;
     }
     ClearBestellungMaske();
@@ -1902,7 +1873,7 @@ void frmAuftragswesenAuftragserfassung::ShowVorbestellung(const orders::Geladene
         SetButtonsForCustomer();
     }
     // The pre-order stays stored: only changes made here would be lost.
-    m_geladen = BestellungAusMaske();
+    m_verwerfen.Geladen(BestellungAusMaske());
 }
 
 void frmAuftragswesenAuftragserfassung::SetKonditionen(const QString& text)
@@ -2215,7 +2186,7 @@ void frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click()
     ClearMaskSchnellsuche();
     // The order goes on for the new customer, by its id: the lines typed so far stay.
     try {
-        ui->txt_SucheTelefonNummer->setText(KundenTelefon(*id));
+        ZeigeTelefon(KundenTelefon(*id));
         ZeigeKunde(*id);
     } catch (const db::Error& error) {
         forms::Message(QStringLiteral("Kunde suchen"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/orders/Bestellung.h"
+#include "app/orders/VerwerfenFrage.h"
 #include "app/orders/VorbestellungEmpfaenger.h"
 #include "app/orders/frmPopUpMenu.h"
 
@@ -25,7 +26,8 @@ class CTabulonCtrl;
 }
 namespace orders {
 struct Artikel;
-}
+class StammdatenFolgen;
+} // namespace orders
 class QPlainTextEdit;
 class QLineEdit;
 
@@ -118,9 +120,8 @@ public:
     // The one question before the order shown is cleared or replaced, asked by every way that does so
     // (the window's own commands, closing, and the windows that open an order here). True, and the order
     // is thrown away at once, when nothing would be lost or the operator lets it go: so a further call in
-    // the same action asks nothing. False when the operator keeps it; the caller then stops. An order that
-    // is not stored asks when any row holds a line; a booked order or a pre-order opened here asks when
-    // it differs from what was loaded.
+    // the same action asks nothing. False when the operator keeps it; the caller then stops. What is asked
+    // when: orders::VerwerfenFrage.
     Q_INVOKABLE bool DarfVerwerfen() override;
     // True when any row of the line grid holds a line.
     bool HatBestellung() const;
@@ -251,6 +252,8 @@ private:
 
     // Telephone search.
     void SucheKunde();
+    // Shows the number of the order shown in the telephone field, which a search kept back puts back.
+    void ZeigeTelefon(const QString& nummer);
     // The customer of the order: address, header of a new order and the buttons of an order with a customer.
     void ZeigeKunde(qint32 kundenID);
     void FillHeaderForCustomer(qint32 kundenID);
@@ -263,16 +266,18 @@ private:
     tabulon::CTabulonCtrl* m_BestellungTotalGrid = nullptr;
     forms::DataControl* DataControlProdukte = nullptr;
     forms::DataControl* DataControlExtras = nullptr;
-    bool m_deleting = false;       // the delete handler removes rows itself
-    bool m_pickProdukt = false;    // a click on the product list arms the next row change
-    bool m_pickExtra = false;      // the same for the extras list
-    bool m_rebuildingTabs = false; // the tab strip is being rebuilt
-    // The booked order (or pre-order) shown as it was loaded, for DarfVerwerfen; empty for an order not
-    // stored.
-    std::optional<orders::Bestellung> m_geladen;
-    bool m_hoheZeilen = false;     // a row of the lines grid was made taller for a long name
-    qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
-    qint64 m_webBestellung = 0;    // the web order the shown order was taken over from; 0 for none
+    // The pickers follow the master-data stores.
+    orders::StammdatenFolgen* m_folgen = nullptr;
+    bool m_deleting = false;    // the delete handler removes rows itself
+    bool m_pickProdukt = false; // a click on the product list arms the next row change
+    bool m_pickExtra = false;   // the same for the extras list
+    // DarfVerwerfen's question, with the booked order (or pre-order) shown as it was loaded.
+    orders::VerwerfenFrage m_verwerfen;
+    bool m_hoheZeilen = false;  // a row of the lines grid was made taller for a long name
+    qint32 m_vorbestellung = 0; // the pre-order the shown order was opened from; 0 for none
+    qint64 m_webBestellung = 0; // the web order the shown order was taken over from; 0 for none
+    // The telephone number of the order shown, as its field shows it.
+    QString m_telefon;
     QMetaObject::Connection m_focusConnection;
     // The texts of a paste that land in the quantity, price and discount cells, by row and column, until
     // each cell's edit has read its own.

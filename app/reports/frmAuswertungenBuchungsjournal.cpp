@@ -76,6 +76,10 @@ frmAuswertungenBuchungsjournal::frmAuswertungenBuchungsjournal(QWidget* parent)
         reports::ShowQueryFailure(error);
     }
     ui->combo_Kurier->setCurrentIndex(-1);
+    masterdata::KurierComboFolgen(ui->combo_Kurier, [this] {
+        masterdata::FillKurierCombo(ui->combo_Kurier);
+        ui->combo_Kurier->setCurrentIndex(-1);
+    });
     m_period->SetToday();
     ui->lbl_Ccy->setText(QStringLiteral("Total Umsatz: ") + core::SystemEinstellungen.txt_Currency);
 }

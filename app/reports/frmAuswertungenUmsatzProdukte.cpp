@@ -3,6 +3,7 @@
 #include "app/core/modFunctions.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
+#include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/reports/ArtikelUmsatzQueries.h"
 #include "app/reports/ReportFilter.h"
 #include "app/reports/ReportStaging.h"
@@ -127,6 +128,8 @@ frmAuswertungenUmsatzProdukte::frmAuswertungenUmsatzProdukte(QWidget* parent)
     forms::CloseOnEscape(this, ui->cmdClose);
 
     reports::FillKurierComboMitAlle(ui->combo_Kurier);
+    masterdata::KurierComboFolgen(ui->combo_Kurier,
+                                  [this] { reports::FillKurierComboMitAlle(ui->combo_Kurier); });
     m_period->SetToday();
     const QString currency = core::SystemEinstellungen.txt_Currency;
     ui->lbl_UmsatzCcy->setText(QStringLiteral("Total Umsatz:") + QString(14, QLatin1Char(' ')) + currency);

@@ -60,6 +60,10 @@ frmOnlineShopSettingsLiefergebiete::frmOnlineShopSettingsLiefergebiete(QWidget* 
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
     masterdata::FillKurierCombo(ui->combo_Kurier);
+    masterdata::KurierComboFolgen(ui->combo_Kurier, [this] {
+        masterdata::FillKurierCombo(ui->combo_Kurier);
+        ui->combo_Kurier->setCurrentIndex(-1);
+    });
     ui->lbl_Ccy->setText(core::SystemEinstellungen.txt_Currency);
 
     connect(ui->LiefergebieteGrid, &forms::ListGrid::rowDoubleClicked, this,

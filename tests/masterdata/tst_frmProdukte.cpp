@@ -554,6 +554,44 @@ private slots:
         QCOMPARE(m_program->StagedRows(QStringLiteral("ArtikelStamm")), 2);
     }
 
+    // The category and extras windows open beside this one: their stores reach its category boxes and its
+    // list of extras, and what the mask and the list have chosen stays chosen while it exists.
+    void followsCategoriesAndExtras()
+    {
+        const qint32 mar = AddProdukt(m_pizza, QStringLiteral("MAR"), 1, false, {m_kaese, m_oliven});
+        Combo("combo_Sort_Kategorie")->setCurrentIndex(1); // Pizza
+        Window()->LoadProdukt(mar);
+        QCOMPARE(Combo("combo_ProduktGruppe")->currentText(), QStringLiteral("Pizza"));
+        QVERIFY(ExtraItem(QStringLiteral("Oliven"))->isSelected());
+
+        const qint32 salate = AddKategorie(QStringLiteral("Salate"), 3);
+        masterdata::SaveProduktKategorie({m_pizza, QStringLiteral("Pizzen"), 2, true}, m_pizza);
+        QCOMPARE(Items("combo_Sort_Kategorie"), (QStringList{"Pasta", "Pizzen", "Salate"}));
+        QCOMPARE(Items("combo_ProduktGruppe"), (QStringList{"Pasta", "Pizzen", "Salate"}));
+        QCOMPARE(Combo("combo_Sort_Kategorie")->currentText(), QStringLiteral("Pizzen"));
+        QCOMPARE(Combo("combo_ProduktGruppe")->currentText(), QStringLiteral("Pizzen"));
+        QCOMPARE(Codes(), QStringList{"MAR"});
+
+        // The category shown goes: the list shows the first one.
+        Combo("combo_Sort_Kategorie")->setCurrentIndex(2);
+        masterdata::DeleteProduktKategorie(salate);
+        QCOMPARE(Items("combo_Sort_Kategorie"), (QStringList{"Pasta", "Pizzen"}));
+        QCOMPARE(Combo("combo_Sort_Kategorie")->currentText(), QStringLiteral("Pasta"));
+        QCOMPARE(Codes(), QStringList{});
+
+        const qint32 pilze = AddExtra(QStringLiteral("Pilze"), 3);
+        std::optional<masterdata::ProduktExtra> kaese = masterdata::LoadProduktExtra(m_kaese);
+        QVERIFY(kaese);
+        kaese->flag_Status = true;
+        QVERIFY(masterdata::SaveProduktExtra(*kaese, m_kaese));
+        QCOMPARE(ExtraNames(), (QStringList{"Pilze", "Oliven"}));
+        QVERIFY(ExtraItem(QStringLiteral("Oliven"))->isSelected());
+        QVERIFY(!ExtraItem(QStringLiteral("Pilze"))->isSelected());
+        QVERIFY(masterdata::DeleteProduktExtra(pilze));
+        QCOMPARE(ExtraNames(), QStringList{"Oliven"});
+        QCOMPARE(Combo("combo_ProduktGruppe")->currentText(), QStringLiteral("Pizzen"));
+    }
+
 private:
     static QString WritePicture(const QTemporaryDir& dir, const QString& name, int width, int height)
     {

@@ -5,6 +5,9 @@
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
 #include "app/masterdata/frmVerwaltungTelefonbuch.h"
+#include "app/masterdata/modProdukte.h"
+#include "app/masterdata/modProdukteExtras.h"
+#include "app/masterdata/modProdukteKategorien.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "app/orders/frmPopUpMenu.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
@@ -76,6 +79,8 @@ private slots:
     void deliveryTimeAndDate();
     void picksThatCannotBeTaken();
     void emptyCategoryTable();
+    void followsMasterDataStores_data();
+    void followsMasterDataStores();
 
     void bookReloadRestoreCancel();
     void unknownCallerCapturedAndBooked();
@@ -689,6 +694,192 @@ void tst_frmAuftragserfassung::emptyCategoryTable()
     QCOMPARE(m_form->findChild<QTabBar*>(QStringLiteral("TabStripArtikel"))->count(), 0);
     QCOMPARE(m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"))->model()->rowCount(), 0);
     QVERIFY((*m_dialogs)->Questions().isEmpty());
+}
+
+void tst_frmAuftragserfassung::followsMasterDataStores_data()
+{
+    // change: what master data stores while the window is open, through the store the master-data
+    // windows use. Then the window offers what one opened now offers: its tabs (and the one chosen), an
+    // entry of a picker (or its absence) and a typed code or name (price, or -1 for nothing found).
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QStringList>("tabs");
+    QTest::addColumn<QString>("chosenTab");
+    QTest::addColumn<QString>("picker");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<QString>("typedColumn");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("typedPrice");
+    const QStringList demo{"Pizza", "Pasta", "Salate", "Getränke", "Desserts"};
+    const QStringList mitSuppen = demo + QStringList{"Suppen"};
+    // A typed code finds an inactive product in a window opened now as well: only the lists leave it out.
+    QTest::newRow("product inactive") << "product inactive" << demo << "Pizza"
+                                      << "ProdukteGrid"
+                                      << "P1" << false << "Kurzzeichen"
+                                      << "P1" << 16.5;
+    QTest::newRow("product price") << "product price" << demo << "Pizza"
+                                   << "ProdukteGrid"
+                                   << "P1" << true << "Kurzzeichen"
+                                   << "P1" << 20.0;
+    QTest::newRow("product deleted") << "product deleted" << demo << "Pizza"
+                                     << "ProdukteGrid"
+                                     << "P9" << false << "Kurzzeichen"
+                                     << "P9" << -1.0;
+    QTest::newRow("product new") << "product new" << demo << "Pizza"
+                                 << "ProdukteGrid"
+                                 << "P9" << true << "Kurzzeichen"
+                                 << "P9" << 12.0;
+    QTest::newRow("extra inactive") << "extra inactive" << demo << "Pizza"
+                                    << "ExtrasGrid"
+                                    << "Extra Käse" << false << ""
+                                    << "" << 0.0;
+    QTest::newRow("extra price") << "extra price" << demo << "Pizza"
+                                 << "ExtrasGrid"
+                                 << "Extra Käse" << true << "Bezeichnung"
+                                 << "Extra K" << 3.0;
+    QTest::newRow("extra deleted") << "extra deleted" << demo << "Pizza"
+                                   << "ExtrasGrid"
+                                   << "Oliven" << false << "Bezeichnung"
+                                   << "Oliv" << -1.0;
+    QTest::newRow("extra no longer offered by the product") << "product unlinks" << demo << "Pizza"
+                                                            << "ExtrasGrid"
+                                                            << "Oliven" << false << ""
+                                                            << "" << 0.0;
+    QTest::newRow("category renamed")
+        << "category renamed" << QStringList{"Pizzen", "Pasta", "Salate", "Getränke", "Desserts"} << "Pizzen"
+        << "ProdukteGrid"
+        << "P1" << true << ""
+        << "" << 0.0;
+    QTest::newRow("category new") << "category new" << mitSuppen << "Pizza"
+                                  << "ProdukteGrid"
+                                  << "P1" << true << ""
+                                  << "" << 0.0;
+    // The chosen tab's category goes: the first tab is chosen, with its products.
+    QTest::newRow("chosen category deleted") << "category deleted" << demo << "Pizza"
+                                             << "ProdukteGrid"
+                                             << "P1" << true << ""
+                                             << "" << 0.0;
+}
+
+void tst_frmAuftragserfassung::followsMasterDataStores()
+{
+    QFETCH(QString, change);
+    QFETCH(QStringList, tabs);
+    QFETCH(QString, chosenTab);
+    QFETCH(QString, picker);
+    QFETCH(QString, entry);
+    QFETCH(bool, offered);
+    QFETCH(QString, typedColumn);
+    QFETCH(QString, typed);
+    QFETCH(double, typedPrice);
+
+    auto idOf = [](const char* sql, const QString& key) {
+        return ordertest::Scalar(QLatin1String(sql), {key}).toInt();
+    };
+    const qint32 pizza =
+        idOf("SELECT lng_ID FROM tbl_Verwaltung_ProdukteKategorien WHERE txt_ProduktGruppe = ?",
+             QStringLiteral("Pizza"));
+    masterdata::Produkt nuova;
+    nuova.lng_ProduktGruppe = pizza;
+    nuova.txt_Kurzzeichen = QStringLiteral("P9");
+    nuova.txt_Produkt = QStringLiteral("Pizza Nuova");
+    nuova.lng_Reihenfolge = 9;
+    for (masterdata::Preis& preis : nuova.Preise) {
+        preis = {12.0, 1};
+    }
+    qint32 suppen = -1;
+    if (change == QLatin1String("product deleted")) {
+        QVERIFY(masterdata::SaveProdukt(nuova, -1));
+    } else if (change == QLatin1String("category deleted")) {
+        suppen = masterdata::SaveProduktKategorie({-1, QStringLiteral("Suppen"), 99, true}, -1);
+    }
+
+    QVERIFY(Open());
+    PickProduct(QStringLiteral("P1")); // line 0, and the extras list offers its extras
+    QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), 16.5);
+    auto* strip = m_form->findChild<QTabBar*>(QStringLiteral("TabStripArtikel"));
+    if (suppen > 0) {
+        strip->setCurrentIndex(strip->count() - 1);
+        QCOMPARE(m_form->findChild<forms::ListGrid*>(QStringLiteral("ProdukteGrid"))->model()->rowCount(), 0);
+    }
+
+    const qint32 kaese = idOf("SELECT lng_ID FROM tbl_Verwaltung_ProdukteExtras WHERE txt_Extra = ?",
+                              QStringLiteral("Extra Käse"));
+    const qint32 oliven = idOf("SELECT lng_ID FROM tbl_Verwaltung_ProdukteExtras WHERE txt_Extra = ?",
+                               QStringLiteral("Oliven"));
+    auto saveProdukt = [](const QString& code, const std::function<void(masterdata::Produkt&)>& edit) {
+        const qint32 id =
+            ordertest::Scalar(
+                QStringLiteral("SELECT lng_ID FROM tbl_Verwaltung_Produkte WHERE txt_Kurzzeichen = ?"),
+                {code})
+                .toInt();
+        std::optional<masterdata::Produkt> produkt = masterdata::LoadProdukt(id);
+        QVERIFY(produkt);
+        edit(*produkt);
+        QVERIFY(masterdata::SaveProdukt(*produkt, id));
+    };
+    auto saveExtra = [&](const std::function<void(masterdata::ProduktExtra&)>& edit) {
+        std::optional<masterdata::ProduktExtra> extra = masterdata::LoadProduktExtra(kaese);
+        QVERIFY(extra);
+        edit(*extra);
+        QVERIFY(masterdata::SaveProduktExtra(*extra, kaese));
+    };
+    if (change == QLatin1String("product inactive")) {
+        saveProdukt(QStringLiteral("P1"), [](masterdata::Produkt& p) { p.flag_Status = true; });
+    } else if (change == QLatin1String("product price")) {
+        saveProdukt(QStringLiteral("P1"), [](masterdata::Produkt& p) { p.Preise[0].dbl_Preis = 20.0; });
+    } else if (change == QLatin1String("product deleted")) {
+        QVERIFY(masterdata::DeleteProdukt(
+            idOf("SELECT lng_ID FROM tbl_Verwaltung_Produkte WHERE txt_Kurzzeichen = ?", "P9")));
+    } else if (change == QLatin1String("product new")) {
+        QVERIFY(masterdata::SaveProdukt(nuova, -1));
+    } else if (change == QLatin1String("product unlinks")) {
+        saveProdukt(QStringLiteral("P1"), [oliven](masterdata::Produkt& p) { p.Extras.removeAll(oliven); });
+    } else if (change == QLatin1String("extra inactive")) {
+        saveExtra([](masterdata::ProduktExtra& e) { e.flag_Status = true; });
+    } else if (change == QLatin1String("extra price")) {
+        saveExtra([](masterdata::ProduktExtra& e) { e.Preise[0].dbl_Preis = 3.0; });
+    } else if (change == QLatin1String("extra deleted")) {
+        QVERIFY(masterdata::DeleteProduktExtra(oliven));
+    } else if (change == QLatin1String("category renamed")) {
+        masterdata::SaveProduktKategorie({pizza, QStringLiteral("Pizzen"), 1, true}, pizza);
+    } else if (change == QLatin1String("category new")) {
+        masterdata::SaveProduktKategorie({-1, QStringLiteral("Suppen"), 99, true}, -1);
+    } else if (change == QLatin1String("category deleted")) {
+        masterdata::DeleteProduktKategorie(suppen);
+    }
+
+    QStringList shown;
+    for (int tab = 0; tab < strip->count(); ++tab) {
+        shown << strip->tabText(tab);
+    }
+    QCOMPARE(shown, tabs);
+    QCOMPARE(strip->tabText(strip->currentIndex()), chosenTab);
+    auto* list = m_form->findChild<forms::ListGrid*>(picker);
+    QVERIFY(list);
+    bool found = false;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        found = found || list->CellText(row, 1) == entry;
+    }
+    QCOMPARE(found, offered);
+
+    // The line taken before stays as it was taken.
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+    QCOMPARE(Line(0, m_form->lngColPreis).toDouble(), 16.5);
+
+    if (!typed.isEmpty()) {
+        TypeIntoLine(1,
+                     typedColumn == QLatin1String("Kurzzeichen") ? m_form->lngColKurzzeichen
+                                                                 : m_form->lngColBezeichnung,
+                     typed);
+        if (typedPrice < 0) {
+            QVERIFY(Line(1, m_form->lngColCcy).toString().isEmpty());
+            QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Es wurde kein passender Artikel gefunden."));
+        } else {
+            QCOMPARE(Line(1, m_form->lngColPreis).toDouble(), typedPrice);
+        }
+    }
+    CheckTotals("after the change");
 }
 
 void tst_frmAuftragserfassung::Click(const char* button)

@@ -120,6 +120,8 @@ private slots:
     void changesOfABookedOrderAreAskedFor();
     void aFamilyShareANumber_data();
     void aFamilyShareANumber();
+    void aCallRingingDuringTheQuestionStays_data();
+    void aCallRingingDuringTheQuestionStays();
 
 private:
     frmAuftragswesenAuftragserfassung* Open();
@@ -338,6 +340,7 @@ void tst_Verwerfen::everyWayAsksFirst()
     const orders::Bestellung vorher = m_form->BestellungAusMaske();
     const QString adresse =
         m_form->findChild<QPlainTextEdit*>(QStringLiteral("txt_KundenAdresse"))->toPlainText();
+    const QString telefon = Field("txt_SucheTelefonNummer")->text();
     const bool gefragt = b != Bestand::GebuchtUnveraendert;
     const QString frage = b == Bestand::GebuchtGeaendert ? kGeaendert : kNichtGespeichert;
     (*m_dialogs)->ClearQuestions();
@@ -493,6 +496,8 @@ void tst_Verwerfen::everyWayAsksFirst()
         QVERIFY(m_form->BestellungAusMaske() == vorher);
         QCOMPARE(m_form->findChild<QPlainTextEdit*>(QStringLiteral("txt_KundenAdresse"))->toPlainText(),
                  adresse);
+        // The telephone field shows the order's number, not the one the way brought.
+        QCOMPARE(Field("txt_SucheTelefonNummer")->text(), telefon);
         if (w == Weg::Vor) {
             QCOMPARE(Field("txt_AuftragsNr")->text(), QStringLiteral("999"));
         }
@@ -698,4 +703,57 @@ void tst_Verwerfen::aFamilyShareANumber()
 }
 
 QTEST_MAIN(tst_Verwerfen)
+
+void tst_Verwerfen::aCallRingingDuringTheQuestionStays_data()
+{
+    QTest::addColumn<bool>("panel"); // the question comes from a click on the caller panel, else Enter
+    QTest::addColumn<bool>("ja");
+    QTest::newRow("caller panel, Yes") << true << true;
+    QTest::newRow("caller panel, No") << true << false;
+    QTest::newRow("telephone number, Yes") << false << true;
+    QTest::newRow("telephone number, No") << false << false;
+}
+
+// A call that rings while the discard question is open is shown once it is answered, whatever the answer,
+// and is not taken; the call the operator took is the only one that leaves the panel.
+void tst_Verwerfen::aCallRingingDuringTheQuestionStays()
+{
+    QFETCH(bool, panel);
+    QFETCH(bool, ja);
+    QVERIFY(Open());
+    const QString mueller = QStringLiteral("0442213344");
+    const QString neu = QStringLiteral("0449998877"); // a caller who is no customer
+    Search(QStringLiteral("0791234567"));             // Meier, with a line
+    PickProduct(QStringLiteral("P1"));
+    const qint32 meier = m_form->lngKundenID;
+    QVERIFY(meier > 0);
+    auto* anzeige = m_mdi->findChild<QToolButton*>(QStringLiteral("ShowISDNNr"));
+    QVERIFY(anzeige);
+    if (panel) {
+        m_mdi->BasicCAPI32_IncomingCall(QString(), mueller, QString());
+        QCOMPARE(anzeige->text(), mueller);
+    }
+    (*m_dialogs)->ClearQuestions();
+    // The box's own event loop turns while it is open, so the call is handled then.
+    (*m_dialogs)->WhileNextBoxOpen([this, neu] {
+        m_mdi->BasicCAPI32_IncomingCall(QString(), neu, QString());
+        QCoreApplication::processEvents();
+    });
+    (*m_dialogs)->QueueAnswer(ja ? forms::Answer::Yes : forms::Answer::No);
+    if (panel) {
+        anzeige->click();
+    } else {
+        Search(mueller);
+    }
+    QCOMPARE(Asked(kNichtGespeichert), 1);
+    QVERIFY(anzeige->isVisible());
+    QCOMPARE(anzeige->text(), neu);
+    QCOMPARE(AnrufFlag(neu), 0);
+    QCOMPARE(m_form->lngKundenID, ja ? KundeMitTelefon(mueller) : meier);
+    QCOMPARE(Field("txt_SucheTelefonNummer")->text(), ja ? mueller : QStringLiteral("0791234567"));
+    if (panel) {
+        QCOMPARE(AnrufFlag(mueller), ja ? 1 : 0);
+    }
+}
+
 #include "tst_verwerfen.moc"

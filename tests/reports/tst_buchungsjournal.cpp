@@ -1,4 +1,5 @@
 // The booking journal window on seeded orders: its filters, total, order opening, pop-up sorts and print.
+#include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/orders/frmPopUpMenu.h"
 #include "app/reports/frmAuswertungenBuchungsjournal.h"
 #include "platform/forms/FormRegistry.h"
@@ -107,6 +108,35 @@ private slots:
         QVERIFY(Numbers().isEmpty()); // the bookings of 10 October 1999
         QCOMPARE(Child<QComboBox>("combo_Kurier")->currentIndex(), -1);
         QVERIFY(Child<QCheckBox>("check_AlleBuchungen")->isChecked());
+    }
+
+    // The courier window's stores reach the open journal's courier box; the courier chosen stays chosen
+    // while it exists.
+    void courierBoxFollowsTheCourierStore()
+    {
+        auto* combo = Child<QComboBox>("combo_Kurier");
+        auto items = [combo] {
+            QStringList texts;
+            for (int i = 0; i < combo->count(); ++i)
+                texts << combo->itemText(i);
+            return texts;
+        };
+        QStringList erwartet = items();
+        QVERIFY(erwartet.contains(QStringLiteral("O'N")));
+        combo->setCurrentIndex(combo->findText(QStringLiteral("O'N")));
+        const qint32 neu = masterdata::SaveKurier({-1, QStringLiteral("MK"), QStringLiteral("Max"), 3}, -1);
+        erwartet << QStringLiteral("MK");
+        QCOMPARE(items(), erwartet);
+        QCOMPARE(combo->currentText(), QStringLiteral("O'N"));
+        masterdata::DeleteKurier(combo->currentData().toInt());
+        erwartet.removeAll(QStringLiteral("O'N"));
+        QCOMPARE(items(), erwartet);
+        QCOMPARE(combo->currentIndex(), -1);
+        combo->setCurrentIndex(combo->findText(QStringLiteral("MK")));
+        masterdata::SaveKurier({neu, QStringLiteral("MX"), QStringLiteral("Max"), 3}, neu);
+        erwartet.replace(erwartet.indexOf(QStringLiteral("MK")), QStringLiteral("MX"));
+        QCOMPARE(items(), erwartet);
+        QCOMPARE(combo->currentText(), QStringLiteral("MX"));
     }
 
     void checkBoxesKeepOneRule_data()

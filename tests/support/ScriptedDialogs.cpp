@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <utility>
+
 namespace testsupport {
 namespace {
 
@@ -64,6 +66,9 @@ forms::Answer ScriptedDialogs::MsgBox(const QString& text, forms::Buttons button
     q.text = text;
     q.icon = icon;
     q.buttons = buttons;
+    if (m_meanwhile) {
+        std::exchange(m_meanwhile, {})();
+    }
     forms::Answer answer = unscriptedAnswer(buttons);
     if (m_answers.isEmpty()) {
         q.unscripted = true;

@@ -6,6 +6,7 @@
 #include <QQueue>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -19,12 +20,12 @@ struct Question {
     QString text; // message, input prompt
     forms::Icon icon = forms::Icon::None;
     forms::Buttons buttons = forms::Buttons::Ok;
-    QString defaultText;          // input box
-    QString directory;            // open dialog: the directory; save dialog: the proposed name
-    QString filter;               // file dialogs
-    forms::PrinterChoice preset;  // printer dialog
+    QString defaultText;                 // input box
+    QString directory;                   // open dialog: the directory; save dialog: the proposed name
+    QString filter;                      // file dialogs
+    forms::PrinterChoice preset;         // printer dialog
     QList<forms::PrinterChoice> offered; // printer dialog: the printers it lists
-    bool unscripted = false;      // no answer was queued: the default answer was given
+    bool unscripted = false;             // no answer was queued: the default answer was given
     bool answerDidNotFit = false; // the next queued answer is not one of the box's buttons (it stays queued)
 };
 
@@ -39,6 +40,9 @@ public:
     void QueueFile(const QString& path) { m_files.enqueue(path); } // "" = the user cancels
     void QueuePrinter(std::optional<forms::PrinterChoice> choice) { m_printers.enqueue(std::move(choice)); }
     void QueueColor(std::optional<quint32> rgb) { m_colors.enqueue(rgb); } // 0xRRGGBB; nullopt = cancel
+    // Runs while the next message box is open, before it is answered: what happens meanwhile (a call
+    // that rings, a store of another window). Once.
+    void WhileNextBoxOpen(std::function<void()> meanwhile) { m_meanwhile = std::move(meanwhile); }
 
     const QList<Question>& Questions() const { return m_questions; }
     // The latest question; a default one when none was asked.
@@ -67,6 +71,7 @@ private:
     QQueue<QString> m_files;
     QQueue<std::optional<forms::PrinterChoice>> m_printers;
     QQueue<std::optional<quint32>> m_colors;
+    std::function<void()> m_meanwhile;
 };
 
 // Installs a ScriptedDialogs for its lifetime and puts the previous service back on destruction.
