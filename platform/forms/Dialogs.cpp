@@ -6,10 +6,14 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace forms {
 namespace {
@@ -124,33 +128,110 @@ public:
     std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset,
                                                const QList<PrinterChoice>& offered) override
     {
+        QList<PrinterChoice> listed = offered;
+        const auto isPreset = [&](const PrinterChoice& printer) { return printer.name == preset.name; };
+        if (!preset.name.isEmpty() && std::none_of(listed.cbegin(), listed.cend(), isPreset)) {
+            PrinterChoice gone = preset;
+            gone.status = PrinterStatus::Missing;
+            listed << gone;
+        }
+
         QDialog dialog(owner());
         dialog.setWindowTitle(QStringLiteral("Drucken"));
         auto* form = new QFormLayout(&dialog);
         auto* printers = new QComboBox(&dialog);
         printers->setObjectName(QStringLiteral("printer"));
-        for (const PrinterChoice& printer : offered)
-            printers->addItem(printer.name);
-        printers->setCurrentIndex(std::max(0, printers->findText(preset.name, Qt::MatchExactly)));
+        for (const PrinterChoice& printer : listed)
+            printers->addItem(printer.name + StatusMark(printer.status));
+        const auto preselected = std::find_if(listed.cbegin(), listed.cend(), isPreset);
+        printers->setCurrentIndex(preselected == listed.cend() ? 0 : int(preselected - listed.cbegin()));
         form->addRow(QStringLiteral("Drucker:"), printers);
+        auto* state = new QLabel(&dialog);
+        state->setObjectName(QStringLiteral("printerState"));
+        form->addRow(state);
         auto* copies = new QSpinBox(&dialog);
         copies->setObjectName(QStringLiteral("copies"));
         copies->setRange(1, 999);
         copies->setValue(preset.copies > 0 ? preset.copies : 1);
         form->addRow(QStringLiteral("Kopien:"), copies);
+        QSpinBox* from = nullptr;
+        QSpinBox* to = nullptr;
+        if (preset.pageCount > 0) {
+            from = new QSpinBox(&dialog);
+            from->setObjectName(QStringLiteral("fromPage"));
+            from->setRange(1, preset.pageCount);
+            from->setValue(1);
+            to = new QSpinBox(&dialog);
+            to->setObjectName(QStringLiteral("toPage"));
+            to->setRange(1, preset.pageCount);
+            to->setValue(preset.pageCount);
+            // The range never runs backwards: each end holds the other in.
+            QObject::connect(from, &QSpinBox::valueChanged, to, [to](int page) { to->setMinimum(page); });
+            QObject::connect(to, &QSpinBox::valueChanged, from, [from](int page) { from->setMaximum(page); });
+            auto* range = new QHBoxLayout;
+            range->addWidget(new QLabel(QStringLiteral("Von"), &dialog));
+            range->addWidget(from);
+            range->addWidget(new QLabel(QStringLiteral("Bis"), &dialog));
+            range->addWidget(to);
+            range->addWidget(new QLabel(QStringLiteral("von %1").arg(preset.pageCount), &dialog));
+            form->addRow(QStringLiteral("Seiten:"), range);
+        }
         auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
-        buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Drucken"));
-        buttons->button(QDialogButtonBox::Ok)->setEnabled(!offered.isEmpty());
+        QPushButton* print = buttons->button(QDialogButtonBox::Ok);
+        print->setText(QStringLiteral("Drucken"));
         buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+        // A missing printer cannot take the job; a refusing one is only marked, since its queue may take
+        // jobs again by the time the user prints.
+        const auto showState = [&listed, state, print](int index) {
+            const PrinterStatus status =
+                index >= 0 && index < listed.size() ? listed.at(index).status : PrinterStatus::Missing;
+            state->setText(
+                StatusText(index >= 0 && index < listed.size() ? listed.at(index).name : QString(), status));
+            state->setVisible(status != PrinterStatus::Ready);
+            print->setEnabled(index >= 0 && status != PrinterStatus::Missing);
+        };
+        showState(printers->currentIndex());
+        QObject::connect(printers, &QComboBox::currentIndexChanged, &dialog, showState);
         QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
         QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
         form->addRow(buttons);
         if (dialog.exec() != QDialog::Accepted || printers->currentIndex() < 0)
             return std::nullopt;
 
-        PrinterChoice choice = offered.at(printers->currentIndex());
+        PrinterChoice choice = listed.at(printers->currentIndex());
         choice.copies = copies->value();
+        choice.pageCount = preset.pageCount;
+        if (from && to) {
+            choice.fromPage = from->value();
+            choice.toPage = to->value();
+        }
         return choice;
+    }
+
+private:
+    static QString StatusMark(PrinterStatus status)
+    {
+        switch (status) {
+        case PrinterStatus::Refusing:
+            return QStringLiteral(" (nimmt keine Aufträge an)");
+        case PrinterStatus::Missing:
+            return QStringLiteral(" (nicht verfügbar)");
+        case PrinterStatus::Ready:
+            break;
+        }
+        return QString();
+    }
+    static QString StatusText(const QString& name, PrinterStatus status)
+    {
+        switch (status) {
+        case PrinterStatus::Refusing:
+            return QStringLiteral("Der Drucker \"%1\" nimmt zurzeit keine Aufträge an.").arg(name);
+        case PrinterStatus::Missing:
+            return QStringLiteral("Der Drucker \"%1\" ist nicht verfügbar.").arg(name);
+        case PrinterStatus::Ready:
+            break;
+        }
+        return QString();
     }
 };
 

@@ -15,11 +15,20 @@ enum class Icon { None, Information, Warning, Critical, Question };
 enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class Answer { Ok, Cancel, Yes, No };
 
+// What the print system said of a printer's queue when the printer dialog was filled.
+enum class PrinterStatus { Ready, Refusing, Missing };
+
 struct PrinterChoice {
     QString driver;
     QString name;
     QString port;
     int copies = 1;
+    PrinterStatus status = PrinterStatus::Ready;
+    // In the preset: the document's page count, 0 where it is not known yet (no page range is asked).
+    int pageCount = 0;
+    // In the answer: the pages to print, from 1; 0 for all of them.
+    int fromPage = 0;
+    int toPage = 0;
 };
 
 // Message boxes, questions, input boxes, file and printer dialogs behind one service, so tests can
@@ -36,8 +45,10 @@ public:
     virtual QString GetOpenFileName(const QString& title, const QString& directory,
                                     const QString& filter) = 0;
     virtual QString GetSaveFileName(const QString& title, const QString& proposal, const QString& filter) = 0;
-    // The printer dialog: one of the offered printers (as the print system listed them) and the copies;
-    // nullopt when the user cancels. preset is the current printer and the copies to show.
+    // The printer dialog: one of the offered printers (as the print system listed them, each marked with
+    // its status), the copies and, where the preset knows the page count, the page range (all pages
+    // unless the user narrows it); nullopt when the user cancels. preset is the printer to select and the
+    // copies to show; a preset printer the list does not hold is shown as missing, never replaced.
     virtual std::optional<PrinterChoice> ChoosePrinter(const PrinterChoice& preset,
                                                        const QList<PrinterChoice>& offered = {}) = 0;
     // The colour dialog: the chosen colour as 0xRRGGBB, nullopt when the user cancels. A service without

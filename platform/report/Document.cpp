@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 
+#include <algorithm>
 #include <limits>
 
 namespace report {
@@ -58,6 +59,12 @@ Qt::Alignment AlignmentOf(Align align)
     return Qt::AlignLeft;
 }
 
+QString PrintedText(const QDateTime& time)
+{
+    return util::FormatGermanDate(time.date(), u"dd/MM/yyyy") + QLatin1Char(' ') +
+           time.time().toString(QStringLiteral("HH:mm"));
+}
+
 double LineHeight(const QFont& font)
 {
     return QFontMetricsF(font, MeasuringDevice()).height() * kMillimetresPerInch / kMeasuringDpi;
@@ -82,9 +89,7 @@ Document::Document(Layout layout, ReportData data) : m_layout(std::move(layout))
         m_fonts << fonts;
         m_hideIf << (band.hideIfZero.isEmpty() ? ReportData::FieldRef{} : m_data.Resolve(band.hideIfZero));
     }
-    const QDateTime now = util::Now();
-    m_printed = util::FormatGermanDate(now.date(), u"dd/MM/yyyy") + QLatin1Char(' ') +
-                now.time().toString(QStringLiteral("HH:mm"));
+    m_printed = PrintedText(util::Now());
     Paginate();
 }
 
@@ -110,7 +115,7 @@ double Document::BandHeight(int band, int row) const
         const Item& item = layoutBand.items.at(i);
         if (!item.grow)
             continue;
-        const QString text = ItemText(band, i, row, 0);
+        const QString text = ItemText(band, i, row, 0, m_printed);
         if (text.isEmpty())
             continue;
         const double scale = kMeasuringDpi / kMillimetresPerInch;
@@ -216,7 +221,7 @@ void Document::Paginate()
     }
 }
 
-QString Document::ItemText(int band, int item, int row, int page) const
+QString Document::ItemText(int band, int item, int row, int page, const QString& printed) const
 {
     const Item& layoutItem = m_layout.bands.at(band).items.at(item);
     if (!layoutItem.hideIfZero.isEmpty() && EmptyOrZero(m_itemHideIf.at(band).at(item), row))
@@ -227,7 +232,7 @@ QString Document::ItemText(int band, int item, int row, int page) const
         text = layoutItem.text;
         text.replace(QLatin1String("{page}"), QString::number(page + 1));
         text.replace(QLatin1String("{pages}"), QString::number(m_pages.size()));
-        text.replace(QLatin1String("{printed}"), m_printed);
+        text.replace(QLatin1String("{printed}"), printed);
         return text;
     case ItemType::Field:
         text = FormatValue(m_data.Value(m_fields.at(band).at(item), row), layoutItem.format);
@@ -246,7 +251,8 @@ QString Document::ItemText(int band, int item, int row, int page) const
     return layoutItem.prefix + text + layoutItem.suffix;
 }
 
-void Document::PaintBand(QPainter& painter, double scale, const Placed& placed, int page) const
+void Document::PaintBand(QPainter& painter, double scale, const Placed& placed, int page,
+                         const QString& printed) const
 {
     const Band& band = m_layout.bands.at(placed.band);
     for (int i = 0; i < band.items.size(); ++i) {
@@ -259,7 +265,7 @@ void Document::PaintBand(QPainter& painter, double scale, const Placed& placed, 
             painter.drawLine(QPointF(x, y), QPointF(x + width * scale, y));
             continue;
         }
-        QString text = ItemText(placed.band, i, placed.row, page);
+        QString text = ItemText(placed.band, i, placed.row, page, printed);
         if (text.isEmpty())
             continue;
         const QFont& font = m_fonts.at(placed.band).at(i);
@@ -297,22 +303,62 @@ bool Document::Paint(QPagedPaintDevice& device) const
         return false;
     painter.setRenderHint(QPainter::Antialiasing);
     const double scale = device.logicalDpiX() / kMillimetresPerInch;
-    for (int page = 0; page < m_pages.size(); ++page) {
-        if (page > 0 && !device.newPage()) {
+    const QString printed = PrintedText(util::Now());
+    const int last = m_lastPrinted < 0 ? int(m_pages.size()) - 1 : m_lastPrinted;
+    for (int page = m_firstPrinted; page <= last; ++page) {
+        if (page > m_firstPrinted && !device.newPage()) {
             painter.end();
             return false;
         }
-        PaintPage(painter, page, scale);
+        PaintPage(painter, page, scale, printed);
     }
     return painter.end();
 }
 
 void Document::PaintPage(QPainter& painter, int page, double scale) const
 {
+    PaintPage(painter, page, scale, m_printed);
+}
+
+void Document::PaintPage(QPainter& painter, int page, double scale, const QString& printed) const
+{
     if (page < 0 || page >= m_pages.size())
         return;
     for (const Placed& placed : m_pages.at(page))
-        PaintBand(painter, scale, placed, page);
+        PaintBand(painter, scale, placed, page, printed);
+}
+
+QImage Document::PageImage(int page, double pixelsPerMm, const QRect& part) const
+{
+    QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return image;
+    image.fill(Qt::white);
+    // The image claims the PDF's resolution, so fonts and text measures are those of the PDF file.
+    const int dotsPerMetre = qRound(kMeasuringDpi / kMillimetresPerInch * 1000);
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    const double pdfScale = kMeasuringDpi / kMillimetresPerInch;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.translate(-part.topLeft());
+    painter.scale(pixelsPerMm / pdfScale, pixelsPerMm / pdfScale);
+    PaintPage(painter, page, pdfScale);
+    painter.end();
+    // Shown on the screen at its pixel size, not at the resolution it was painted with.
+    image.setDotsPerMeterX(qRound(pixelsPerMm * 1000));
+    image.setDotsPerMeterY(qRound(pixelsPerMm * 1000));
+    return image;
+}
+
+std::shared_ptr<const Document> Document::WithPages(int first, int last) const
+{
+    auto pages = std::make_shared<Document>(*this);
+    const int count = int(m_pages.size());
+    pages->m_firstPrinted = std::clamp(first, 1, count) - 1;
+    pages->m_lastPrinted = std::clamp(last, pages->m_firstPrinted + 1, count) - 1;
+    return pages;
 }
 
 bool Document::WritePdf(const QString& fileName, QString& error) const

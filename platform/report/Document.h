@@ -4,9 +4,12 @@
 #include "platform/report/ReportData.h"
 
 #include <QFont>
+#include <QImage>
 #include <QSizeF>
 #include <QString>
 #include <QVector>
+
+#include <memory>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -26,12 +29,19 @@ public:
     // The paper size in millimetres as printed (a roll-paper receipt is as long as its content).
     QSizeF PageSize() const { return {m_layout.pageWidth, m_pageHeight}; }
 
-    // Paints every page on the device (a QPrinter is switched to full-page mode). False when the device
-    // cannot be painted on.
+    // Paints every page of the print range on the device (a QPrinter is switched to full-page mode), with
+    // the time of this print as {printed}. False when the device cannot be painted on.
     bool Paint(QPagedPaintDevice& device) const;
     // Paints one page (from 0) with its top left corner at the painter's origin, at scale device units
-    // per millimetre; the preview paints its pages with it.
+    // per millimetre, with the time the document was made as {printed}.
     void PaintPage(QPainter& painter, int page, double scale) const;
+    // The part of one page (from 0) the preview shows at pixelsPerMm, part in those pixels from the
+    // page's top left corner. The page is painted at the resolution of the PDF file and only then scaled,
+    // so the screen shows the same line breaks and cut texts as the paper.
+    QImage PageImage(int page, double pixelsPerMm, const QRect& part) const;
+    // The same document printing only the pages from first to last (counted from 1, kept within the
+    // document); page numbers and {pages} stay those of the whole document.
+    std::shared_ptr<const Document> WithPages(int first, int last) const;
     // Writes the document as a PDF file with its fonts embedded; false with the reason in error.
     bool WritePdf(const QString& fileName, QString& error) const;
 
@@ -47,8 +57,10 @@ private:
     double BandHeight(int band, int row) const;
     bool Hidden(int band, int row) const;
     bool EmptyOrZero(const ReportData::FieldRef& field, int row) const;
-    QString ItemText(int band, int item, int row, int page) const;
-    void PaintBand(QPainter& painter, double scale, const Placed& placed, int page) const;
+    QString ItemText(int band, int item, int row, int page, const QString& printed) const;
+    void PaintBand(QPainter& painter, double scale, const Placed& placed, int page,
+                   const QString& printed) const;
+    void PaintPage(QPainter& painter, int page, double scale, const QString& printed) const;
 
     Layout m_layout;
     ReportData m_data;
@@ -56,9 +68,11 @@ private:
     QVector<ReportData::FieldRef> m_hideIf;              // per band
     QVector<QVector<ReportData::FieldRef>> m_itemHideIf; // per band, per item
     QVector<QVector<QFont>> m_fonts;                     // per band, per item
-    QString m_printed;
+    QString m_printed;                                   // the time the document was made
     double m_pageHeight = 0;
     QVector<QVector<Placed>> m_pages;
+    int m_firstPrinted = 0; // the print range, from 0
+    int m_lastPrinted = -1; // -1: to the last page
 };
 
 } // namespace report

@@ -4,6 +4,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/report/Document.h"
 #include "platform/report/Layout.h"
+#include "platform/report/PrinterDialog.h"
 #include "platform/report/ReportData.h"
 #include "platform/util/ProgramFolder.h"
 
@@ -129,24 +130,8 @@ QString ReceiptLayoutName(int vorlage)
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
                             const QMap<QString, QString>& texts)
 {
-    const std::optional<QList<PrinterInfo>> installed = InstalledPrinters();
-    if (!installed) {
-        forms::Message(kPrintErrorTitle,
-                       QStringLiteral("Der Bericht konnte nicht gedruckt werden. ") + PrintSystemSilentText(),
-                       forms::Icon::Critical);
-        return false;
-    }
-    if (installed->isEmpty()) {
-        forms::Message(kPrintErrorTitle, QStringLiteral("Es ist kein Drucker eingerichtet."),
-                       forms::Icon::Critical);
-        return false;
-    }
-    const PrinterInfo current = CurrentPrinter();
-    QList<forms::PrinterChoice> offered;
-    for (const PrinterInfo& printer : *installed)
-        offered << forms::PrinterChoice{printer.driver, printer.name, printer.port, 1};
-    const std::optional<forms::PrinterChoice> choice = forms::Dialogs::instance().ChoosePrinter(
-        forms::PrinterChoice{current.driver, current.name, current.port, 1}, offered);
+    const std::optional<forms::PrinterChoice> choice =
+        AskPrinterChoice(PrinterInfo{}, 1, 0, QStringLiteral("Der Bericht konnte nicht gedruckt werden. "));
     if (!choice)
         return false;
     ReportJob job;

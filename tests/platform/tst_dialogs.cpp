@@ -4,9 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
@@ -242,6 +244,82 @@ private slots:
 
         whenModalOpens([](QWidget* modal) { modal->close(); });
         QVERIFY(!forms::Dialogs::instance().ChoosePrinter({}, offered));
+    }
+    // A preset printer the print system no longer lists (a receipt printer that was removed) stays
+    // selected, marked as missing, and cannot be printed on; it is not replaced by the first printer.
+    void realPrinterDialogKeepsAMissingPresetPrinter()
+    {
+        const QList<forms::PrinterChoice> offered{{QStringLiteral("EPSON"), QStringLiteral("Kasse"), {}, 1},
+                                                  {QStringLiteral("Star"), QStringLiteral("Küche"), {}, 1}};
+        QString shown;
+        bool printable = true;
+        whenModalOpens([&](QWidget* modal) {
+            if (auto* printer = modal->findChild<QComboBox*>(QStringLiteral("printer")))
+                shown = printer->currentText();
+            if (auto* buttons = modal->findChild<QDialogButtonBox*>())
+                printable = buttons->button(QDialogButtonBox::Ok)->isEnabled();
+            modal->close();
+        });
+        QVERIFY(!forms::Dialogs::instance().ChoosePrinter({QString(), QStringLiteral("Bon"), QString(), 1},
+                                                          offered));
+        QCOMPARE(shown, QStringLiteral("Bon (nicht verfügbar)"));
+        QVERIFY(!printable);
+    }
+
+    // Each printer is listed with its state; a page range is asked where the page count is known (all
+    // pages unless narrowed), and the chosen range comes back.
+    void realPrinterDialogMarksPrintersAndTakesAPageRange_data()
+    {
+        QTest::addColumn<int>("pageCount");
+        QTest::addColumn<int>("from"); // 0: left as shown
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("fromChosen");
+        QTest::addColumn<int>("toChosen");
+        QTest::newRow("all pages by default") << 303 << 0 << 0 << 1 << 303;
+        QTest::newRow("one page again") << 303 << 12 << 12 << 12 << 12;
+        QTest::newRow("page count not known") << 0 << 0 << 0 << 0 << 0;
+    }
+    void realPrinterDialogMarksPrintersAndTakesAPageRange()
+    {
+        QFETCH(int, pageCount);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(int, fromChosen);
+        QFETCH(int, toChosen);
+        QList<forms::PrinterChoice> offered{{QStringLiteral("EPSON"), QStringLiteral("Kasse"), {}, 1},
+                                            {QStringLiteral("Star"), QStringLiteral("Küche"), {}, 1}};
+        offered[1].status = forms::PrinterStatus::Refusing;
+        forms::PrinterChoice preset{QString(), QStringLiteral("Kasse"), QString(), 1};
+        preset.pageCount = pageCount;
+        QStringList listed;
+        QList<int> shownRange;
+        whenModalOpens([&](QWidget* modal) {
+            if (auto* printer = modal->findChild<QComboBox*>(QStringLiteral("printer"))) {
+                for (int i = 0; i < printer->count(); ++i)
+                    listed << printer->itemText(i);
+            }
+            auto* fromBox = modal->findChild<QSpinBox*>(QStringLiteral("fromPage"));
+            auto* toBox = modal->findChild<QSpinBox*>(QStringLiteral("toPage"));
+            if (fromBox && toBox) {
+                shownRange = {fromBox->value(), toBox->value()};
+                if (to > 0)
+                    toBox->setValue(to);
+                if (from > 0)
+                    fromBox->setValue(from);
+            }
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->accept();
+            else
+                modal->close();
+        });
+        const auto choice = forms::Dialogs::instance().ChoosePrinter(preset, offered);
+        QVERIFY(choice);
+        QCOMPARE(listed,
+                 (QStringList{QStringLiteral("Kasse"), QStringLiteral("Küche (nimmt keine Aufträge an)")}));
+        QCOMPARE(shownRange, pageCount > 0 ? (QList<int>{1, pageCount}) : QList<int>{});
+        QCOMPARE(choice->name, QStringLiteral("Kasse"));
+        QCOMPARE(choice->fromPage, fromChosen);
+        QCOMPARE(choice->toPage, toChosen);
     }
 };
 

@@ -12,8 +12,11 @@
 #include "tests/support/FakePrinters.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using reporttest::InOrder;
@@ -52,6 +55,52 @@ public:
 int StagedRows(StagingFolder& folder)
 {
     return folder.Staging().Scalar(QStringLiteral("SELECT COUNT(*) FROM PrintBuchungsJournal")).toInt();
+}
+
+// A journal of pages pages: a 100 mm page holds seven rows, the last page six and the total, and each
+// page says which it is.
+std::shared_ptr<const report::Document> PagedJournal(StagingFolder& folder, int pages)
+{
+    folder.Staging().BeginTrans(); // one write instead of one per row
+    StageJournal(folder, 7 * pages - 1);
+    folder.Staging().CommitTrans();
+    QString error;
+    std::optional<report::Layout> layout = report::ParseLayout(R"({
+        "name": "Journal",
+        "page": { "width": 50, "height": 100, "margins": { "left": 5, "top": 10, "right": 5, "bottom": 10 } },
+        "detail": "PrintBuchungsJournal",
+        "bands": [
+          { "kind": "detail", "height": 10, "items": [ { "type": "field", "field": "Buchung", "width": 40 } ] },
+          { "kind": "summary", "height": 10, "items": [ { "type": "sum", "field": "Betrag", "width": 40 } ] },
+          { "kind": "pageFooter", "height": 10,
+            "items": [ { "type": "text", "text": "Seite {page} von {pages}", "width": 40 } ] }
+        ] })",
+                                                               error);
+    if (!layout)
+        qFatal("layout: %s", qPrintable(error));
+    report::ReportData data = report::ReportData::Load(*layout, folder.StagingFile());
+    return std::make_shared<const report::Document>(std::move(*layout), std::move(data));
+}
+
+// The preview's view: whether the page (from 1) stands in it, and whether at its top.
+struct PageInView {
+    bool visible = false;
+    bool atTop = false;
+};
+PageInView ViewOf(const report::PreviewWindow& preview, int page)
+{
+    const auto* scroll = preview.findChild<QScrollArea*>();
+    const int gap = 12;
+    const int step = (scroll->widget()->height() - gap) / preview.PageCount();
+    const int top = gap + (page - 1) * step;
+    const int view = scroll->verticalScrollBar()->value();
+    return {top < view + scroll->viewport()->height() && top + step - gap > view, view == top - gap};
+}
+
+QString PageLabel(const report::PreviewWindow& preview)
+{
+    const auto* label = preview.findChild<QLabel*>(QStringLiteral("Seite"));
+    return label ? label->text() : QString();
 }
 
 } // namespace
@@ -189,6 +238,179 @@ private slots:
         dialog->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(closed.isNull());
+    }
+
+    // The preview says which page it shows and turns pages by its buttons and by the page keys, also
+    // with Ctrl, wherever the view stands.
+    void previewTurnsPagesByButtonsAndKeys_data()
+    {
+        QTest::addColumn<QString>("button"); // empty: the key
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("ctrl");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::newRow("Page Down") << "" << int(Qt::Key_PageDown) << false << 12 << 13;
+        QTest::newRow("Page Up") << "" << int(Qt::Key_PageUp) << false << 12 << 11;
+        QTest::newRow("Home") << "" << int(Qt::Key_Home) << false << 12 << 1;
+        QTest::newRow("End") << "" << int(Qt::Key_End) << false << 12 << 40;
+        QTest::newRow("Ctrl+Home") << "" << int(Qt::Key_Home) << true << 12 << 1;
+        QTest::newRow("Ctrl+End") << "" << int(Qt::Key_End) << true << 12 << 40;
+        QTest::newRow("Page Up on the first") << "" << int(Qt::Key_PageUp) << false << 1 << 1;
+        QTest::newRow("Page Down on the last") << "" << int(Qt::Key_PageDown) << false << 40 << 40;
+        QTest::newRow("first button") << "ErsteSeite" << 0 << false << 12 << 1;
+        QTest::newRow("previous button") << "VorherigeSeite" << 0 << false << 12 << 11;
+        QTest::newRow("next button") << "NaechsteSeite" << 0 << false << 12 << 13;
+        QTest::newRow("last button") << "LetzteSeite" << 0 << false << 12 << 40;
+    }
+    void previewTurnsPagesByButtonsAndKeys()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, key);
+        QFETCH(bool, ctrl);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        report::PreviewWindow preview(PagedJournal(folder, 40), kKasse, 1);
+        preview.resize(600, 450);
+        preview.show();
+        QCOMPARE(preview.PageCount(), 40);
+        QCOMPARE(PageLabel(preview), QStringLiteral("Seite 1 von 40"));
+        preview.ShowPage(from);
+        QCOMPARE(PageLabel(preview), QStringLiteral("Seite %1 von 40").arg(from));
+
+        if (button.isEmpty()) {
+            QTest::keyClick(preview.findChild<QScrollArea*>(), Qt::Key(key),
+                            ctrl ? Qt::ControlModifier : Qt::NoModifier);
+        } else {
+            auto* action = preview.findChild<QAction*>(button);
+            QVERIFY(action);
+            action->trigger();
+        }
+        QCOMPARE(preview.CurrentPage(), to);
+        QCOMPARE(PageLabel(preview), QStringLiteral("Seite %1 von 40").arg(to));
+        QVERIFY(ViewOf(preview, to).visible);
+        if (to < 40)
+            QVERIFY(ViewOf(preview, to).atTop);
+        // The buttons that lead nowhere from here are off.
+        QCOMPARE(preview.findChild<QAction*>(QStringLiteral("VorherigeSeite"))->isEnabled(), to > 1);
+        QCOMPARE(preview.findChild<QAction*>(QStringLiteral("NaechsteSeite"))->isEnabled(), to < 40);
+    }
+
+    // Zooming in or out keeps the shown page in view, at the top of the view.
+    void previewZoomKeepsTheShownPage()
+    {
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        report::PreviewWindow preview(PagedJournal(folder, 40), kKasse, 1);
+        preview.resize(600, 450);
+        preview.show();
+        preview.ShowPage(37);
+        auto* larger = preview.findChild<QAction*>(QStringLiteral("Vergroessern"));
+        auto* smaller = preview.findChild<QAction*>(QStringLiteral("Verkleinern"));
+        QVERIFY(larger && smaller);
+        const int height = preview.findChild<QScrollArea*>()->widget()->height();
+        for (QAction* zoom : {larger, larger, smaller, smaller, smaller, smaller}) {
+            zoom->trigger();
+            QCOMPARE(preview.CurrentPage(), 37);
+            QCOMPARE(PageLabel(preview), QStringLiteral("Seite 37 von 40"));
+            QVERIFY(ViewOf(preview, 37).atTop);
+        }
+        QVERIFY(preview.findChild<QScrollArea*>()->widget()->height() < height); // it did zoom
+    }
+
+    // The printer dialog of the preview offers the page range, all pages unless the user narrows it, and
+    // only the chosen pages go to the print system, numbered as in the whole report.
+    void previewPrintsThePagesChosen_data()
+    {
+        QTest::addColumn<int>("from"); // 0: the dialog's default, all pages
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("all pages") << 0 << 0 << QStringList{"Seite 1 von 40", "Seite 40 von 40"}
+                                   << QStringList{};
+        QTest::newRow("one page again")
+            << 12 << 12 << QStringList{"Seite 12 von 40"} << QStringList{"Seite 11 von", "Seite 13 von"};
+        QTest::newRow("the last three")
+            << 38 << 40 << QStringList{"Seite 38 von 40", "Seite 40 von 40"} << QStringList{"Seite 37 von"};
+    }
+    void previewPrintsThePagesChosen()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QStringList, printed);
+        QFETCH(QStringList, left);
+        testsupport::ScriptedDialogsGuard dialogs;
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        report::PreviewWindow preview(PagedJournal(folder, 40), kKasse, 2);
+        forms::PrinterChoice choice{kKasse.driver, kKasse.name, kKasse.port, 1};
+        choice.fromPage = from;
+        choice.toPage = to;
+        dialogs->QueuePrinter(choice);
+        QVERIFY(preview.Print());
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        QCOMPARE(dialogs->Last().preset.pageCount, 40);
+        QCOMPARE(dialogs->Last().preset.copies, 2);
+
+        const auto& printers = static_cast<testsupport::FakePrinters&>(report::Printers::instance());
+        QCOMPARE(printers.Jobs().size(), 1);
+        QFile pdf(QDir(folder.path()).filePath(QStringLiteral("job.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(printers.Jobs().first().pdf);
+        pdf.close();
+        const QString text = PdfText(pdf.fileName());
+        QCOMPARE(int(text.count(QLatin1Char('\f'))), from > 0 ? to - from + 1 : 40);
+        QVERIFY2(InOrder(text, printed), qPrintable(text));
+        for (const QString& page : left)
+            QVERIFY2(!text.contains(page), qPrintable(page));
+    }
+
+    // The printer dialog marks the printers that refuse jobs or are gone; a preset printer that is gone
+    // (the receipt printer of a receipt preview, a current printer removed since) stays selected and is
+    // shown as missing, not replaced by the first printer of the list.
+    void printerDialogMarksRefusingAndMissingPrinters_data()
+    {
+        QTest::addColumn<bool>("fromPreview");
+        QTest::newRow("preview") << true;
+        QTest::newRow("window print") << false;
+    }
+    void printerDialogMarksRefusingAndMissingPrinters()
+    {
+        QFETCH(bool, fromPreview);
+        testsupport::ScriptedDialogsGuard dialogs;
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        QVERIFY(folder.InstallLayout(QStringLiteral("rep_Buchungsjournal.rpt")));
+        auto& printers = static_cast<testsupport::FakePrinters&>(report::Printers::instance());
+        printers.refusing << kKueche.name;
+        const report::PrinterInfo gone{QStringLiteral("Bon"), QStringLiteral("Star TSP650"), QString()};
+        dialogs->QueuePrinter(std::nullopt);
+        if (fromPreview) {
+            report::PreviewWindow preview(PagedJournal(folder, 2), gone, 1);
+            QVERIFY(!preview.Print());
+        } else {
+            report::SetCurrentPrinter(gone);
+            QVERIFY(!report::PrintWithPrinterChoice(QStringLiteral("rep_Buchungsjournal.rpt"),
+                                                    folder.StagingFile()));
+        }
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        const testsupport::Question asked = dialogs->Last();
+        QCOMPARE(asked.kind, testsupport::Question::Kind::Printer);
+        QCOMPARE(asked.preset.name, gone.name);
+        QCOMPARE(asked.preset.status, forms::PrinterStatus::Missing);
+        QStringList names;
+        QList<forms::PrinterStatus> states;
+        for (const forms::PrinterChoice& printer : asked.offered) {
+            names << printer.name;
+            states << printer.status;
+        }
+        QCOMPARE(names, (QStringList{kKasse.name, kKueche.name, gone.name}));
+        QCOMPARE(states,
+                 (QList<forms::PrinterStatus>{forms::PrinterStatus::Ready, forms::PrinterStatus::Refusing,
+                                              forms::PrinterStatus::Missing}));
+        QVERIFY(printers.Jobs().isEmpty());
+        QVERIFY(m_output->Deliveries().isEmpty());
     }
 
     void failuresAreShownAndPrintNothing_data()

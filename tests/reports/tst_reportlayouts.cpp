@@ -4,11 +4,14 @@
 
 #include "ReportTestSupport.h"
 #include "platform/report/Document.h"
+#include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportJob.h"
 #include "platform/util/Clock.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QPrinter>
+#include <QProcess>
+#include <QScrollArea>
 #include <QtTest>
 
 using reporttest::InOrder;
@@ -185,6 +188,25 @@ QStringList ReceiptTexts(const QStringList& lines)
                          "MWSt-Nr.: CHE-123.456.789 MWST",
                          "Jeden Dienstag: 2 Pizzas"};
     return texts;
+}
+
+// The text lines of a page image: each run of rows with dark pixels, as its first and last row.
+QList<QPair<int, int>> InkedRows(const QImage& page)
+{
+    QList<QPair<int, int>> runs;
+    int start = -1;
+    for (int y = 0; y <= page.height(); ++y) {
+        bool inked = false;
+        for (int x = 0; y < page.height() && x < page.width() && !inked; ++x)
+            inked = qGray(page.pixel(x, y)) < 128;
+        if (inked && start < 0)
+            start = y;
+        if (!inked && start >= 0) {
+            runs.append({start, y - 1});
+            start = -1;
+        }
+    }
+    return runs;
 }
 
 // A layout case: stages a small fixture and names the texts the printed report shows, in print order.
@@ -616,6 +638,74 @@ private slots:
         QVERIFY(document.Paint(printer));
         QCOMPARE(printer.pageLayout().fullRectPoints().width(), qRound(80 / 25.4 * 72));
         QVERIFY(InOrder(PdfText(pdf), ReceiptTexts({"Pizza Margherita", "19.50"})));
+    }
+    // The preview shows what the paper shows: on the 58 mm receipt the preview's page has the text lines
+    // of the PDF page, at the same places, so a name is neither cut nor wrapped where the paper differs.
+    void previewShowsThePageAsPrinted()
+    {
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        StageReceiptHeader(folder);
+        for (const char* name : {"Spaghetti Bolognese", "Spaghetti Carbonara mit Speck und Ei", "Tiramisu"})
+            folder.Stage("BestellReport", kLineColumns,
+                         {"P", "Stk.", name, "CHF", "1.00", "10.00", "10.00", "0.00", "9.25", "8.10"});
+        auto document =
+            std::make_shared<const report::Document>(Load(folder, QStringLiteral("rep_report3.rpt")));
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("beleg.pdf"));
+        QString error;
+        QVERIFY2(document->WritePdf(pdf, error), qPrintable(error));
+
+        report::PreviewWindow preview(document, {}, 1);
+        preview.show();
+        auto* scroll = preview.findChild<QScrollArea*>();
+        QVERIFY(scroll && scroll->widget());
+        const int dpi = scroll->widget()->logicalDpiX();
+        const QSize pagePixels(qRound(58 / 25.4 * dpi), qRound(document->PageSize().height() / 25.4 * dpi));
+        // The page without its frame, from the grey ground of the preview.
+        const QImage shown =
+            scroll->widget()->grab(QRect(QPoint(12, 12), pagePixels).adjusted(1, 1, -1, -1)).toImage();
+
+        QProcess rasterize;
+        const QString prefix = QDir(folder.path()).filePath(QStringLiteral("papier"));
+        rasterize.start(QStringLiteral("pdftoppm"),
+                        {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                         QStringLiteral("-singlefile"), pdf, prefix});
+        QVERIFY(rasterize.waitForFinished(60000) && rasterize.exitCode() == 0);
+        const QImage paper = QImage(prefix + QStringLiteral(".png"))
+                                 .copy(QRect(QPoint(0, 0), pagePixels).adjusted(1, 1, -1, -1));
+        QVERIFY(!paper.isNull());
+
+        const QList<QPair<int, int>> shownLines = InkedRows(shown);
+        const QList<QPair<int, int>> paperLines = InkedRows(paper);
+        QVERIFY2(paperLines.size() > 20, qPrintable(QString::number(paperLines.size())));
+        QCOMPARE(shownLines.size(), paperLines.size());
+        for (int i = 0; i < paperLines.size(); ++i) {
+            QVERIFY2(std::abs(shownLines.at(i).first - paperLines.at(i).first) <= 2 &&
+                         std::abs(shownLines.at(i).second - paperLines.at(i).second) <= 2,
+                     qPrintable(QStringLiteral("line %1: preview %2-%3, paper %4-%5")
+                                    .arg(i)
+                                    .arg(shownLines.at(i).first)
+                                    .arg(shownLines.at(i).second)
+                                    .arg(paperLines.at(i).first)
+                                    .arg(paperLines.at(i).second)));
+        }
+    }
+
+    // "Gedruckt am" is the time the report is printed, also when it is printed from a preview built
+    // before; the preview itself shows the time it was built.
+    void printedIsTheTimeOfPrinting()
+    {
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        StageBuchungsjournal(folder);
+        const report::Document document = Load(folder, QStringLiteral("rep_Buchungsjournal.rpt"));
+        util::SetNow(QDateTime(QDate(2026, 3, 10), QTime(19, 42)));
+        const QString pdf = QDir(folder.path()).filePath(QStringLiteral("journal.pdf"));
+        QString error;
+        QVERIFY2(document.WritePdf(pdf, error), qPrintable(error));
+        const QString text = PdfText(pdf);
+        QVERIFY2(text.contains(QStringLiteral("Gedruckt am 10/03/2026 19:42")), qPrintable(text));
+        QVERIFY(!text.contains(QStringLiteral("18:05")));
     }
 };
 
