@@ -239,7 +239,8 @@ private:
     void AfterStore();
     void cmdPrint_Click();
     // The print question after a store; on Yes the receipt of the order goes to the receipt printers.
-    void AskAndPrint(const orders::Bestellung& bestellung);
+    // gespeichert: the order was just stored under its number (a failed receipt says so).
+    void AskAndPrint(const orders::Bestellung& bestellung, bool gespeichert);
     std::optional<qint32> ShownTrxNr() const;
 
     // Quick capture, customer edit, simulated call.
@@ -270,9 +271,9 @@ private:
     // The booked order (or pre-order) shown as it was loaded, for DarfVerwerfen; empty for an order not
     // stored.
     std::optional<orders::Bestellung> m_geladen;
-    bool m_hoheZeilen = false;     // a row of the lines grid was made taller for a long name
-    qint32 m_vorbestellung = 0;    // the pre-order the shown order was opened from; 0 for none
-    qint64 m_webBestellung = 0;    // the web order the shown order was taken over from; 0 for none
+    bool m_hoheZeilen = false;  // a row of the lines grid was made taller for a long name
+    qint32 m_vorbestellung = 0; // the pre-order the shown order was opened from; 0 for none
+    qint64 m_webBestellung = 0; // the web order the shown order was taken over from; 0 for none
     QMetaObject::Connection m_focusConnection;
     // The texts of a paste that land in the quantity, price and discount cells, by row and column, until
     // each cell's edit has read its own.
