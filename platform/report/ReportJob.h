@@ -67,10 +67,11 @@ public:
     bool ShowFailure = true;
     QString FailureText;
 
-    // Reads the layout and the staged rows, lays the pages out and hands them to the destination.
-    // Every failure (a missing or broken layout file, an unreadable staging database, a printer that
-    // refuses or is not installed, a print system that does not answer within its time-out) is shown to
-    // the user and gives false; the staged rows are never touched. A printer is asked before the job and
+    // Reads the layout and the staged rows (with Rows: stages them first, in the same transaction), lays
+    // the pages out and hands them to the destination. Every failure (a missing or broken layout file,
+    // staging that fails, an unreadable staging database, a printer that refuses or is not installed, a
+    // print system that does not answer within its time-out) is shown to the user and gives false; rows
+    // it did not stage are never touched. A printer is asked before the job and
     // again once the job is handed over whether it accepts jobs: the print system may take a job for a
     // queue that then drops it. A preview or a file never waits for the print system.
     bool PrintReport();
