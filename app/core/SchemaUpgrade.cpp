@@ -38,4 +38,17 @@ void UpgradeSchema(db::Connection& connection)
     transaction.Commit();
 }
 
+void UpgradePrintSchema(db::Connection& connection)
+{
+    db::Transaction transaction(connection);
+    const bool present =
+        connection
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('ZusatzInfo') WHERE name = ?"),
+                    {QStringLiteral("MWStBetragAndere")})
+            .toInt() > 0;
+    if (!present)
+        connection.Execute(QStringLiteral("ALTER TABLE ZusatzInfo ADD COLUMN MWStBetragAndere TEXT"));
+    transaction.Commit();
+}
+
 } // namespace core

@@ -18,4 +18,8 @@ const QStringList& SchemaUpgradeObjects();
 // db::Error.
 void UpgradeSchema(db::Connection& connection);
 
+// A staging database made by an earlier version lacks the receipt's column for the VAT at other rates
+// (ZusatzInfo.MWStBetragAndere); adds it where it is missing, as DB_PRINT_Tlro.sql declares it.
+void UpgradePrintSchema(db::Connection& connection);
+
 } // namespace core

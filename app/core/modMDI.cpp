@@ -71,6 +71,7 @@ bool OpenDatabases()
         PhoneBookRecordset.Close();
         PrintDatabasePath = util::ProgramPath(QStringLiteral("Data/DB_PRINT_Tlro.db"));
         PrintConnection.Open(PrintDatabasePath, db::OpenMode::ReadWrite);
+        UpgradePrintSchema(PrintConnection);
         PrintRecordset.Close();
     } catch (const db::Error& error) {
         CloseDatabases();

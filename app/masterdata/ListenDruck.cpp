@@ -1,9 +1,7 @@
 #include "app/masterdata/ListenDruck.h"
 
-#include "app/core/modMDI.h"
 #include "app/reports/ReportStaging.h"
 #include "platform/forms/Wait.h"
-#include "platform/report/ReportJob.h"
 
 namespace masterdata {
 
@@ -13,11 +11,8 @@ void PrintListe(const QString& table, const QStringList& columns, const QList<QV
     if (rows.isEmpty()) {
         return;
     }
-    if (!reports::StageReport(reports::Staging{table, columns, rows, {}})) {
-        return;
-    }
     forms::Wait(forms::WaitAfterWriteMs);
-    report::PrintWithPrinterChoice(layout, core::PrintDatabasePath);
+    reports::PrintReport(reports::Staging{table, columns, rows, {}, {}}, layout);
 }
 
 } // namespace masterdata

@@ -2,15 +2,15 @@
 
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
+#include "app/orders/BestellungRechnung.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/report/Printers.h"
+#include "platform/report/ReportData.h"
 #include "platform/report/ReportJob.h"
 #include "platform/util/GermanDate.h"
 
 #include <QStringList>
-
-#include <cmath>
 
 namespace orders {
 
@@ -22,23 +22,13 @@ QString Betrag(double value)
     return QString::number(value, 'f', 2);
 }
 
-double Gerundet(double value)
+// Stages the receipt's rows: one ZusatzInfo row (header, totals, the VAT rows, the advertising line) and
+// one BestellReport row per line. Runs inside the print's write transaction on the staging connection.
+void StageBeleg(db::Connection& print, const Bestellung& bestellung, const QString& adresse)
 {
-    return Betrag(value).toDouble();
-}
-
-struct MWStSummen {
-    double satz1 = 0;
-    double satz3 = 0;
-};
-
-MWStSummen StageZeilen(const Bestellung& bestellung)
-{
-    db::Connection& print = core::PrintConnection;
     print.Execute(QStringLiteral("DELETE FROM BestellReport"));
-    const double satz1 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz1);
-    const double satz3 = Gerundet(core::SystemEinstellungen.dbl_MWStSatz3);
-    MWStSummen summen;
+    QList<TotalZeile> totalZeilen;
+    double totalRabatt = 0;
     // One receipt row per line, in their order and without empty rows between them, so a receipt is as
     // long as its lines. Every line is printed, also one whose name is no longer known: the receipt adds
     // up as stored.
@@ -54,45 +44,44 @@ MWStSummen StageZeilen(const Bestellung& bestellung)
              zeile.Anzahl != 0 ? Betrag(zeile.Anzahl) : QString(), bepreist ? Betrag(stueckpreis) : QString(),
              bepreist ? Betrag(zeile.Preis) : QString(), bepreist ? Betrag(zeile.Rabatt) : QString(),
              bepreist ? Betrag(zeile.PreisOhneMWSt) : QString(), bepreist ? Betrag(zeile.MWSt) : QString()});
-        if (bepreist) {
-            const double mwst =
-                Gerundet(zeile.Preis) - Gerundet(zeile.Rabatt) - Gerundet(zeile.PreisOhneMWSt);
-            const double satz = Gerundet(zeile.MWSt);
-            if (satz == satz1) {
-                summen.satz1 += mwst;
-            }
-            if (satz == satz3) {
-                summen.satz3 += mwst;
-            }
-        }
-    }
-    return summen;
-}
-
-void StageBeleg(const Bestellung& bestellung, const QString& adresse)
-{
-    db::Transaction transaction(core::PrintConnection);
-    const MWStSummen summen = StageZeilen(bestellung);
-    double totalRabatt = 0;
-    for (const BestellZeile& zeile : bestellung.Zeilen) {
+        totalZeilen << TotalZeile{zeile.Preis, zeile.Rabatt, zeile.MWSt, zeile.PreisOhneMWSt};
         totalRabatt += zeile.Rabatt;
     }
-    const BestellKopf& kopf = bestellung.Kopf;
     const core::SystemEinstellungenRecord& einstellungen = core::SystemEinstellungen;
-    core::PrintConnection.Execute(QStringLiteral("DELETE FROM ZusatzInfo"));
-    core::PrintConnection.Execute(
+    // Each line's VAT in exactly one row, as the order window sums it, so the rows add up to the order's
+    // VAT whatever the two rates are.
+    const Totals mwst = BerechneTotals(totalZeilen, einstellungen.dbl_MWStSatz1, einstellungen.dbl_MWStSatz3);
+    const BestellKopf& kopf = bestellung.Kopf;
+    print.Execute(QStringLiteral("DELETE FROM ZusatzInfo"));
+    print.Execute(
         QStringLiteral(
             "INSERT INTO ZusatzInfo (Adresse, Auftragsnummer, Kundennummer, Kurier, Datum, Bestellzeit, "
             "Lieferzeit, \"MWSt-Nr\", Konditionen, Lieferung, TotalRabatt, TotalPreis, \"MWST-Satz\", "
-            "Werbung, MWStSatz1, MWStSatz2, MWStBetrag1, MWStBetrag2) "
-            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            "Werbung, MWStSatz1, MWStSatz2, MWStBetrag1, MWStBetrag2, MWStBetragAndere) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {adresse, kopf.lng_TrxNr, kopf.lng_KundenID, kopf.Kurier,
          util::FormatGermanDate(kopf.BestellDatum, u"dd/MM/yyyy"), kopf.BestellZeit, kopf.Lieferzeit,
          kopf.MWStNr, kopf.Konditionen, util::FormatGermanDate(kopf.LieferDatum, u"dd/MM/yyyy"),
          Betrag(totalRabatt), Betrag(bestellung.Totale.TotalMitMWSt), QStringLiteral("-"),
          einstellungen.txt_Werbetext, Betrag(einstellungen.dbl_MWStSatz1),
-         Betrag(einstellungen.dbl_MWStSatz3), Betrag(summen.satz1), Betrag(summen.satz3)});
-    transaction.Commit();
+         Betrag(einstellungen.dbl_MWStSatz3), Betrag(mwst.mwst1), Betrag(mwst.mwst3), Betrag(mwst.andere)});
+}
+
+// Whether the rows read back are the order's: its number and its count of lines.
+bool IstBestellung(const report::ReportData& data, const Bestellung& bestellung, QString& grund)
+{
+    bool gleich = data.RowCount() == bestellung.Zeilen.size();
+    try {
+        const QVariant nummer = data.Value(data.Resolve(QStringLiteral("ZusatzInfo.Auftragsnummer")), -1);
+        gleich = gleich && nummer.toLongLong() == bestellung.Kopf.lng_TrxNr;
+    } catch (const db::Error&) {
+        // A layout that does not print the order number has none to compare.
+    }
+    if (!gleich) {
+        grund = QStringLiteral("Die gelesenen Belegdaten gehören nicht zur Bestellung %1.")
+                    .arg(bestellung.Kopf.lng_TrxNr);
+    }
+    return gleich;
 }
 
 QString BelegVorlage()
@@ -114,18 +103,35 @@ QString BelegVorlage()
     return report::ReceiptLayoutName(0);
 }
 
+QString GespeichertText(qint32 nummer)
+{
+    return QStringLiteral("Die Bestellung %1 ist gespeichert. Ihren Beleg drucken Sie, indem Sie die "
+                          "Bestellung mit \"Laden\" öffnen und \"Drucken\" wählen.")
+        .arg(nummer);
+}
+
 } // namespace
 
-bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, BelegAusgabe ausgabe)
+bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, BelegAusgabe ausgabe,
+                     bool gespeichert)
 {
-    try {
-        StageBeleg(bestellung, adresse);
-    } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Bestellung drucken"),
-                       QStringLiteral("Der Beleg konnte nicht vorbereitet werden.\n\n") + error.text(),
-                       forms::Icon::Critical);
-        return false;
-    }
+    // After a booking every failure also says that the order is stored and how its receipt is printed,
+    // so nobody types the order again.
+    const auto melden = [&](const QString& text) {
+        forms::Message(
+            QStringLiteral("Bestellung drucken"),
+            gespeichert ? text + QStringLiteral("\n\n") + GespeichertText(bestellung.Kopf.lng_TrxNr) : text,
+            forms::Icon::Critical);
+    };
+    const QString vorbereitet = QStringLiteral("Der Beleg konnte nicht vorbereitet werden.");
+    const QString nichtGedruckt = QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n");
+    report::StagedRows zeilen;
+    zeilen.connection = &core::PrintConnection;
+    zeilen.write = [&](db::Connection& print) { StageBeleg(print, bestellung, adresse); };
+    zeilen.check = [&](const report::ReportData& data, QString& grund) {
+        return IstBestellung(data, bestellung, grund);
+    };
+    zeilen.failure = vorbereitet;
 
     const core::SystemEinstellungenRecord& einstellungen = core::SystemEinstellungen;
     const struct {
@@ -137,12 +143,29 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
                    {einstellungen.lng_Printer2_Status == 1, einstellungen.txt_Printer2_Name,
                     einstellungen.lng_Printer2_Copies}};
     if (!drucker[0].an && !drucker[1].an) {
+        // Nothing prints, but the receipt is staged as on every print.
+        try {
+            db::Transaction transaction(core::PrintConnection);
+            zeilen.write(core::PrintConnection);
+            transaction.Commit();
+        } catch (const db::Error& error) {
+            melden(vorbereitet + QStringLiteral("\n\n") + error.text());
+            return false;
+        }
         return true;
     }
-    const QString vorlage = report::LayoutPath(BelegVorlage());
+
+    // The receipt printers are asked before the receipt is staged: the staging file is held only while
+    // the receipt is staged, read back and laid out, never while the print system is waited for.
+    struct Ziel {
+        report::PrinterInfo drucker;
+        int kopien = 0;
+    };
+    QList<Ziel> ziele;
     // What the printers met, one line per receipt printer, said in one message after all runs.
     QStringList fehler;
     bool alle = true;
+    bool keinDrucker = false;
     for (const auto& d : drucker) {
         if (!d.an || d.kopien <= 0) {
             continue;
@@ -158,11 +181,8 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
         if (d.name.isEmpty() || (ziel && ziel->isNull())) {
             const std::optional<report::PrinterInfo> aktuell = report::AskCurrentPrinter();
             if (aktuell && aktuell->isNull()) {
-                forms::Message(
-                    QStringLiteral("Bestellung drucken"),
-                    QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."),
-                    forms::Icon::Critical);
-                return false;
+                keinDrucker = true;
+                break;
             }
             if (d.name.isEmpty()) {
                 ziel = aktuell;
@@ -179,18 +199,31 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
             alle = false;
             continue;
         }
-        bool schweigt = false;
-        for (int kopie = 0; kopie < d.kopien; ++kopie) {
-            report::ReportJob job;
-            job.ReportFileName = vorlage;
-            job.DataFiles = {core::PrintDatabasePath};
-            job.PrinterDriver = ziel->driver;
-            job.PrinterName = ziel->name;
-            job.PrinterPort = ziel->port;
-            job.Destination = ausgabe == BelegAusgabe::Vorschau ? report::ReportDestination::Window
-                                                                : report::ReportDestination::Printer;
-            job.ShowPrinterFailure = false;
-            if (!job.PrintReport()) {
+        ziele << Ziel{*ziel, d.kopien};
+    }
+
+    report::ReportJob job;
+    job.ReportFileName = report::LayoutPath(BelegVorlage());
+    job.Rows = zeilen;
+    job.ShowFailure = false;
+    const std::shared_ptr<const report::Document> beleg = job.Render();
+    if (!beleg) {
+        melden(job.FailureText.startsWith(vorbereitet) ? job.FailureText : nichtGedruckt + job.FailureText);
+        return false;
+    }
+    if (keinDrucker) {
+        melden(QStringLiteral("Es ist kein Drucker eingerichtet. Der Beleg wurde nicht gedruckt."));
+        return false;
+    }
+    job.Destination = ausgabe == BelegAusgabe::Vorschau ? report::ReportDestination::Window
+                                                        : report::ReportDestination::Printer;
+    bool schweigt = false;
+    for (const Ziel& ziel : ziele) {
+        job.PrinterDriver = ziel.drucker.driver;
+        job.PrinterName = ziel.drucker.name;
+        job.PrinterPort = ziel.drucker.port;
+        for (int kopie = 0; kopie < ziel.kopien; ++kopie) {
+            if (!job.Deliver(beleg)) {
                 alle = false;
                 if (!job.FailureText.isEmpty() && !fehler.contains(job.FailureText)) {
                     fehler << job.FailureText;
@@ -204,9 +237,7 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
         }
     }
     if (!fehler.isEmpty()) {
-        forms::Message(QStringLiteral("Bestellung drucken"),
-                       QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + fehler.join(u'\n'),
-                       forms::Icon::Critical);
+        melden(nichtGedruckt + fehler.join(u'\n'));
     }
     return alle;
 }

@@ -1981,7 +1981,7 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
         }
         // The receipt carries the number the order was stored under.
         gespeichert.Kopf.lng_TrxNr = *nummer;
-        AskAndPrint(gespeichert);
+        AskAndPrint(gespeichert, true);
         AfterStore();
         if (ausVorbestellung) {
             orders::CheckVorbestellungen(); // the booked pre-order has left the count
@@ -2024,20 +2024,20 @@ void frmAuftragswesenAuftragserfassung::cmdVerwaltungSave_Click()
     }
     // The receipt is printed from the window before the order is re-stored.
     const orders::Bestellung bestellung = BestellungAusMaske();
-    AskAndPrint(bestellung);
+    AskAndPrint(bestellung, false);
     if (!orders::UpdateBestellung(*nummer, bestellung)) {
         return;
     }
     AfterStore();
 }
 
-void frmAuftragswesenAuftragserfassung::AskAndPrint(const orders::Bestellung& bestellung)
+void frmAuftragswesenAuftragserfassung::AskAndPrint(const orders::Bestellung& bestellung, bool gespeichert)
 {
     if (forms::AskYesNo(QStringLiteral("Bestellung drucken"),
                         QStringLiteral("Wollen Sie die Bestellung drucken ?"), forms::Icon::None)) {
         // A print that fails has told the user; the order is stored all the same.
         orders::PrintBestellung(bestellung, ui->txt_KundenAdresse->toPlainText(),
-                                orders::BelegAusgabe::Drucker);
+                                orders::BelegAusgabe::Drucker, gespeichert);
     }
 }
 

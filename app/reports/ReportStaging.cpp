@@ -2,6 +2,7 @@
 
 #include "app/core/modMDI.h"
 #include "platform/forms/Dialogs.h"
+#include "platform/report/ReportData.h"
 #include "platform/report/ReportJob.h"
 
 #include <QSqlQuery>
@@ -16,9 +17,7 @@ QString Quoted(const QString& name)
     return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
-} // namespace
-
-bool StageReport(const Staging& staging)
+void WriteStaging(db::Connection& print, const Staging& staging)
 {
     QStringList quoted;
     QStringList marks;
@@ -29,35 +28,36 @@ bool StageReport(const Staging& staging)
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(Quoted(staging.table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-    try {
-        db::Transaction transaction(core::PrintConnection);
-        core::PrintConnection.Execute(QStringLiteral("DELETE FROM %1").arg(Quoted(staging.table)));
-        for (const QVariantList& row : staging.rows)
-            core::PrintConnection.Execute(insert, row);
-        // The headings go into the table's one row; a table without a row gets none.
-        for (auto it = staging.printSettings.constBegin(); it != staging.printSettings.constEnd(); ++it) {
-            core::PrintConnection.Execute(
-                QStringLiteral(
-                    "UPDATE PrintSettings SET %1 = ? WHERE ID = (SELECT MIN(ID) FROM PrintSettings)")
-                    .arg(Quoted(it.key())),
-                {it.value()});
-        }
-        transaction.Commit();
-    } catch (const db::Error& error) {
-        forms::Message(QStringLiteral("Druckfehler"),
-                       QStringLiteral("Die Liste konnte nicht für den Druck vorbereitet werden.\n\n") +
-                           error.text(),
-                       forms::Icon::Critical);
-        return false;
+    print.Execute(QStringLiteral("DELETE FROM %1").arg(Quoted(staging.table)));
+    for (const QVariantList& row : staging.rows)
+        print.Execute(insert, row);
+    // The headings go into the table's one row; a table without a row gets none.
+    for (auto it = staging.printSettings.constBegin(); it != staging.printSettings.constEnd(); ++it) {
+        print.Execute(
+            QStringLiteral("UPDATE PrintSettings SET %1 = ? WHERE ID = (SELECT MIN(ID) FROM PrintSettings)")
+                .arg(Quoted(it.key())),
+            {it.value()});
     }
-    return true;
 }
+
+} // namespace
 
 bool PrintReport(const Staging& staging, const QString& layout)
 {
-    if (!StageReport(staging))
+    report::StagedRows rows;
+    rows.connection = &core::PrintConnection;
+    rows.write = [&staging](db::Connection& print) { WriteStaging(print, staging); };
+    rows.check = [&staging](const report::ReportData& data, QString& reason) {
+        if (data.DetailTable().compare(staging.table, Qt::CaseInsensitive) != 0 ||
+            data.RowCount() == staging.rows.size()) {
+            return true;
+        }
+        reason =
+            QStringLiteral("Die gelesenen Druckdaten sind nicht die der Liste. Es wurde nichts gedruckt.");
         return false;
-    return report::PrintWithPrinterChoice(layout, core::PrintDatabasePath, staging.texts);
+    };
+    rows.failure = QStringLiteral("Die Liste konnte nicht für den Druck vorbereitet werden.");
+    return report::PrintWithPrinterChoice(layout, rows, staging.texts);
 }
 
 QList<QVariantList> QueryRows(const QString& sql, const QVariantList& values, const QStringList& columns)

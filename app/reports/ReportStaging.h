@@ -7,9 +7,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
-// The print of a report window through the report staging database: the window's staging table is
-// emptied and refilled with the rows it shows, its heading columns of PrintSettings are written, all in
-// one transaction, and then the layout is printed through the printer dialog.
+// The print of a report window through the report staging database: after the printer dialog, the
+// window's staging table is emptied and refilled with the rows it shows and its heading columns of
+// PrintSettings are written, in the one transaction in which the layout reads them back.
 namespace reports {
 
 struct Staging {
@@ -20,12 +20,11 @@ struct Staging {
     QMap<QString, QString> texts; // what the layout's {name} texts stand for (may be empty)
 };
 
-// Writes the staging table and the headings on PrintConnection, all or nothing. A failure is shown to
-// the user ("Druckfehler") and gives false; the staging database is then as it was.
-bool StageReport(const Staging& staging);
-
-// StageReport, then the printer dialog and the layout ("rep_Buchungsjournal.rpt") in the preview.
-// False when staging failed, the user cancelled the printer dialog or the report failed.
+// The printer dialog, then the staging table and the headings written on PrintConnection and read back
+// by the layout ("rep_Buchungsjournal.rpt") in one hold of the staging file, and the preview. A failing
+// write is shown to the user ("Druckfehler") and leaves the staging database as it was; rows read back
+// that are not those written print nothing and are said. False when staging failed, the user cancelled
+// the printer dialog or the report failed.
 bool PrintReport(const Staging& staging, const QString& layout);
 
 // The named columns of every row of a query on MainConnection, in the order the query returns them.

@@ -216,8 +216,6 @@ void frmAuswertungenBuchungsjournal::cmdPrint_Click()
     if (m_kurierFilter == 1)
         heading += QStringLiteral(" / Kurier: ") + ui->combo_Kurier->currentText();
     staging.printSettings.insert(QStringLiteral("BuchungsJournalVonBis"), heading);
-    if (!reports::StageReport(staging))
-        return;
     forms::Wait(forms::WaitAfterWriteMs);
-    report::PrintWithPrinterChoice(QStringLiteral("rep_Buchungsjournal.rpt"), core::PrintDatabasePath);
+    reports::PrintReport(staging, QStringLiteral("rep_Buchungsjournal.rpt"));
 }

@@ -44,9 +44,15 @@ QSqlQuery Select(db::Connection& connection, const QString& quotedTable)
 
 ReportData ReportData::Load(const Layout& layout, const QString& databaseFile)
 {
-    ReportData data;
     db::Connection connection;
     connection.Open(databaseFile, db::OpenMode::ReadOnly);
+    return Load(layout, connection);
+}
+
+ReportData ReportData::Load(const Layout& layout, db::Connection& connection)
+{
+    ReportData data;
+    data.m_detailTable = layout.detailTable;
     if (!layout.detailTable.isEmpty()) {
         QSqlQuery query = Select(connection, QuotedTable(connection, layout.detailTable));
         const QSqlRecord record = query.record();

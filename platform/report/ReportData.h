@@ -8,6 +8,10 @@
 #include <QVariant>
 #include <QVector>
 
+namespace db {
+class Connection;
+}
+
 namespace report {
 
 // The staged rows a layout prints: the detail table in staged order and the first row of each one-row
@@ -23,8 +27,13 @@ public:
     // Reads the tables the layout names from the staging database file. Throws db::Error when the file
     // cannot be read, a table is missing, or the layout reads a column its table does not have.
     static ReportData Load(const Layout& layout, const QString& databaseFile);
+    // The same through an open connection, so a print reads its rows inside the transaction that staged
+    // them.
+    static ReportData Load(const Layout& layout, db::Connection& connection);
 
     int RowCount() const { return int(m_rows.size()); }
+    // The detail table as the layout names it (empty when it has none).
+    const QString& DetailTable() const { return m_detailTable; }
     // field as the layout writes it: "Column" of the detail table, or "Table.Column" of a one-row table
     // (null when that table has no row). Names compare without regard to case. Throws db::Error for a
     // field the staged tables do not have.
@@ -37,6 +46,7 @@ public:
     double Sum(const FieldRef& field) const;
 
 private:
+    QString m_detailTable;
     QHash<QString, int> m_columns; // detail columns by folded name
     QVector<QVariantList> m_rows;
     QHash<QString, QVariant> m_single; // "table.column", folded

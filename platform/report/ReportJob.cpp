@@ -17,21 +17,20 @@ namespace {
 
 const QString kPrintErrorTitle = QStringLiteral("Druckfehler");
 
-std::optional<Layout> ReadLayout(const QString& fileName)
+// The layout, or nullopt with the title and text of what went wrong.
+std::optional<Layout> ReadLayout(const QString& fileName, QString& title, QString& failure)
 {
     QFile file(fileName);
     if (fileName.isEmpty() || !QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
-        forms::Message(QStringLiteral("Fehlende Berichtsvorlage"),
-                       QStringLiteral("Die Berichtsvorlage \"%1\" wurde nicht gefunden.").arg(fileName),
-                       forms::Icon::Critical);
+        title = QStringLiteral("Fehlende Berichtsvorlage");
+        failure = QStringLiteral("Die Berichtsvorlage \"%1\" wurde nicht gefunden.").arg(fileName);
         return std::nullopt;
     }
     QString error;
     std::optional<Layout> layout = ParseLayout(file.readAll(), error);
     if (!layout) {
-        forms::Message(QStringLiteral("Fehlerhafte Berichtsvorlage"),
-                       QStringLiteral("Die Berichtsvorlage \"%1\" ist fehlerhaft (%2).").arg(fileName, error),
-                       forms::Icon::Critical);
+        title = QStringLiteral("Fehlerhafte Berichtsvorlage");
+        failure = QStringLiteral("Die Berichtsvorlage \"%1\" ist fehlerhaft (%2).").arg(fileName, error);
     }
     return layout;
 }
@@ -55,64 +54,125 @@ QString PrinterRefusedText(const QString& name)
     return QStringLiteral("Der Drucker \"%1\" hat den Druck nicht angenommen.").arg(name);
 }
 
-bool ReportJob::PrintReport()
+void ReportJob::Fail(const QString& title, const QString& text)
+{
+    if (ShowFailure)
+        forms::Message(title, text, forms::Icon::Critical);
+    else
+        FailureText = text;
+}
+
+bool ReportJob::ResolvePrinter()
+{
+    if (!PrinterName.isEmpty()) {
+        m_printer = PrinterInfo{PrinterName, PrinterDriver, PrinterPort};
+    } else if (m_printer) {
+        return true;
+    } else if (Destination == ReportDestination::Printer) {
+        m_printer = AskCurrentPrinter();
+        if (!m_printer) {
+            const QString error = PrintSystemSilentText();
+            if (ShowFailure)
+                Fail(kPrintErrorTitle,
+                     QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error));
+            else
+                FailureText = error;
+            return false;
+        }
+    } else {
+        // A preview or a file needs no printer: the print system is asked only when something prints.
+        m_printer = CurrentPrinterIfKnown();
+    }
+    return true;
+}
+
+std::shared_ptr<const Document> ReportJob::Render()
 {
     FailureText.clear();
-    std::optional<Layout> layout = ReadLayout(ReportFileName);
-    if (!layout)
-        return false;
-    FillTexts(*layout, Texts);
-    const QString dataFile = DataFiles.value(0);
-    std::shared_ptr<const Document> document;
-    try {
-        ReportData data = ReportData::Load(*layout, dataFile);
-        document = std::make_shared<const Document>(std::move(*layout), std::move(data));
-    } catch (const db::Error& error) {
-        forms::Message(kPrintErrorTitle,
-                       QStringLiteral("Die Druckdaten konnten nicht gelesen werden.\n\n") + error.text(),
-                       forms::Icon::Critical);
-        return false;
+    QString title;
+    QString failure;
+    std::optional<Layout> layout = ReadLayout(ReportFileName, title, failure);
+    if (!layout) {
+        Fail(title, failure);
+        return nullptr;
     }
+    FillTexts(*layout, Texts);
+    if (!Rows.write) {
+        try {
+            ReportData data = ReportData::Load(*layout, DataFiles.value(0));
+            return std::make_shared<const Document>(std::move(*layout), std::move(data));
+        } catch (const db::Error& error) {
+            Fail(kPrintErrorTitle,
+                 QStringLiteral("Die Druckdaten konnten nicht gelesen werden.\n\n") + error.text());
+            return nullptr;
+        }
+    }
+    db::Connection& staging = *Rows.connection;
+    std::optional<db::Transaction> transaction;
+    try {
+        transaction.emplace(staging);
+        Rows.write(staging);
+    } catch (const db::Error& error) {
+        Fail(kPrintErrorTitle, Rows.failure + QStringLiteral("\n\n") + error.text());
+        return nullptr;
+    }
+    try {
+        ReportData data = ReportData::Load(*layout, staging);
+        QString reason;
+        if (Rows.check && !Rows.check(data, reason)) {
+            Fail(kPrintErrorTitle, reason);
+            return nullptr;
+        }
+        auto document = std::make_shared<const Document>(std::move(*layout), std::move(data));
+        transaction->Commit();
+        return document;
+    } catch (const db::Error& error) {
+        Fail(kPrintErrorTitle,
+             QStringLiteral("Die Druckdaten konnten nicht gelesen werden.\n\n") + error.text());
+        return nullptr;
+    }
+}
 
+bool ReportJob::Deliver(std::shared_ptr<const Document> document)
+{
+    FailureText.clear();
+    if (!ResolvePrinter())
+        return false;
     PrintRequest request;
     request.reportFile = ReportFileName;
-    request.dataFile = dataFile;
+    request.dataFile = Rows.write ? Rows.connection->FilePath() : DataFiles.value(0);
+    request.printer = *m_printer;
     request.copies = CopiesToPrinter;
     request.destination = Destination;
     request.windowState = WindowState;
     request.fileName = PrintFileName;
-    const bool toPrinter = Destination == ReportDestination::Printer;
     QString error;
-    bool delivered = false;
-    if (!PrinterName.isEmpty()) {
-        request.printer = PrinterInfo{PrinterName, PrinterDriver, PrinterPort};
-    } else if (toPrinter) {
-        const std::optional<PrinterInfo> current = AskCurrentPrinter();
-        if (current)
-            request.printer = *current;
-        else
-            error = PrintSystemSilentText();
-    } else {
-        // A preview or a file needs no printer: the print system is asked only when something prints.
-        request.printer = CurrentPrinterIfKnown();
-    }
-    if (!toPrinter) {
-        delivered = Output::instance().Deliver(request, std::move(document), error);
-    } else if (error.isEmpty()) {
-        delivered = PrintOnPrinter(
-            request.printer.name,
-            [&](QString& reason) { return Output::instance().Deliver(request, document, reason); }, error);
-    }
+    const bool toPrinter = Destination == ReportDestination::Printer;
+    const bool delivered =
+        toPrinter
+            ? PrintOnPrinter(
+                  request.printer.name,
+                  [&](QString& reason) { return Output::instance().Deliver(request, document, reason); },
+                  error)
+            : Output::instance().Deliver(request, std::move(document), error);
     if (delivered)
         return true;
-    if (toPrinter && !ShowPrinterFailure) {
+    if (toPrinter && !ShowFailure) {
         FailureText = error;
         return false;
     }
-    forms::Message(kPrintErrorTitle,
-                   QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error),
-                   forms::Icon::Critical);
+    Fail(kPrintErrorTitle, QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error));
     return false;
+}
+
+bool ReportJob::PrintReport()
+{
+    m_printer.reset();
+    // A print that stages its rows asks the print system before it holds the staging file.
+    if (Rows.write && !ResolvePrinter())
+        return false;
+    std::shared_ptr<const Document> document = Render();
+    return document && Deliver(std::move(document));
 }
 
 QString LayoutPath(const QString& layoutName)
@@ -127,7 +187,9 @@ QString ReceiptLayoutName(int vorlage)
     return QStringLiteral("rep_report%1.rpt").arg(vorlage + 1);
 }
 
-bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
+namespace {
+
+bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile, const StagedRows* rows,
                             const QMap<QString, QString>& texts)
 {
     const std::optional<forms::PrinterChoice> choice =
@@ -137,6 +199,8 @@ bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
     ReportJob job;
     job.ReportFileName = LayoutPath(layoutName);
     job.DataFiles = {dataFile};
+    if (rows)
+        job.Rows = *rows;
     job.PrinterDriver = choice->driver;
     job.PrinterName = choice->name;
     job.PrinterPort = choice->port;
@@ -145,6 +209,20 @@ bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
     job.WindowState = ReportWindowState::Maximized;
     job.Texts = texts;
     return job.PrintReport();
+}
+
+} // namespace
+
+bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
+                            const QMap<QString, QString>& texts)
+{
+    return PrintWithPrinterChoice(layoutName, dataFile, nullptr, texts);
+}
+
+bool PrintWithPrinterChoice(const QString& layoutName, const StagedRows& rows,
+                            const QMap<QString, QString>& texts)
+{
+    return PrintWithPrinterChoice(layoutName, rows.connection->FilePath(), &rows, texts);
 }
 
 } // namespace report

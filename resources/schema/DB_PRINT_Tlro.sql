@@ -128,7 +128,8 @@ CREATE TABLE BestellReport (
     MWSt TEXT
 );
 
--- Receipt header, totals, VAT and advertising line: one row, overwritten by every receipt.
+-- Receipt header, totals, VAT and advertising line: one row, overwritten by every receipt. MWStBetragAndere
+-- is the VAT of lines at a rate that is neither of the two settings.
 CREATE TABLE ZusatzInfo (
     ID INTEGER PRIMARY KEY,
     Adresse TEXT,
@@ -148,5 +149,6 @@ CREATE TABLE ZusatzInfo (
     MWStSatz1 TEXT,
     MWStSatz2 TEXT,
     MWStBetrag1 TEXT,
-    MWStBetrag2 TEXT
+    MWStBetrag2 TEXT,
+    MWStBetragAndere TEXT
 );

@@ -223,6 +223,33 @@ private slots:
         QCOMPARE(Schema(path), fresh);
     }
 
+    // A staging database made before the receipt had a row for the VAT at other rates gets its column at
+    // the start, with the columns of a new one in their order; the next start changes nothing.
+    void stagingDatabaseOfAnEarlierVersionIsCompleted()
+    {
+        const QString path = m_folder + "/Data/DB_PRINT_Tlro.db";
+        const QStringList fresh = Columns(path, "ZusatzInfo");
+        QVERIFY(fresh.contains("MWStBetragAndere"));
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase("QSQLITE", "old");
+            old.setDatabaseName(path);
+            QVERIFY(old.open());
+            QVERIFY(QSqlQuery(old).exec("ALTER TABLE ZusatzInfo DROP COLUMN MWStBetragAndere"));
+            old.close();
+            old = QSqlDatabase();
+            QSqlDatabase::removeDatabase("old");
+        }
+        QVERIFY(!Columns(path, "ZusatzInfo").contains("MWStBetragAndere"));
+
+        testsupport::ScriptedDialogsGuard dialogs;
+        for (int start = 0; start < 2; ++start) {
+            QVERIFY(core::OpenDatabases());
+            QVERIFY(dialogs->Questions().isEmpty());
+            core::CloseDatabases();
+            QCOMPARE(Columns(path, "ZusatzInfo"), fresh);
+        }
+    }
+
 private:
     // Every object of a database's schema as "type|name|table|statement", sorted.
     static QStringList Schema(const QString& path)
@@ -245,6 +272,26 @@ private:
         QSqlDatabase::removeDatabase("schema");
         objects.sort();
         return objects;
+    }
+    // The columns of a table, in their order.
+    static QStringList Columns(const QString& path, const QString& table)
+    {
+        QStringList columns;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "columns");
+            db.setDatabaseName(path);
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.prepare("SELECT name FROM pragma_table_info(?) ORDER BY cid");
+                query.addBindValue(table);
+                query.exec();
+                while (query.next())
+                    columns << query.value(0).toString();
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase("columns");
+        return columns;
     }
 };
 

@@ -4,12 +4,20 @@
 #include "OrderStoreFixture.h"
 
 #include "app/orders/BestellungDruck.h"
+#include "app/orders/BestellungRechnung.h"
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
+#include "platform/util/ProgramFolder.h"
 #include "tests/reports/ReportTestSupport.h"
 #include "tests/support/FakePrinters.h"
+#include "tests/support/OtherWorkstation.h"
+#include "tests/support/WriteLock.h"
 
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <optional>
 
 using namespace ordertest;
 
@@ -132,6 +140,11 @@ private slots:
     void printerFailuresAreSaidOnceForTheReceipt();
     void layoutsPrintTheOrder_data();
     void layoutsPrintTheOrder();
+    void eachReceiptPrintsItsOwnOrder();
+    void failureAfterBookingSaysTheOrderIsStored_data();
+    void failureAfterBookingSaysTheOrderIsStored();
+    void vatRowsAddUpToTheOrdersVat_data();
+    void vatRowsAddUpToTheOrdersVat();
 };
 
 void tst_Bestelldruck::runs_data()
@@ -365,6 +378,175 @@ void tst_Bestelldruck::layoutsPrintTheOrder()
              qPrintable(text));
     // Each line carries 0.94 VAT at 8.1 %.
     QVERIFY2(text.contains(QString::number(lines * 0.94, 'f', 2)), qPrintable(text));
+}
+
+// Two workstations on one program folder share the staging file, and the print system takes a moment to
+// answer: while it is asked, the other workstation stages its own receipt. Each receipt prints its own
+// order, and the other workstation is never kept waiting for the staging file.
+void tst_Bestelldruck::eachReceiptPrintsItsOwnOrder()
+{
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 1, 1, 1);
+    auto* system = new testsupport::OtherWorkstation(
+        {kBuero, kKasse, kKueche}, core::PrintDatabasePath, [](db::Connection& staging) {
+            staging.Execute(QStringLiteral("DELETE FROM BestellReport"));
+            staging.Execute(QStringLiteral("INSERT INTO BestellReport (Anzahl, Bezeichnung, \"Preis/Total\") "
+                                           "VALUES ('1.00', 'Lasagne der anderen Kasse', '99.00')"));
+            staging.Execute(QStringLiteral("DELETE FROM ZusatzInfo"));
+            staging.Execute(QStringLiteral("INSERT INTO ZusatzInfo (Auftragsnummer, Adresse, TotalPreis) "
+                                           "VALUES (1044, 'Andere Kundin', '99.00')"));
+        });
+    report::Printers::install(std::unique_ptr<report::Printers>(system));
+    orders::Bestellung bestellung = Order({0, 2});
+    bestellung.Kopf.lng_TrxNr = 1043;
+
+    QVERIFY(orders::PrintBestellung(bestellung, QStringLiteral("Meier Anna"), orders::BelegAusgabe::Drucker));
+    QVERIFY(system->Staged() > 0); // the other workstation did stage while the print system was asked
+    QCOMPARE(system->Failures(), QStringList{});
+    QCOMPARE(f.Runs(), (QStringList{"Kasse", QStringLiteral("Küche")}));
+    for (const auto& delivery : f.output->Deliveries()) {
+        const QString text = reporttest::PdfText(delivery.pdfFile);
+        QVERIFY2(reporttest::InOrder(text, {QStringLiteral("Bestellung 1043"), QStringLiteral("Meier Anna"),
+                                            QStringLiteral("Zeile 0"), QStringLiteral("Zeile 2")}),
+                 qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("1044")) && !text.contains(QStringLiteral("Lasagne")),
+                 qPrintable(text));
+    }
+
+    // Rows read back that are not the order's (here changed under the receipt by the staging file itself)
+    // print nothing, and the user is told.
+    core::PrintConnection.Execute(QStringLiteral(
+        "CREATE TRIGGER andere_kasse AFTER INSERT ON ZusatzInfo BEGIN UPDATE ZusatzInfo SET Auftragsnummer "
+        "= 1044; END"));
+    f.dialogs().ClearQuestions();
+    QVERIFY(
+        !orders::PrintBestellung(bestellung, QStringLiteral("Meier Anna"), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.output->Deliveries().size(), 2);
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(
+        f.dialogs().Last().text,
+        QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\nDie gelesenen Belegdaten gehören nicht "
+                       "zur Bestellung 1043."));
+}
+
+void tst_Bestelldruck::failureAfterBookingSaysTheOrderIsStored_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("first"); // the message's first line
+    QTest::newRow("staging file busy") << "busy"
+                                       << "Der Beleg konnte nicht vorbereitet werden.";
+    QTest::newRow("printer missing") << "missing"
+                                     << "Der Beleg konnte nicht gedruckt werden.";
+    QTest::newRow("print system silent") << "silent"
+                                         << "Der Beleg konnte nicht gedruckt werden.";
+    QTest::newRow("layout missing") << "layout"
+                                    << "Der Beleg konnte nicht gedruckt werden.";
+}
+
+// A receipt that fails after its order was booked says, in its one message, that the order is stored
+// under its number and how its receipt is printed again.
+void tst_Bestelldruck::failureAfterBookingSaysTheOrderIsStored()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, first);
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 1, 0, 1);
+    std::optional<testsupport::WriteLock> busy;
+    const int timeout = report::SetPrintSystemTimeout(300);
+    const auto restore = qScopeGuard([timeout] { report::SetPrintSystemTimeout(timeout); });
+    if (failure == QLatin1String("busy")) {
+        busy.emplace(core::PrintDatabasePath);
+    } else if (failure == QLatin1String("missing")) {
+        core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Bar");
+    } else if (failure == QLatin1String("silent")) {
+        static_cast<testsupport::FakePrinters&>(report::Printers::instance()).silent =
+            testsupport::FakePrinters::Silent::Always;
+    } else {
+        QVERIFY(QFile::remove(util::ProgramPath(QStringLiteral("Reports/rep_report1.rpt"))));
+    }
+    orders::Bestellung bestellung = Order();
+    bestellung.Kopf.lng_TrxNr = 1085;
+
+    QVERIFY(!orders::PrintBestellung(bestellung, QString(), orders::BelegAusgabe::Drucker, true));
+    QVERIFY(f.output->Deliveries().isEmpty());
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    const QString text = f.dialogs().Last().text;
+    QCOMPARE(f.dialogs().Last().icon, forms::Icon::Critical);
+    QVERIFY2(text.startsWith(first), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("\n\nDie Bestellung 1085 ist gespeichert. Ihren Beleg drucken Sie, "
+                                          "indem Sie die Bestellung mit \"Laden\" öffnen und \"Drucken\" "
+                                          "wählen.")),
+             qPrintable(text));
+}
+
+void tst_Bestelldruck::vatRowsAddUpToTheOrdersVat_data()
+{
+    QTest::addColumn<int>("vorlage");
+    QTest::addColumn<double>("satz3");    // the second rate of the settings; the first is 8.1
+    QTest::addColumn<double>("typed");    // the rate of the third line
+    QTest::addColumn<QStringList>("vat"); // MWStBetrag1, MWStBetrag2, MWStBetragAndere
+    for (int vorlage = 0; vorlage < 4; ++vorlage) {
+        // Both rates set equal: each line's VAT in the first row only.
+        QTest::addRow("rep_report%d, equal rates", vorlage + 1)
+            << vorlage << 8.1 << 8.1 << QStringList{"2.62", "0.00", "0.00"};
+        // A rate typed into a line that is neither setting: in a row of its own.
+        QTest::addRow("rep_report%d, a third rate", vorlage + 1)
+            << vorlage << 2.6 << 3.8 << QStringList{"1.50", "0.13", "0.37"};
+    }
+}
+
+// Each line's VAT is in exactly one VAT row of the receipt, the one the order window counts it in, so the
+// receipt's VAT rows add up to the order's VAT on every layout.
+void tst_Bestelldruck::vatRowsAddUpToTheOrdersVat()
+{
+    QFETCH(int, vorlage);
+    QFETCH(double, satz3);
+    QFETCH(double, typed);
+    QFETCH(QStringList, vat);
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 1, 0, 1);
+    core::SystemEinstellungen.lng_VorlageBestellung = qint16(vorlage);
+    core::SystemEinstellungen.dbl_MWStSatz1 = 8.1;
+    core::SystemEinstellungen.dbl_MWStSatz3 = satz3;
+    orders::Bestellung bestellung = Order({});
+    const auto add = [&](int row, const QString& name, double preis, double satz) {
+        bestellung.Zeilen.insert(row, Line(name, 1, preis, 0, orders::PreisOhneMWSt(preis, 0, satz), satz));
+        bestellung.Totale.TotalMitMWSt += preis;
+    };
+    add(0, QStringLiteral("Pizza"), 20.0, 8.1);
+    add(1, QStringLiteral("Wasser"), 5.0, satz3);
+    add(2, QStringLiteral("Torte"), 10.0, typed);
+    bestellung.Kopf.lng_TrxNr = 4711;
+    QVERIFY(orders::PrintBestellung(bestellung, QString(), orders::BelegAusgabe::Drucker));
+
+    // The order's VAT as the order window sums it.
+    QList<orders::TotalZeile> zeilen;
+    for (const orders::BestellZeile& zeile : std::as_const(bestellung.Zeilen)) {
+        zeilen << orders::TotalZeile{zeile.Preis, zeile.Rabatt, zeile.MWSt, zeile.PreisOhneMWSt};
+    }
+    const orders::Totals totals = orders::BerechneTotals(zeilen, 8.1, satz3);
+    const qint64 orderVat = orders::Hundredths(totals.total - totals.netto);
+
+    QCOMPARE(f.output->Deliveries().size(), 1);
+    const QString text = reporttest::PdfText(f.output->Deliveries().front().pdfFile);
+    static const QRegularExpression amount(QStringLiteral("(\\d+\\.\\d\\d)\\s*$"));
+    qint64 printedVat = 0;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.contains(QStringLiteral("inkl. MWSt"))) {
+            const QRegularExpressionMatch match = amount.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            printedVat += orders::Hundredths(match.captured(1).toDouble());
+        }
+    }
+    QVERIFY2(printedVat == orderVat,
+             qPrintable(
+                 QStringLiteral("%1 printed, %2 the order's:\n%3").arg(printedVat).arg(orderVat).arg(text)));
+    QCOMPARE((QStringList{f.Info(QStringLiteral("MWStBetrag1")), f.Info(QStringLiteral("MWStBetrag2")),
+                          f.Info(QStringLiteral("MWStBetragAndere"))}),
+             vat);
 }
 
 QTEST_MAIN(tst_Bestelldruck)

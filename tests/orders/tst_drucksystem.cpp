@@ -242,6 +242,11 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     } else {
         QCOMPARE(critical.size(), 1); // said once
         QVERIFY2(critical.first().contains(told), qPrintable(critical.first()));
+        if (path == QLatin1String("booking")) {
+            // The booked order is stored: the message says so, and how its receipt is printed again.
+            QVERIFY2(critical.first().contains(QStringLiteral("Die Bestellung 1000 ist gespeichert.")),
+                     qPrintable(critical.first()));
+        }
     }
     if (silent != Silent::Never) {
         // The program stopped waiting at its time-out, long before the print system would have answered,

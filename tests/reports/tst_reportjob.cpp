@@ -2,6 +2,8 @@
 // breaks and value formats.
 
 #include "ReportTestSupport.h"
+#include "app/core/modMDI.h"
+#include "app/reports/ReportStaging.h"
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/Printers.h"
@@ -10,11 +12,13 @@
 #include "platform/report/ValueFormat.h"
 #include "platform/util/ProgramFolder.h"
 #include "tests/support/FakePrinters.h"
+#include "tests/support/OtherWorkstation.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -505,6 +509,44 @@ private slots:
     }
 
     // Without any printer there is nothing to choose: the user is told so instead of an empty choice.
+    // Two workstations share the staging file, and the print system takes a moment to answer: while it is
+    // asked, the other workstation stages a journal of its own. The report prints the rows its window
+    // staged, and the other workstation is never kept waiting for the staging file.
+    void eachReportPrintsItsOwnRows()
+    {
+        testsupport::ScriptedDialogsGuard dialogs;
+        StagingFolder folder;
+        QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+        QVERIFY(folder.InstallLayout(QStringLiteral("rep_Buchungsjournal.rpt")));
+        core::PrintDatabasePath = folder.StagingFile();
+        core::PrintConnection.Open(core::PrintDatabasePath);
+        const auto close = qScopeGuard([] { core::PrintConnection.Close(); });
+        auto* system = new testsupport::OtherWorkstation(
+            {kKasse, kKueche}, folder.StagingFile(), [](db::Connection& staging) {
+                staging.Execute(QStringLiteral("DELETE FROM PrintBuchungsJournal"));
+                staging.Execute(QStringLiteral(
+                    "INSERT INTO PrintBuchungsJournal (Datum, AuftragsNr, Buchung, Kurier, Betrag) "
+                    "VALUES (46083, 9001, 'Buchung der anderen Kasse', 'XY', 99)"));
+            });
+        report::Printers::install(std::unique_ptr<report::Printers>(system));
+        dialogs->QueuePrinter(forms::PrinterChoice{kKasse.driver, kKasse.name, kKasse.port, 1});
+        const reports::Staging staging{QStringLiteral("PrintBuchungsJournal"),
+                                       kJournalColumns,
+                                       {{46083.0, 1001, QStringLiteral("Buchung 1"), "AB", 10.0},
+                                        {46084.0, 1002, QStringLiteral("Buchung 2"), "AB", 20.0}},
+                                       {},
+                                       {}};
+
+        QVERIFY(reports::PrintReport(staging, QStringLiteral("rep_Buchungsjournal.rpt")));
+        QVERIFY2(dialogs->AsScripted(), qPrintable(dialogs->Problems()));
+        QVERIFY(system->Staged() > 0); // the other workstation did stage while the print system was asked
+        QCOMPARE(system->Failures(), QStringList{});
+        QCOMPARE(m_output->Deliveries().size(), 1);
+        const QString text = PdfText(m_output->Deliveries().first().pdfFile);
+        QVERIFY2(InOrder(text, {"Buchung 1", "Buchung 2", "30.00"}), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("anderen Kasse")), qPrintable(text));
+    }
+
     void noPrinterSetUpIsSaidInsteadOfAnEmptyChoice()
     {
         report::Printers::install(std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{}));
