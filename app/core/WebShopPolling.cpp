@@ -20,6 +20,23 @@ QString OrderListAddress()
     return shop::ShopPageAddress(QStringLiteral("WebShopBestellungen_Master.asp"));
 }
 
+const QString kTitle = QStringLiteral("Internet Bestellungen");
+const QString kKeineListe = QStringLiteral("Die Antwort des Web-Shops ist keine gültige Bestellliste. "
+                                           "Die Internet Bestellungen bleiben unverändert.");
+
+// Why a request for the order list brought no list; empty for a failure without more to say (no
+// connection, an error status, the time-out), which the poll leaves to its next tick.
+QString RequestProblem(bool tooLarge, bool redirectRefused)
+{
+    if (tooLarge)
+        return QStringLiteral("Die Antwort des Web-Shops war zu gross und wurde abgebrochen. "
+                              "Die Internet Bestellungen bleiben unverändert.");
+    if (redirectRefused)
+        return QStringLiteral("Der Web-Shop leitet auf einen anderen Server um; dessen Antwort "
+                              "wurde nicht übernommen. Die Internet Bestellungen bleiben unverändert.");
+    return {};
+}
+
 // The text the panel shows for the records a list came with that were left out: the orders first, as the
 // panel's caption has room for the start of the text only.
 QString AusgelassenText(const QStringList& ausgelassen)
@@ -72,13 +89,9 @@ void WebShopOrderPolling::Inet1_StateChanged(int state)
     m_requestRunning = false;
     // A failed request (no connection, an error status, the time-out) is simply followed by the next tick.
     if (state != inet::State::ResponseCompleted) {
-        if (m_inet1->ReplyTooLarge())
-            ShowPollProblem(QStringLiteral("Die Antwort des Web-Shops war zu gross und wurde abgebrochen. "
-                                           "Die Internet Bestellungen bleiben unverändert."));
-        else if (m_inet1->RedirectRefused())
-            ShowPollProblem(QStringLiteral("Der Web-Shop leitet auf einen anderen Server um; dessen Antwort "
-                                           "wurde nicht übernommen. Die Internet Bestellungen bleiben "
-                                           "unverändert."));
+        const QString problem = RequestProblem(m_inet1->ReplyTooLarge(), m_inet1->RedirectRefused());
+        if (!problem.isEmpty())
+            ShowPollProblem(problem);
         return;
     }
     Import(m_inet1->ReadReply(), m_request, false);
@@ -95,13 +108,14 @@ void WebShopOrderPolling::Import(const QString& reply, quint64 request, bool cli
             QStringLiteral("Die Internet Bestellungen konnten nicht gespeichert werden.\n") + error.text();
         // The operator who clicked waits for the list and is told at once.
         if (clicked)
-            forms::Message(QStringLiteral("Internet Bestellungen"), text, forms::Icon::Critical);
+            forms::Message(kTitle, text, forms::Icon::Critical);
         ShowPollProblem(text);
         return;
     }
     if (!orders) {
-        ShowPollProblem(QStringLiteral("Die Antwort des Web-Shops ist keine gültige Bestellliste. "
-                                       "Die Internet Bestellungen bleiben unverändert."));
+        if (clicked)
+            forms::Message(kTitle, kKeineListe, forms::Icon::Critical);
+        ShowPollProblem(kKeineListe);
         return;
     }
     if (details.veraltet)
@@ -132,9 +146,22 @@ void WebShopOrderPolling::ShowInternetListeCommand_Click()
     m_panel->setProperty("problem", QString());
     const quint64 request = shop::WebShopBestellungenAngefragt();
     bool completed = false;
-    const QString reply = shop::PostServerURL(OrderListAddress(), &completed);
-    if (completed)
+    shop::PostOutcome outcome = shop::PostOutcome::Failed;
+    const QString reply = shop::PostServerURL(OrderListAddress(), &completed, &outcome);
+    if (completed) {
         Import(reply, request, true);
+    } else {
+        // The operator who clicked waits for the new orders: he learns at once why none came.
+        const QString problem = RequestProblem(outcome == shop::PostOutcome::ReplyTooLarge,
+                                               outcome == shop::PostOutcome::RedirectRefused);
+        forms::Message(kTitle,
+                       problem.isEmpty() ? QStringLiteral("Der Web-Shop hat nicht geantwortet. Die Internet "
+                                                          "Bestellungen bleiben unverändert.")
+                                         : problem,
+                       forms::Icon::Critical);
+        if (!problem.isEmpty())
+            ShowPollProblem(problem);
+    }
     core::ShowWorkingWindow(QStringLiteral("frmInternetBestellungen"), core::WindowShow::ModelessToFront);
     m_panel->setProperty("alert", PanelNormal);
 }

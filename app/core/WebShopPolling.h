@@ -19,9 +19,10 @@ class Http;
 // A poll whose reply is refused (no order list, too large) or cannot be stored keeps the stored orders,
 // and one whose list holds faulty records stores the others; either way the panel turns to its problem
 // state (property "problem" = the reason, also its tool tip and status tip), without a message box, and
-// the polling goes on. A problem is shown once: the same problem again leaves the panel as it is, also
-// after a click has taken the problem state back; a new problem shows again; the next poll without a
-// problem clears the text.
+// the polling goes on; after the panel's click, whose operator waits for the list, a request that fails or
+// a reply that is refused is also told at once in a message box. A problem is shown once: the same problem
+// again leaves the panel as it is, also after a click has taken the problem state back; a new problem shows
+// again; the next poll without a problem clears the text.
 class WebShopOrderPolling : public QObject {
     Q_OBJECT
 public:

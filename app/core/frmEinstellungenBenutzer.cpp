@@ -8,6 +8,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/MaskFollow.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmEinstellungenBenutzer.h"
@@ -45,6 +46,15 @@ frmEinstellungenBenutzer::frmEinstellungenBenutzer(QWidget* parent)
 
     connect(ui->BenutzerGrid, &forms::ListGrid::rowClicked, this,
             &frmEinstellungenBenutzer::BenutzerGrid_Click);
+    // The mask follows the current row however it moves, so "Löschen" deletes the highlighted user.
+    m_follow = new forms::MaskFollow(
+        ui->BenutzerGrid, [this] { return BenutzerID; }, [this] { ClearMask(); },
+        [this](int id) {
+            LoadBenutzer(id);
+            if (BenutzerID == id) {
+                EnableEditing();
+            }
+        });
     connect(ui->cmdNewUser, &QPushButton::clicked, this, &frmEinstellungenBenutzer::cmdNewUser_Click);
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmEinstellungenBenutzer::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmEinstellungenBenutzer::cmdDelete_Click);
@@ -75,9 +85,16 @@ void frmEinstellungenBenutzer::FormatGrid()
     m_dataControl->Refresh();
     ui->BenutzerGrid->HideColumn(0);
     ui->BenutzerGrid->SetColumn(1, QStringLiteral("Benutzer"), 2500, Qt::AlignLeft);
+    m_follow->Follow();
 }
 
 void frmEinstellungenBenutzer::CleanMask()
+{
+    ClearMask();
+    m_follow->Follow();
+}
+
+void frmEinstellungenBenutzer::ClearMask()
 {
     ui->txt_Username->clear();
     ui->txt_PWD->clear();
@@ -109,6 +126,7 @@ void frmEinstellungenBenutzer::LoadBenutzer(qint32 id)
     BenutzerID = id;
     ui->cmdSave->setEnabled(true);
     ui->cmdDelete->setEnabled(true);
+    m_follow->Follow();
 }
 
 void frmEinstellungenBenutzer::EnableEditing()
@@ -121,7 +139,7 @@ void frmEinstellungenBenutzer::EnableEditing()
 
 void frmEinstellungenBenutzer::BenutzerGrid_Click(int /*row*/, int id)
 {
-    CleanMask();
+    ClearMask();
     LoadBenutzer(id);
     EnableEditing();
 }
@@ -196,16 +214,19 @@ void frmEinstellungenBenutzer::cmdSave_Click()
     if (!ui->txt_PWD->text().isEmpty()) {
         passwort = ui->txt_PWD->text();
     }
+    qint32 savedId = 0;
     try {
-        core::SaveBenutzer(benutzer, BenutzerID, passwort);
+        savedId = core::SaveBenutzer(benutzer, BenutzerID, passwort);
     } catch (const db::Error& error) {
         ReportFailure(QStringLiteral("Speichern Benutzer"),
                       QStringLiteral("Der Benutzer konnte nicht gespeichert werden."), error);
         return;
     }
     forms::Wait(forms::WaitAfterWriteMs);
-    FormatGrid();
     CleanMask();
+    FormatGrid();
+    // The saved user stays in the mask and is the list's current row, as a click on its row shows it.
+    BenutzerGrid_Click(-1, savedId);
 }
 
 void frmEinstellungenBenutzer::cmdDelete_Click()

@@ -12,6 +12,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/MaskFollow.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmProdukte.h"
@@ -104,10 +105,9 @@ frmProdukte::frmProdukte(QWidget* parent) : QWidget(parent), ui(std::make_unique
     connect(ui->check_Sort_Status, &QCheckBox::clicked, this, &frmProdukte::FormatGrid);
     connect(ui->ProdukteGrid, &forms::ListGrid::rowDoubleClicked, this, &frmProdukte::ProdukteGrid_DblClick);
     // The mask follows the current row however it moves, so it always shows the product a delete hits.
-    connect(ui->ProdukteGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
-        ClearMask();
-        LoadProdukt(id);
-    });
+    m_follow = new forms::MaskFollow(
+        ui->ProdukteGrid, [this] { return ProduktID; }, [this] { ClearMask(); },
+        [this](int id) { LoadProdukt(id); });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmProdukte::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmProdukte::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmProdukte::CleanMask);
@@ -212,16 +212,14 @@ void frmProdukte::FormatGrid()
     grid->SetColumn(9, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
     grid->SetColumn(10, QStringLiteral("Internet"), 800, Qt::AlignCenter, kInternet);
     grid->SetColumn(11, QStringLiteral("Status"), 800, Qt::AlignCenter, kStatus);
-    // The fresh list starts at its first row; its current row is the product in the mask, if listed.
-    m_dataControl->Move(grid->RowOf(ProduktID));
+    m_follow->Follow();
 }
 
 void frmProdukte::CleanMask()
 {
     ClearMask();
     ui->txt_Kurzzeichen->setFocus();
-    // An empty mask shows no product, so no row of the list is current either.
-    m_dataControl->Move(-1);
+    m_follow->Follow();
 }
 
 void frmProdukte::ClearMask()
@@ -276,7 +274,7 @@ void frmProdukte::LoadProdukt(qint32 id)
     }
     masterdata::ShowProduktBilder(ui->imgDisplayBildKlein, m_bildKlein.name, ui->imgDisplayBildGross,
                                   m_bildGross.name);
-    m_dataControl->Move(ui->ProdukteGrid->RowOf(id));
+    m_follow->Follow();
 }
 
 void frmProdukte::ProdukteGrid_DblClick(int /*row*/, int id)

@@ -12,7 +12,8 @@ class frmProdukte;
 }
 namespace forms {
 class DataControl;
-}
+class MaskFollow;
+} // namespace forms
 namespace masterdata {
 class PreisMaske;
 }
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<masterdata::PreisMaske> m_preise;
     masterdata::Textlaengen m_laengen;
     forms::DataControl* m_dataControl = nullptr;
+    forms::MaskFollow* m_follow = nullptr; // the mask and the list's current row on one record
     Bild m_bildKlein;
     Bild m_bildGross;
 };

@@ -11,6 +11,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/MaskFollow.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmProdukteExtras.h"
@@ -60,10 +61,9 @@ frmProdukteExtras::frmProdukteExtras(QWidget* parent)
     connect(ui->ProduktExtrasGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmProdukteExtras::ProduktExtrasGrid_DblClick);
     // The mask follows the current row however it moves, so it always shows the extra a delete hits.
-    connect(ui->ProduktExtrasGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
-        ClearMask();
-        LoadProduktExtra(id);
-    });
+    m_follow = new forms::MaskFollow(
+        ui->ProduktExtrasGrid, [this] { return ProduktExtraID; }, [this] { ClearMask(); },
+        [this](int id) { LoadProduktExtra(id); });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmProdukteExtras::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmProdukteExtras::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmProdukteExtras::CleanMask);
@@ -103,16 +103,14 @@ void frmProdukteExtras::FormatGrid()
     grid->SetColumn(7, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
     grid->SetColumn(8, QStringLiteral("Internet"), 800, Qt::AlignCenter, kInternet);
     grid->SetColumn(9, QStringLiteral("Status"), 800, Qt::AlignCenter, kStatus);
-    // The fresh list starts at its first row; its current row is the extra in the mask, if listed.
-    m_dataControl->Move(grid->RowOf(ProduktExtraID));
+    m_follow->Follow();
 }
 
 void frmProdukteExtras::CleanMask()
 {
     ClearMask();
     ui->txt_Extra->setFocus();
-    // An empty mask shows no extra, so no row of the list is current either.
-    m_dataControl->Move(-1);
+    m_follow->Follow();
 }
 
 void frmProdukteExtras::ClearMask()
@@ -145,7 +143,7 @@ void frmProdukteExtras::LoadProduktExtra(qint32 id)
     ProduktExtraID = id;
     ui->cmdDelete->setEnabled(true);
     m_preise->Show(extra->Preise);
-    m_dataControl->Move(ui->ProduktExtrasGrid->RowOf(id));
+    m_follow->Follow();
 }
 
 void frmProdukteExtras::ProduktExtrasGrid_DblClick(int /*row*/, int id)

@@ -11,7 +11,8 @@ class frmProdukteExtras;
 }
 namespace forms {
 class DataControl;
-}
+class MaskFollow;
+} // namespace forms
 namespace masterdata {
 class PreisMaske;
 }
@@ -46,4 +47,5 @@ private:
     std::unique_ptr<masterdata::PreisMaske> m_preise;
     masterdata::Textlaengen m_laengen;
     forms::DataControl* m_dataControl = nullptr;
+    forms::MaskFollow* m_follow = nullptr; // the mask and the list's current row on one record
 };

@@ -9,6 +9,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/MaskFollow.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmProdukteKategorien.h"
@@ -27,10 +28,9 @@ frmProdukteKategorien::frmProdukteKategorien(QWidget* parent)
     connect(ui->ProduktGruppenGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmProdukteKategorien::ProduktGruppenGrid_DblClick);
     // The mask follows the current row however it moves, so it always shows the category a delete hits.
-    connect(ui->ProduktGruppenGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
-        ClearMask();
-        LoadProduktKategorie(id);
-    });
+    m_follow = new forms::MaskFollow(
+        ui->ProduktGruppenGrid, [this] { return ProduktGruppeID; }, [this] { ClearMask(); },
+        [this](int id) { LoadProduktKategorie(id); });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmProdukteKategorien::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmProdukteKategorien::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmProdukteKategorien::CleanMask);
@@ -59,16 +59,14 @@ void frmProdukteKategorien::FormatGrid()
     ui->ProduktGruppenGrid->SetColumn(2, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
     ui->ProduktGruppenGrid->SetColumn(3, QStringLiteral("Internet"), 800, Qt::AlignCenter,
                                       QStringLiteral("\"Nein\";\"Ja\""));
-    // The fresh list starts at its first row; its current row is the category in the mask, if any.
-    m_dataControl->Move(ui->ProduktGruppenGrid->RowOf(ProduktGruppeID));
+    m_follow->Follow();
 }
 
 void frmProdukteKategorien::CleanMask()
 {
     ClearMask();
     ui->txt_Gruppe->setFocus();
-    // An empty mask shows no category, so no row of the list is current either.
-    m_dataControl->Move(-1);
+    m_follow->Follow();
 }
 
 void frmProdukteKategorien::ClearMask()
@@ -92,7 +90,7 @@ void frmProdukteKategorien::LoadProduktKategorie(qint32 id)
     ui->check_Internet->setChecked(kategorie->flag_Internet);
     ProduktGruppeID = id;
     ui->cmdDelete->setEnabled(true);
-    m_dataControl->Move(ui->ProduktGruppenGrid->RowOf(id));
+    m_follow->Follow();
 }
 
 void frmProdukteKategorien::ProduktGruppenGrid_DblClick(int /*row*/, int id)

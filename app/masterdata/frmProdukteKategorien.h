@@ -9,7 +9,8 @@ class frmProdukteKategorien;
 }
 namespace forms {
 class DataControl;
-}
+class MaskFollow;
+} // namespace forms
 
 // "Produkt Kategorien": the category list above, the mask of one category below.
 class frmProdukteKategorien : public QWidget {
@@ -37,4 +38,5 @@ private:
 
     std::unique_ptr<Ui::frmProdukteKategorien> ui;
     forms::DataControl* m_dataControl = nullptr;
+    forms::MaskFollow* m_follow = nullptr; // the mask and the list's current row on one record
 };

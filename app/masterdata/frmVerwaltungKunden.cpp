@@ -12,6 +12,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/MaskFollow.h"
 #include "platform/forms/Wait.h"
 #include "platform/util/OleDate.h"
 
@@ -120,7 +121,9 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
 
     connect(ui->ClientGrid, &forms::ListGrid::rowClicked, this, &frmVerwaltungKunden::ClientGrid_Click);
     // The mask follows the current row however it moves, so it always shows the customer a delete hits.
-    connect(ui->ClientGrid, &forms::ListGrid::rowEntered, this, &frmVerwaltungKunden::ClientGrid_Click);
+    m_follow = new forms::MaskFollow(
+        ui->ClientGrid, [this] { return ClientID; }, [this] { ClearMask(); },
+        [this](int id) { LoadKunde(id); });
     connect(ui->combo_Sorting, &QComboBox::activated, this, &frmVerwaltungKunden::combo_Sorting_Click);
     connect(ui->cmdSearch, &QPushButton::clicked, this, &frmVerwaltungKunden::cmdSearch_Click);
     connect(ui->cmdAllClients, &QPushButton::clicked, this, &frmVerwaltungKunden::ListAllClients);
@@ -178,8 +181,7 @@ void frmVerwaltungKunden::FormatGrid()
 void frmVerwaltungKunden::CleanMask()
 {
     ClearMask();
-    // An empty mask shows no customer, so no row of the list is current either.
-    m_dataControl->Move(-1);
+    m_follow->Follow();
 }
 
 void frmVerwaltungKunden::ClearMask()
@@ -230,8 +232,7 @@ void frmVerwaltungKunden::LoadKunde(qint32 id)
     ui->check_Newsletter->setChecked(kunde->flag_Newsletter);
     ClientID = id;
     ui->cmdDelete->setEnabled(true);
-    // The list shows the loaded customer as its current row, or none when it does not hold him.
-    m_dataControl->Move(ui->ClientGrid->RowOf(id));
+    m_follow->Follow();
 }
 
 void frmVerwaltungKunden::ClientGrid_Click(int /*row*/, int id)
@@ -246,7 +247,7 @@ void frmVerwaltungKunden::combo_Sorting_Click(int index)
     if (!sort.isEmpty()) {
         m_dataControl->SetSort(sort);
         // Sorting starts the list at its first row; the customer in the mask stays the current one.
-        m_dataControl->Move(ui->ClientGrid->RowOf(ClientID));
+        m_follow->Follow();
     }
 }
 

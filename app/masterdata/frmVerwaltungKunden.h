@@ -11,7 +11,8 @@ class frmVerwaltungKunden;
 }
 namespace forms {
 class DataControl;
-}
+class MaskFollow;
+} // namespace forms
 
 // "Kunden Verwaltung": the customer list above (all customers or a search result), the mask of one
 // customer below, the phone-book search, the list print and the hand-over to order entry.
@@ -51,4 +52,5 @@ private:
     std::unique_ptr<Ui::frmVerwaltungKunden> ui;
     masterdata::Textlaengen m_laengen;
     forms::DataControl* m_dataControl = nullptr;
+    forms::MaskFollow* m_follow = nullptr; // the mask and the list's current row on one record
 };

@@ -9,6 +9,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/MaskFollow.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmVerwaltungKuriere.h"
@@ -27,10 +28,9 @@ frmVerwaltungKuriere::frmVerwaltungKuriere(QWidget* parent)
     connect(ui->KuriereGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmVerwaltungKuriere::KuriereGrid_DblClick);
     // The mask follows the current row however it moves, so it always shows the courier a delete hits.
-    connect(ui->KuriereGrid, &forms::ListGrid::rowEntered, this, [this](int /*row*/, int id) {
-        ClearMask();
-        LoadKurier(id);
-    });
+    m_follow = new forms::MaskFollow(
+        ui->KuriereGrid, [this] { return KurierID; }, [this] { ClearMask(); },
+        [this](int id) { LoadKurier(id); });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmVerwaltungKuriere::cmdSave_Click);
     connect(ui->cmdDelete, &QPushButton::clicked, this, &frmVerwaltungKuriere::cmdDelete_Click);
     connect(ui->cmdClean, &QPushButton::clicked, this, &frmVerwaltungKuriere::CleanMask);
@@ -58,15 +58,13 @@ void frmVerwaltungKuriere::FormatGrid()
     ui->KuriereGrid->SetColumn(1, QStringLiteral("Kurzzeichen"), 1500, Qt::AlignLeft);
     ui->KuriereGrid->SetColumn(2, QStringLiteral("Bezeichnung"), 2500, Qt::AlignLeft);
     ui->KuriereGrid->SetColumn(3, QStringLiteral("Reihenfolge"), 1000, Qt::AlignCenter);
-    // The fresh list starts at its first row; its current row is the courier in the mask, if any.
-    m_dataControl->Move(ui->KuriereGrid->RowOf(KurierID));
+    m_follow->Follow();
 }
 
 void frmVerwaltungKuriere::CleanMask()
 {
     ClearMask();
-    // An empty mask shows no courier, so no row of the list is current either.
-    m_dataControl->Move(-1);
+    m_follow->Follow();
 }
 
 void frmVerwaltungKuriere::ClearMask()
@@ -90,7 +88,7 @@ void frmVerwaltungKuriere::LoadKurier(qint32 id)
     ui->combo_Reihenfolge->setEditText(QString::number(kurier->lng_Reihenfolge));
     KurierID = id;
     ui->cmdDelete->setEnabled(true);
-    m_dataControl->Move(ui->KuriereGrid->RowOf(id));
+    m_follow->Follow();
 }
 
 void frmVerwaltungKuriere::KuriereGrid_DblClick(int /*row*/, int id)

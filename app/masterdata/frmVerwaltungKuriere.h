@@ -9,7 +9,8 @@ class frmVerwaltungKuriere;
 }
 namespace forms {
 class DataControl;
-}
+class MaskFollow;
+} // namespace forms
 
 // "Verwaltung: Kuriere": the courier list above, the mask of one courier below.
 class frmVerwaltungKuriere : public QWidget {
@@ -37,4 +38,5 @@ private:
 
     std::unique_ptr<Ui::frmVerwaltungKuriere> ui;
     forms::DataControl* m_dataControl = nullptr;
+    forms::MaskFollow* m_follow = nullptr; // the mask and the list's current row on one record
 };

@@ -66,8 +66,13 @@ void GetVorbestellungInfo(qint32 nummer)
 
 void RegisterVorbestellungWindows()
 {
-    core::RegisterWorkingWindow(QStringLiteral("frmAuftragswesenVorbestellungen"),
-                                [] { return forms::Instance<frmAuftragswesenVorbestellungen>(); });
+    core::RegisterWorkingWindow(QStringLiteral("frmAuftragswesenVorbestellungen"), [] {
+        auto* liste = forms::Instance<frmAuftragswesenVorbestellungen>();
+        // Opened from the menu or the toolbar, the list shows every pre-order of its date, not the one
+        // an alarm chose earlier; the alarm's button narrows it again after this.
+        liste->ShowDateInsteadOfOne();
+        return liste;
+    });
     // The main window's count follows every store of the pre-order tables, as the list and the alarm do:
     // a pre-order deleted, booked or stored leaves no stale count until the next check.
     static const QMetaObject::Connection count =

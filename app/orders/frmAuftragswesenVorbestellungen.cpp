@@ -112,10 +112,22 @@ void frmAuftragswesenVorbestellungen::ShowVorbestellung(qint32 nummer)
     m_einzeln = nummer;
 }
 
+void frmAuftragswesenVorbestellungen::ShowDateInsteadOfOne()
+{
+    if (m_einzeln > 0) {
+        cmdLoad_Click();
+    }
+}
+
 void frmAuftragswesenVorbestellungen::VorbestellungenGeaendert(qint32 gone, qint32 stored)
 {
-    if (m_einzeln > 0 && gone == m_einzeln && stored > 0) {
-        ShowVorbestellung(stored);
+    if (m_einzeln > 0 && gone == m_einzeln) {
+        if (stored > 0) {
+            ShowVorbestellung(stored);
+        } else {
+            // A filter on a pre-order that is no more would hide every later one.
+            cmdLoad_Click();
+        }
         return;
     }
     Refresh();

@@ -21,8 +21,12 @@ public:
 
     // Columns 0 to 3: "Auftrags-Nr.", "Lieferdatum", "Lieferzeit", "Kunden-Nr.", centred.
     void FormatGrid();
-    // Lists only this pre-order (the alarm's button).
+    // Lists only this pre-order (the alarm's button). Once it is booked or deleted, the list shows the
+    // pre-orders of its date; stored again, the pre-order under its new number.
     void ShowVorbestellung(qint32 nummer);
+    // A list of one pre-order goes back to the pre-orders of the date it shows; a list of a date or of
+    // all stays as it is.
+    void ShowDateInsteadOfOne();
 
     void cmdLoad_Click();
     void cmdShowAll_Click();
@@ -35,8 +39,8 @@ private:
     std::optional<qint32> CurrentVorbestellung() const;
     void List(const QString& where, const QVariantList& values);
     void Refresh();
-    // Follows a change of the stored pre-orders: the list is read again, and a list of one pre-order that
-    // was stored again shows it under its new number.
+    // Follows a change of the stored pre-orders: the list is read again; a list of one pre-order that was
+    // stored again shows it under its new number, and one whose pre-order is gone shows its date.
     void VorbestellungenGeaendert(qint32 gone, qint32 stored);
 
     std::unique_ptr<Ui::frmAuftragswesenVorbestellungen> ui;

@@ -67,6 +67,9 @@ frmInternetBestellungen::frmInternetBestellungen(QWidget* parent)
     // rows are read anew (opening, a refresh, a delete): a confirmation must never go to the guest of
     // another order.
     connect(m_dataControl, &forms::DataControl::positionChanged, this, &frmInternetBestellungen::ShowDetails);
+    // New orders show as soon as they are stored, whether a poll or the panel's click stored them.
+    connect(&shop::WebBestellungenGeaendert(), &shop::WebBestellungenSignal::changed, this,
+            &frmInternetBestellungen::WebBestellungenGeaendert);
 
     connect(ui->cmdLoad, &QPushButton::clicked, this, &frmInternetBestellungen::cmdLoad_Click);
     connect(ui->cmdShowAll, &QPushButton::clicked, this, &frmInternetBestellungen::cmdShowAll_Click);
@@ -117,6 +120,18 @@ void frmInternetBestellungen::Refresh()
         ReportFailure(QStringLiteral("Die Internet Bestellungen konnten nicht gelesen werden."), error);
     }
     FormatGrid();
+}
+
+void frmInternetBestellungen::WebBestellungenGeaendert()
+{
+    // The operator keeps the order he has chosen while it is still listed.
+    const int row = ui->BestellungGrid->CurrentRow();
+    const int id = row >= 0 ? ui->BestellungGrid->IdAt(row) : -1;
+    Refresh();
+    const int again = ui->BestellungGrid->RowOf(id);
+    if (row >= 0 && again >= 0) {
+        m_dataControl->Move(again);
+    }
 }
 
 void frmInternetBestellungen::cmdShowAll_Click()
@@ -171,7 +186,7 @@ void frmInternetBestellungen::cmdDelete_Click()
     }
     // A poll reply the shop built before the delete must not bring the order back.
     shop::WebShopBestellungGeloescht(id);
-    Refresh();
+    shop::WebBestellungenGeaendert().Melde(); // the list follows, as it follows every store
 }
 
 bool frmInternetBestellungen::CheckIfEtageExistsInCombo(const QString& /*etage*/)

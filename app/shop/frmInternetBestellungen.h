@@ -36,6 +36,8 @@ public:
 
 private:
     void Refresh();
+    // Follows a change of the stored web orders: the rows are read again under the same filter.
+    void WebBestellungenGeaendert();
     void BestellungGrid_DblClick();
     void ShowDetails(int row);
     QString Column(int row, int column) const;

@@ -11,6 +11,7 @@
 #include "platform/forms/Dialogs.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/Keyboard.h"
+#include "platform/forms/MaskFollow.h"
 #include "platform/forms/Wait.h"
 
 #include "ui_frmOnlineShopSettingsLiefergebiete.h"
@@ -68,6 +69,14 @@ frmOnlineShopSettingsLiefergebiete::frmOnlineShopSettingsLiefergebiete(QWidget* 
 
     connect(ui->LiefergebieteGrid, &forms::ListGrid::rowDoubleClicked, this,
             &frmOnlineShopSettingsLiefergebiete::LiefergebieteGrid_DblClick);
+    // The mask follows the current row however it moves, so it always shows the place a delete hits.
+    m_follow = new forms::MaskFollow(
+        ui->LiefergebieteGrid, [this] { return LiefergebietID; }, [this] { ClearMask(); },
+        [this](int id) {
+            LoadLiefergebiet(id);
+            if (LiefergebietID >= 0)
+                ui->cmd_Delete->setEnabled(true);
+        });
     connect(ui->cmdSave, &QPushButton::clicked, this, &frmOnlineShopSettingsLiefergebiete::cmdSave_Click);
     connect(ui->cmd_Delete, &QPushButton::clicked, this,
             &frmOnlineShopSettingsLiefergebiete::cmd_Delete_Click);
@@ -121,21 +130,24 @@ void frmOnlineShopSettingsLiefergebiete::FormatGrid()
     grid->SetColumn(5, QStringLiteral("Lieferzeiten"), 1300, Qt::AlignCenter, QStringLiteral("0 Minuten"));
     grid->SetColumn(6, QStringLiteral("Kurier"), 1000, Qt::AlignCenter);
     grid->SetColumn(7, QStringLiteral("Liefergebiet"), 1000, Qt::AlignCenter, QStringLiteral(";Ja"));
-    for (int row = 0; row < m_dataControl->RecordCount(); ++row) {
-        if (m_dataControl->Value(row, 0).toInt() == LiefergebietID) {
-            m_dataControl->Move(row);
-            break;
-        }
-    }
+    m_follow->Follow();
 }
 
 void frmOnlineShopSettingsLiefergebiete::Sort(const QString& sort)
 {
     FormatGrid();
     m_dataControl->SetSort(sort);
+    m_follow->Follow();
 }
 
 void frmOnlineShopSettingsLiefergebiete::CleanMask()
+{
+    ClearMask();
+    ui->txt_PLZ->setFocus();
+    m_follow->Follow();
+}
+
+void frmOnlineShopSettingsLiefergebiete::ClearMask()
 {
     LiefergebietID = -1;
     ui->combo_Land->setCurrentIndex(0);
@@ -146,7 +158,6 @@ void frmOnlineShopSettingsLiefergebiete::CleanMask()
     ui->combo_Kurier->setCurrentIndex(-1);
     ui->check_Liefergebiet->setChecked(false);
     ui->cmd_Delete->setEnabled(false);
-    ui->txt_PLZ->setFocus();
 }
 
 void frmOnlineShopSettingsLiefergebiete::LoadLiefergebiet(qint32 id)
@@ -170,6 +181,7 @@ void frmOnlineShopSettingsLiefergebiete::LoadLiefergebiet(qint32 id)
                                                               : ui->combo_Kurier->findText(g->txt_Kurier));
     ui->check_Liefergebiet->setChecked(g->bool_Liefergebiet);
     LiefergebietID = id;
+    m_follow->Follow();
 }
 
 void frmOnlineShopSettingsLiefergebiete::LiefergebieteGrid_DblClick(int /*row*/, int id)

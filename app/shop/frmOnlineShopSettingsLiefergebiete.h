@@ -9,7 +9,8 @@ class frmOnlineShopSettingsLiefergebiete;
 }
 namespace forms {
 class DataControl;
-}
+class MaskFollow;
+} // namespace forms
 
 // "Online Shop - Liefergebiete": the list of places by postcode above, the mask of one place below
 // (country, postcode, place, minimum order, delivery time, courier, whether it is a delivery area).
@@ -24,11 +25,14 @@ public:
 
     // Reloads the list in postcode order and returns to the place in the mask.
     void FormatGrid();
+    // Empties the mask; no row of the list is current then.
     void CleanMask();
-    // Fills the mask with the place whose lng_ID is id; an unknown id changes nothing.
+    // Fills the mask with the place whose lng_ID is id and makes its row of the list the current one; an
+    // unknown id changes nothing.
     void LoadLiefergebiet(qint32 id);
 
 private:
+    void ClearMask(); // the fields, the delete button and LiefergebietID only, the list as it is
     void Sort(const QString& sort);
     void LiefergebieteGrid_DblClick(int row, int id);
     void cmdSave_Click();
@@ -36,4 +40,5 @@ private:
 
     std::unique_ptr<Ui::frmOnlineShopSettingsLiefergebiete> ui;
     forms::DataControl* m_dataControl = nullptr;
+    forms::MaskFollow* m_follow = nullptr; // the mask and the list's current row on one record
 };

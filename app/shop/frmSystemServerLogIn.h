@@ -25,6 +25,9 @@ public:
     QString PostURL(const QString& address);
     // True when the last request ended with its whole reply (not refused, failed or timed out).
     bool Completed() const { return m_state == inet::State::ResponseCompleted; }
+    // Why the last request failed, where the client knows more than that it failed.
+    bool ReplyTooLarge() const { return ctr_Inet.ReplyTooLarge(); }
+    bool RedirectRefused() const { return ctr_Inet.RedirectRefused(); }
 
 protected:
     void reject() override; // Esc does not end the wait

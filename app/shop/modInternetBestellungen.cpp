@@ -254,6 +254,12 @@ void WebShopBestellungGeloescht(qint64 id)
     DeletedBefore.insert(id, LastRequest);
 }
 
+WebBestellungenSignal& WebBestellungenGeaendert()
+{
+    static WebBestellungenSignal signal;
+    return signal;
+}
+
 std::optional<int> ImportWebShopBestellungen(const QString& reply, std::optional<quint64> request,
                                              WebShopImportDetails* details)
 {
@@ -286,6 +292,7 @@ std::optional<int> ImportWebShopBestellungen(const QString& reply, std::optional
     NewestImported = number;
     DeletedBefore.removeIf(
         [number](const QHash<qint64, quint64>::iterator deleted) { return number > *deleted; });
+    WebBestellungenGeaendert().Melde();
     return int(orders->size());
 }
 

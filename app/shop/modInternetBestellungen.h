@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -8,6 +9,19 @@
 #include <optional>
 
 namespace shop {
+
+// Tells the windows that show the stored web orders that they changed (a list imported by a poll or the
+// panel's click, an order deleted here), so an open window follows without being asked to. Every write
+// of tbl_WebShop_Bestellungen_Master ends with it, once committed.
+class WebBestellungenSignal : public QObject {
+    Q_OBJECT
+public:
+    void Melde() { emit changed(); }
+
+signals:
+    void changed();
+};
+WebBestellungenSignal& WebBestellungenGeaendert();
 
 // Replaces every row of tbl_WebShop_Bestellungen_Master (on MainConnection) with the orders of the reply of
 // the shop's order-list page "WebShopBestellungen_Master.asp", in one transaction, and returns how many it

@@ -12,13 +12,19 @@ QString ShopPageAddress(const QString& page)
            Config::Text(QStringLiteral("WebShop"), QStringLiteral("Folder")) + page;
 }
 
-QString PostServerURL(const QString& address, bool* completed)
+QString PostServerURL(const QString& address, bool* completed, PostOutcome* outcome)
 {
     // The window lives only while its request runs.
     frmSystemServerLogIn window;
     const QString reply = window.PostURL(address);
     if (completed)
         *completed = window.Completed();
+    if (outcome) {
+        *outcome = window.Completed()         ? PostOutcome::Completed
+                   : window.ReplyTooLarge()   ? PostOutcome::ReplyTooLarge
+                   : window.RedirectRefused() ? PostOutcome::RedirectRefused
+                                              : PostOutcome::Failed;
+    }
     return reply;
 }
 

@@ -80,6 +80,7 @@ private slots:
     void administratorSelectsAllAndLosesItWithAnyOther();
     void differentPasswordsAreRefused();
     void newUserAfterLoadedUserAddsARow();
+    void deleteAndSaveHitTheHighlightedUser();
     void lastAdministratorIsKeptWhileLoginRequired_data();
     void lastAdministratorIsKeptWhileLoginRequired();
     void loginSwitchIsStoredAtOnce();
@@ -298,7 +299,7 @@ void TestBenutzer::loadShowsRightsButNeverThePassword()
     window.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
     QCOMPARE(RightsOf(f, QStringLiteral("Kurt")), QStringLiteral("0,0,0,0,0,-1,-1"));
     QCOMPARE(StoredPassword(f, QStringLiteral("Kurt")), storedBefore);
-    QCOMPARE(window.BenutzerID, 0); // the mask is empty again
+    QCOMPARE(window.BenutzerID, IdOf(f, QStringLiteral("Kurt"))); // the saved user stays in the mask
     QVERIFY(f.dialogs->Questions().isEmpty());
 }
 
@@ -370,6 +371,64 @@ void TestBenutzer::newUserAfterLoadedUserAddsARow()
     QVERIFY(core::CheckAnmeldung(QStringLiteral("bruno"), QStringLiteral("b-pass")));
     QVERIFY(core::CheckAnmeldung(QStringLiteral("Anna"), QStringLiteral("a")));
     QCOMPARE(grid->dataControl()->RecordCount(), 2);
+}
+
+// The mask follows the highlighted row, so "Löschen" deletes the user the operator sees; after a save
+// the saved user is the list's current row and stays in the mask.
+void TestBenutzer::deleteAndSaveHitTheHighlightedUser()
+{
+    coretest::Fixture f;
+    QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
+    f.AddUser(QStringLiteral("Anna"), QStringLiteral("a"), kAdmin);
+    f.AddUser(QStringLiteral("kellner"), QStringLiteral("k"), kNone);
+    f.AddUser(QStringLiteral("Luigi"), QStringLiteral("l"), kNone);
+    QVERIFY(core::OpenDatabases());
+    frmEinstellungenBenutzer window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* grid = window.findChild<forms::ListGrid*>(QStringLiteral("BenutzerGrid"));
+    auto* name = window.findChild<QLineEdit*>(QStringLiteral("txt_Username"));
+    auto* rights = window.findChild<QListWidget*>(QStringLiteral("list_UserPermission"));
+    QCOMPARE(grid->CurrentRow(), -1);
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->index(0, 1)).center());
+    QCOMPARE(name->text(), QStringLiteral("Anna"));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(grid->CellText(grid->CurrentRow(), 1), QStringLiteral("kellner"));
+    QCOMPARE(name->text(), QStringLiteral("kellner"));
+    QCOMPARE(window.BenutzerID, IdOf(f, QStringLiteral("kellner")));
+    QVERIFY(rights->isEnabled()); // as a click on the row makes it editable
+    window.findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+    QCOMPARE(IdOf(f, QStringLiteral("kellner")), 0);
+    QVERIFY(IdOf(f, QStringLiteral("Anna")) != 0);
+    QCOMPARE(grid->CurrentRow(), -1);
+    QCOMPARE(name->text(), QString());
+
+    // A changed user and a new one: each is the current row after its save, and in the mask.
+    QTest::keyClick(grid, Qt::Key_Down); // from no current row the keys start at the first
+    QCOMPARE(name->text(), QStringLiteral("Anna"));
+    QTest::keyClick(grid, Qt::Key_Down);
+    QCOMPARE(name->text(), QStringLiteral("Luigi"));
+    rights->item(4)->setSelected(true);
+    window.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    QCOMPARE(RightsOf(f, QStringLiteral("Luigi")), QStringLiteral("0,0,0,0,-1,0,0"));
+    QCOMPARE(window.BenutzerID, IdOf(f, QStringLiteral("Luigi")));
+    QCOMPARE(grid->CellText(grid->CurrentRow(), 1), QStringLiteral("Luigi"));
+    QCOMPARE(name->text(), QStringLiteral("Luigi"));
+    QVERIFY(f.dialogs->Questions().isEmpty()); // the delete asks nothing, as the window is made to
+
+    window.findChild<QPushButton*>(QStringLiteral("cmdClean"))->click();
+    f.dialogs->QueueInput(QStringLiteral("Bruno"));
+    window.findChild<QPushButton*>(QStringLiteral("cmdNewUser"))->click();
+    window.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    QVERIFY(IdOf(f, QStringLiteral("Bruno")) != 0);
+    QCOMPARE(window.BenutzerID, IdOf(f, QStringLiteral("Bruno")));
+    QCOMPARE(grid->CellText(grid->CurrentRow(), 1), QStringLiteral("Bruno"));
+    QCOMPARE(grid->selectionModel()->selectedRows().size(), 1);
+    QCOMPARE(grid->selectionModel()->selectedRows().first().row(), grid->CurrentRow());
+    QCOMPARE(name->text(), QStringLiteral("Bruno"));
 }
 
 void TestBenutzer::lastAdministratorIsKeptWhileLoginRequired_data()

@@ -1,11 +1,14 @@
-// The list-and-mask windows of the master data on the demo restaurant (customers, categories, products,
-// extras, couriers): the highlighted row of the list and the record in the mask agree from the opening on,
-// however the row changes (keys, mouse, clearing).
+// The list-and-mask windows on the demo restaurant (customers, categories, products, extras, couriers,
+// users, delivery areas): the highlighted row of the list and the record in the mask agree from the opening
+// on, however the row changes (keys, mouse, clearing).
+#include "app/core/frmEinstellungenBenutzer.h"
+#include "app/core/modMDI.h"
 #include "app/masterdata/frmProdukte.h"
 #include "app/masterdata/frmProdukteExtras.h"
 #include "app/masterdata/frmProdukteKategorien.h"
 #include "app/masterdata/frmVerwaltungKunden.h"
 #include "app/masterdata/frmVerwaltungKuriere.h"
+#include "app/shop/frmOnlineShopSettingsLiefergebiete.h"
 #include "platform/forms/DataControl.h"
 #include "platform/forms/ListGrid.h"
 
@@ -43,16 +46,44 @@ private slots:
         QTest::addColumn<QString>("grid");
         QTest::addColumn<int>("nameColumn");
         QTest::addColumn<QString>("nameField");
+        QTest::addColumn<QString>("clean"); // the button that empties the mask
         QTest::newRow("customers") << WindowFactory([] { return new frmVerwaltungKunden; }) << "ClientGrid"
-                                   << 2 << "txt_Name";
+                                   << 2 << "txt_Name"
+                                   << "cmdClean";
         QTest::newRow("categories") << WindowFactory([] { return new frmProdukteKategorien; })
-                                    << "ProduktGruppenGrid" << 1 << "txt_Gruppe";
+                                    << "ProduktGruppenGrid" << 1 << "txt_Gruppe"
+                                    << "cmdClean";
         QTest::newRow("products") << WindowFactory([] { return new frmProdukte; }) << "ProdukteGrid" << 3
-                                  << "txt_Produkt";
+                                  << "txt_Produkt"
+                                  << "cmdClean";
         QTest::newRow("extras") << WindowFactory([] { return new frmProdukteExtras; }) << "ProduktExtrasGrid"
-                                << 1 << "txt_Extra";
+                                << 1 << "txt_Extra"
+                                << "cmdClean";
         QTest::newRow("couriers") << WindowFactory([] { return new frmVerwaltungKuriere; }) << "KuriereGrid"
-                                  << 1 << "txt_Kurzzeichen";
+                                  << 1 << "txt_Kurzzeichen"
+                                  << "cmdClean";
+        // The demo restaurant needs no login and has no users.
+        QTest::newRow("users") << WindowFactory([] {
+            for (const char* name : {"anna", "chef", "kellner", "luigi"}) {
+                core::MainConnection.Execute(
+                    QStringLiteral("INSERT INTO tbl_Einstellungen_Benutzer (txt_Username) VALUES (?)"),
+                    {QString::fromLatin1(name)});
+            }
+            return new frmEinstellungenBenutzer;
+        }) << "BenutzerGrid" << 1
+                               << "txt_Username"
+                               << "cmdClean";
+        QTest::newRow("delivery areas") << WindowFactory([] {
+            for (const int plz : {3000, 4000, 6000, 8000}) {
+                core::MainConnection.Execute(
+                    QStringLiteral("INSERT INTO tbl_PLZ_Verzeichnis (txt_Land, lng_PLZ, txt_Ort, "
+                                   "dbl_Mindestbestellmenge, lng_Lieferzeiten, bool_Liefergebiet) "
+                                   "VALUES ('CH', ?, ?, 20, 30, -1)"),
+                    {plz, QStringLiteral("Ort %1").arg(plz)});
+            }
+            return new frmOnlineShopSettingsLiefergebiete;
+        }) << "LiefergebieteGrid" << 3 << "txt_Ort"
+                                        << "combo_Clean";
     }
 
     void highlightAndMaskAgree()
@@ -61,6 +92,7 @@ private slots:
         QFETCH(QString, grid);
         QFETCH(int, nameColumn);
         QFETCH(QString, nameField);
+        QFETCH(QString, clean);
         testsupport::ScriptedDialogsGuard dialogs;
         m_window.reset(open());
         m_window->show();
@@ -97,7 +129,7 @@ private slots:
         }
         QCOMPARE(list->CurrentRow(), 1);
 
-        m_window->findChild<QPushButton*>(QStringLiteral("cmdClean"))->click();
+        m_window->findChild<QPushButton*>(clean)->click();
         QCOMPARE(list->CurrentRow(), -1);
         agree("cleared");
 

@@ -19,6 +19,7 @@
 #include "platform/util/GermanDate.h"
 #include "platform/util/OleDate.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -141,6 +142,7 @@ private slots:
     void doubleClickOpensInOrderEntry();
     void listAndAlarmFollowEveryStore_data();
     void listAndAlarmFollowEveryStore();
+    void menuListsTheShownDateAfterAnAlarm();
 };
 
 void tst_Vorbestellungen::cleanup()
@@ -559,10 +561,11 @@ void tst_Vorbestellungen::listAndAlarmFollowEveryStore()
     }
     QCOMPARE(Count(kMaster, QStringLiteral("lng_TrxNr = ?"), {*nummer}), 0);
 
-    // A list of one shows the pre-order that replaced its own; a day list (also the full list the delete
-    // was made from) shows what is stored, in the order of the numbers.
+    // A list of one shows the pre-order that replaced its own, or the pre-orders of its date once its own
+    // is gone; a day list (also the full list the delete was made from) shows what is stored, in the order
+    // of the numbers.
     QList<qint32> listed;
-    if (!one || store.startsWith(QLatin1String("deleted"))) {
+    if (!one || !neu) {
         listed << spaeter;
     }
     if (neu) {
@@ -581,6 +584,36 @@ void tst_Vorbestellungen::listAndAlarmFollowEveryStore()
     if (neu) {
         QCOMPARE(alarm->AuftragsNr(), QString::number(*neu));
     }
+    QVERIFY2(f.dialogs().AsScripted(), qPrintable(f.dialogs().Problems()));
+}
+
+// The list the alarm narrowed to one pre-order shows every pre-order of its date when it is opened from
+// the menu again; a list of all stays a list of all.
+void tst_Vorbestellungen::menuListsTheShownDateAfterAnAlarm()
+{
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    FixedClock clock(QDateTime(kHeute, QTime(11, 40)));
+    orders::RegisterVorbestellungWindows();
+    frmMDI mdi;
+    mdi.show();
+    const qint32 a = InsertVorbestellung(util::OleDay(kHeute), QStringLiteral("12:00"));
+    const qint32 b = InsertVorbestellung(util::OleDay(kHeute), QStringLiteral("18:00"));
+    const qint32 c = InsertVorbestellung(util::OleDay(kHeute) + 1, QStringLiteral("12:00"));
+    QAction* menu = mdi.findChild<QAction*>(QStringLiteral("mnAuftragswesenVorbestellungen"));
+    QVERIFY(menu && menu->isEnabled());
+
+    orders::GetVorbestellungInfo(a);
+    auto* liste = forms::Existing<frmAuftragswesenVorbestellungen>();
+    QVERIFY(liste);
+    QCOMPARE(ListedNumbers(liste), QStringList{QString::number(a)});
+    menu->trigger();
+    QCOMPARE(forms::Existing<frmAuftragswesenVorbestellungen>(), liste);
+    QCOMPARE(ListedNumbers(liste), (QStringList{QString::number(a), QString::number(b)}));
+
+    liste->cmdShowAll_Click();
+    menu->trigger();
+    QCOMPARE(ListedNumbers(liste), (QStringList{QString::number(a), QString::number(b), QString::number(c)}));
     QVERIFY2(f.dialogs().AsScripted(), qPrintable(f.dialogs().Problems()));
 }
 

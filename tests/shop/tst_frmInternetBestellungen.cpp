@@ -74,6 +74,8 @@ private slots:
     void deleteRemovesTheOrderOnTheShopAndHere_data();
     void deleteRemovesTheOrderOnTheShopAndHere();
     void pollReplyBuiltBeforeADeleteLeavesTheOrderDeleted();
+    void openWindowShowsEveryStoredList_data();
+    void openWindowShowsEveryStoredList();
     void confirmationEMailArrivesDecodedExactly_data();
     void confirmationEMailArrivesDecodedExactly();
     void confirmationEMailRefusesWhatItCannotSend_data();
@@ -373,6 +375,60 @@ void TestFrmInternetBestellungen::pollReplyBuiltBeforeADeleteLeavesTheOrderDelet
     QTRY_COMPARE(WebOrders(), 1);
     QCOMPARE(m_server->received().size(), 3);
     QCOMPARE(panel.property("alert").toInt(), 3);
+}
+
+void TestFrmInternetBestellungen::openWindowShowsEveryStoredList_data()
+{
+    QTest::addColumn<bool>("click"); // the panel's click stores the list, else a poll
+    QTest::newRow("poll") << false;
+    QTest::newRow("panel click") << true;
+}
+
+// An open web-order window shows the orders a poll or the panel's click stored, without "Alle anzeigen",
+// and keeps the order the operator has chosen.
+void TestFrmInternetBestellungen::openWindowShowsEveryStoredList()
+{
+    QFETCH(bool, click);
+    WriteConfig(QString(), QString(), true);
+    AddWebOrder(201, QStringLiteral("5. Mai 2026"));
+    AddWebOrder(202, QStringLiteral("5. Mai 2026"));
+    frmInternetBestellungen* window = Open();
+    Grid()->selectRow(1);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lbl_Name"))->text(), QStringLiteral("Kunde 202"));
+
+    // Fifty new orders, listed before the two stored.
+    QByteArray list = "<BESTELLUNGEN>";
+    for (int id = 101; id <= 150; ++id) {
+        list += "<RECORD><ID>" + QByteArray::number(id) + "</ID><FIRMA></FIRMA><NAME>Neu " +
+                QByteArray::number(id) +
+                "</NAME><VORNAME>Eva</VORNAME><STRASSE>Weg 1</STRASSE><ETAGE></ETAGE><PLZORT>8001 Z"
+                "\xc3\xbcrich</PLZORT><TELEFON>044</TELEFON><EMAIL></EMAIL><VERSANDART>Lieferung</VERSANDART>"
+                "<VERSANDZEIT>5. Mai 2026</VERSANDZEIT><ANMERKUNG></ANMERKUNG><TOTAL>20.00</TOTAL></RECORD>";
+    }
+    for (int id : {201, 202}) {
+        list += "<RECORD><ID>" + QByteArray::number(id) + "</ID><FIRMA></FIRMA><NAME>Kunde " +
+                QByteArray::number(id) +
+                "</NAME><VORNAME>Anna</VORNAME><STRASSE>Seeweg 3</STRASSE><ETAGE></ETAGE><PLZORT>8000"
+                "</PLZORT><TELEFON>044</TELEFON><EMAIL></EMAIL><VERSANDART>Lieferung</VERSANDART>"
+                "<VERSANDZEIT>5. Mai 2026</VERSANDZEIT><ANMERKUNG></ANMERKUNG><TOTAL>12.50</TOTAL></RECORD>";
+    }
+    m_server->setPage("/shop/WebShopBestellungen_Master.asp", list);
+    QToolButton panel;
+    panel.setProperty("alert", 0);
+    WebShopOrderPolling polling(&panel);
+    if (click) {
+        polling.ShowInternetListeCommand_Click();
+    } else {
+        polling.Start();
+        QTRY_VERIFY(!polling.RequestRunning());
+    }
+
+    QCOMPARE(WebOrders(), 52);
+    QCOMPARE(Grid()->model()->rowCount(), 52);
+    QCOMPARE(Grid()->CellText(0, 0), QStringLiteral("101"));
+    QCOMPARE(Grid()->CurrentRow(), 51);
+    QCOMPARE(Grid()->CellText(51, 0), QStringLiteral("202"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lbl_Name"))->text(), QStringLiteral("Kunde 202"));
 }
 
 void TestFrmInternetBestellungen::confirmationEMailArrivesDecodedExactly_data()

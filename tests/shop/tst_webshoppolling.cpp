@@ -450,6 +450,45 @@ private slots:
         QCOMPARE(m_panel->property("alert").toInt(), 0);
     }
 
+    // The operator who clicked the panel waits for the list: a request that brings none says why at once,
+    // and the stored orders stay.
+    void failedPanelClickSaysWhyAtOnce_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("endless");
+        QTest::addColumn<QByteArray>("page");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("reply too large")
+            << 200 << true << OrderList({9}) << QStringLiteral("zu gross und wurde abgebrochen");
+        QTest::newRow("server error")
+            << 500 << false << OrderList({9}) << QStringLiteral("Der Web-Shop hat nicht geantwortet.");
+        QTest::newRow("no order list") << 200 << false << QByteArray("<html>Wartung</html>")
+                                       << QStringLiteral("keine gültige Bestellliste");
+    }
+    void failedPanelClickSaysWhyAtOnce()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, endless);
+        QFETCH(QByteArray, page);
+        QFETCH(QString, said);
+        WriteConfig(1, m_server->baseAddress(), 30);
+        StoreOrders({7});
+        m_server->setPage(OrderPage, page, status);
+        m_server->setEndless(endless);
+        WebShopOrderPolling polling(m_panel.get());
+
+        polling.ShowInternetListeCommand_Click();
+
+        QCOMPARE(m_server->received().size(), 1);
+        QCOMPARE(StoredOrders(), QList<int>{7});
+        QCOMPARE((*m_dialogs)->Questions().size(), 1);
+        QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Internet Bestellungen"));
+        QVERIFY2((*m_dialogs)->Last().text.contains(said), qPrintable((*m_dialogs)->Last().text));
+        QVERIFY2((*m_dialogs)->Last().text.contains(QStringLiteral("bleiben unverändert")),
+                 qPrintable((*m_dialogs)->Last().text));
+        (*m_dialogs)->ClearQuestions();
+    }
+
     // The main window as start-up leaves it: its panel shows, its poll runs, its beep sounds and its look is
     // a strong red while the panel is in alert, and the panel's click opens the web-order window, stops the
     // beeping and gives the panel its normal look again.
