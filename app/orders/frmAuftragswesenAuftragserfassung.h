@@ -240,7 +240,8 @@ private:
     void AfterStore();
     void cmdPrint_Click();
     // The print question after a store; on Yes the receipt of the order goes to the receipt printers.
-    void AskAndPrint(const orders::Bestellung& bestellung);
+    // gespeichert: the order was just stored under its number (a failed receipt says so).
+    void AskAndPrint(const orders::Bestellung& bestellung, bool gespeichert);
     std::optional<qint32> ShownTrxNr() const;
 
     // Quick capture, customer edit, simulated call.
