@@ -177,6 +177,8 @@ void frmEinstellungenBenutzer::cmdNewUser_Click()
     }
     ui->txt_Username->setText(name);
     BenutzerID = 0;
+    // The mask holds a user the list does not have yet, so none of its rows is current.
+    m_follow->Follow();
     EnableEditing();
 }
 

@@ -419,9 +419,11 @@ void TestBenutzer::deleteAndSaveHitTheHighlightedUser()
     QCOMPARE(name->text(), QStringLiteral("Luigi"));
     QVERIFY(f.dialogs->Questions().isEmpty()); // the delete asks nothing, as the window is made to
 
-    window.findChild<QPushButton*>(QStringLiteral("cmdClean"))->click();
     f.dialogs->QueueInput(QStringLiteral("Bruno"));
     window.findChild<QPushButton*>(QStringLiteral("cmdNewUser"))->click();
+    QCOMPARE(name->text(), QStringLiteral("Bruno"));
+    QCOMPARE(grid->CurrentRow(), -1); // the new user has no row yet
+    QVERIFY(grid->selectionModel()->selectedRows().isEmpty());
     window.findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
     QVERIFY(IdOf(f, QStringLiteral("Bruno")) != 0);
     QCOMPARE(window.BenutzerID, IdOf(f, QStringLiteral("Bruno")));
