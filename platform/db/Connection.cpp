@@ -164,7 +164,7 @@ QString MissingDatabaseText(const QString& filePath)
     QString text = QStringLiteral("Die Datenbank \"%1\" fehlt.").arg(QDir::toNativeSeparators(filePath));
     const QString data = QFileInfo(util::ProgramPath(QStringLiteral("Data"))).absoluteFilePath();
     if (QFileInfo(filePath).absolutePath() == data) {
-        text += QStringLiteral(" Legen Sie die fehlenden Datenbanken mit \"tellaro-dbtool %1\" an.")
+        text += QStringLiteral(" Legen Sie die fehlenden Datenbanken mit \"tellaro-dbtool --missing %1\" an.")
                     .arg(QDir::toNativeSeparators(util::ProgramFolder()));
     }
     return text;

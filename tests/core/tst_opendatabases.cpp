@@ -124,7 +124,7 @@ private slots:
         // A missing database is named as missing, with the command that makes the missing ones.
         if (removed.endsWith(QLatin1String(".db"))) {
             QCOMPARE(question.text, QStringLiteral("Die Datenbank \"%1\" fehlt. Legen Sie die fehlenden "
-                                                   "Datenbanken mit \"tellaro-dbtool %2\" an.\n\n"
+                                                   "Datenbanken mit \"tellaro-dbtool --missing %2\" an.\n\n"
                                                    "Tellaro wird beendet.")
                                         .arg(path, m_folder));
         }

@@ -82,6 +82,7 @@ private slots:
     void settingsRowOfANewDatabase();
     void shopTablesComeWithTheirRows();
     void refusesToOverwriteAnExistingDatabase();
+    void makesOnlyTheMissingDatabasesWhenAsked();
     void filesAreForTheirOwnerOnly();
     void demoRestaurant();
     void rowsEditedInPlaceHaveAKey_data();
@@ -278,6 +279,40 @@ void TestSchema::refusesToOverwriteAnExistingDatabase()
     QVERIFY2(error.contains(QStringLiteral("DBTellaroPhone.db")), qPrintable(error));
     QCOMPARE(QDir(other.filePath(QStringLiteral("Data"))).entryList(QDir::Files),
              QStringList{QStringLiteral("DBTellaroPhone.db")});
+}
+
+// The start names a missing database with the command that makes the missing ones: it makes the staging
+// file that is gone and leaves the restaurant's own data as they are.
+void TestSchema::makesOnlyTheMissingDatabasesWhenAsked()
+{
+    TestProgramFolder folder;
+    QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+    {
+        RawDb db(folder.databasePath(QStringLiteral("DBTellaro")));
+        db.run(QStringLiteral("INSERT INTO tbl_Verwaltung_Kuriere (txt_Kurzzeichen) VALUES (?)"),
+               {QStringLiteral("XY")});
+    }
+    const QString staging = folder.databasePath(QStringLiteral("DB_PRINT_Tlro"));
+    QVERIFY(QFile::remove(staging));
+
+    QString error;
+    QVERIFY(!dbcreate::CreateDatabases(folder.path(), &error));
+    QVERIFY(!QFile::exists(staging));
+    QVERIFY2(dbcreate::CreateDatabases(folder.path(), &error, true), qPrintable(error));
+    {
+        RawDb made(staging);
+        QVERIFY(made.isOpen());
+        QVERIFY(
+            made.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'")).toInt() >
+            0);
+    }
+    RawDb db(folder.databasePath(QStringLiteral("DBTellaro")));
+    QCOMPARE(
+        db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Kuriere WHERE txt_Kurzzeichen = 'XY'"))
+            .toInt(),
+        1);
+    // Nothing missing: nothing is made and nothing is touched.
+    QVERIFY2(dbcreate::CreateDatabases(folder.path(), &error, true), qPrintable(error));
 }
 
 // The databases hold customers' addresses and password hashes: the files, and the WAL files SQLite makes

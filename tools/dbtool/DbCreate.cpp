@@ -78,16 +78,20 @@ QStringList DatabaseBaseNames()
     return {kBusiness, QStringLiteral("DBTellaroPhone"), kPrint, QStringLiteral("DBOnlineShop")};
 }
 
-bool CreateDatabases(const QString& programFolder, QString* error)
+bool CreateDatabases(const QString& programFolder, QString* error, bool onlyMissing)
 {
     const QDir data(QDir(programFolder).filePath(QStringLiteral("Data")));
+    QStringList bases;
     QStringList paths;
     for (const QString& base : DatabaseBaseNames()) {
         const QString path = data.filePath(base + QStringLiteral(".db"));
         if (QFile::exists(path)) {
+            if (onlyMissing)
+                continue;
             setError(error, QStringLiteral("%1 already exists and is not overwritten").arg(path));
             return false;
         }
+        bases << base;
         paths << path;
     }
     if (!QDir().mkpath(data.path())) {
@@ -95,10 +99,9 @@ bool CreateDatabases(const QString& programFolder, QString* error)
         return false;
     }
 
-    const QStringList bases = DatabaseBaseNames();
     for (int i = 0; i < bases.size(); ++i) {
         if (!createOne(bases.at(i), paths.at(i), error)) {
-            // Leave no half-made set behind, so the next run starts clean.
+            // Leave no half-made set behind, so the next run starts clean; files that were there stay.
             for (int j = 0; j <= i; ++j)
                 QFile::remove(paths.at(j));
             return false;
