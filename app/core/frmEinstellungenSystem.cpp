@@ -105,8 +105,10 @@ frmEinstellungenSystem::frmEinstellungenSystem(QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    resize(forms::TwipsToPixels(8610, 6420));
+    // A fixed dialog: a title, the system menu and the close box, neither minimised nor maximised.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(forms::TwipsToPixels(8610, 6420).expandedTo(minimumSizeHint()));
 
     // Digits only, however they arrive (typed or pasted); at most nine, so the number fits its column.
     ui->txt_TrxNr->setValidator(
