@@ -56,6 +56,7 @@ QString PrinterRefusedText(const QString& name)
 
 bool ReportJob::PrintReport()
 {
+    const PrintSystemAction action;
     FailureText.clear();
     std::optional<Layout> layout = ReadLayout(ReportFileName);
     if (!layout)
@@ -129,6 +130,7 @@ QString ReceiptLayoutName(int vorlage)
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
                             const QMap<QString, QString>& texts)
 {
+    const PrintSystemAction action;
     const std::optional<QList<PrinterInfo>> installed = InstalledPrinters();
     if (!installed) {
         forms::Message(kPrintErrorTitle,
