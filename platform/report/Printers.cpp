@@ -297,6 +297,11 @@ bool AskPrintSystem(const std::function<void(const Printers&, const GivenUp&)>& 
     return answered;
 }
 
+bool AskPrintSystem(const std::function<void(const Printers&)>& question)
+{
+    return AskPrintSystem([question](const Printers& printers, const GivenUp&) { question(printers); });
+}
+
 QString PrintSystemSilentText()
 {
     return QStringLiteral("Das Drucksystem antwortet nicht.");
@@ -317,8 +322,7 @@ QString PrinterMissingText(const QString& name)
 std::optional<QList<PrinterInfo>> InstalledPrinters()
 {
     auto answer = std::make_shared<QList<PrinterInfo>>();
-    if (!AskPrintSystem(
-            [answer](const Printers& printers, const GivenUp&) { *answer = printers.Installed(); }))
+    if (!AskPrintSystem([answer](const Printers& printers) { *answer = printers.Installed(); }))
         return std::nullopt;
     return *answer;
 }
@@ -326,7 +330,7 @@ std::optional<QList<PrinterInfo>> InstalledPrinters()
 std::optional<PrinterAnswer> AskPrinter(const QString& name)
 {
     auto answer = std::make_shared<PrinterAnswer>();
-    if (!AskPrintSystem([answer, name](const Printers& printers, const GivenUp&) {
+    if (!AskPrintSystem([answer, name](const Printers& printers) {
             for (const PrinterInfo& printer : printers.Installed()) {
                 if (printer.name == name) {
                     answer->printer = printer;
@@ -374,7 +378,7 @@ std::optional<PrinterInfo> AskCurrentPrinter()
     if (Current())
         return *Current();
     auto answer = std::make_shared<PrinterInfo>();
-    if (!AskPrintSystem([answer](const Printers& printers, const GivenUp&) { *answer = printers.Default(); }))
+    if (!AskPrintSystem([answer](const Printers& printers) { *answer = printers.Default(); }))
         return std::nullopt;
     Current() = *answer;
     return *answer;

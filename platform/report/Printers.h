@@ -68,6 +68,8 @@ int SetPrintSystemTimeout(int milliseconds);
 // value. Within a PrintSystemAction that already met a silent print system it asks nothing and is false.
 bool AskPrintSystem(const std::function<void(const Printers&, const GivenUp&)>& question,
                     const std::function<void()>& lateAnswer = {});
+// A question that hands nothing over to the print system.
+bool AskPrintSystem(const std::function<void(const Printers&)>& question);
 
 // One action of the user that may ask the print system several times (a window that lists the printers,
 // a receipt on two printers, a print from the choice of the printer to the job): once a question of it

@@ -215,8 +215,10 @@ void TestFrmEinstellungenSystem::printerLists()
     t.Open();
     QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->count(), entries);
     QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->currentText(), shown);
-    // Said once when the window opens, not once per list.
+    // Said once when the window opens, not once per list, after one wait for the print system.
     QCOMPARE(t.dialogs->Questions().size(), answering ? 0 : 1);
+    QCOMPARE(static_cast<testsupport::FakePrinters&>(report::Printers::instance()).SilentQuestions(),
+             answering ? 0 : 1);
     if (!answering)
         QCOMPARE(t.dialogs->Last().text, QStringLiteral("Das Drucksystem antwortet nicht. Die eingerichteten "
                                                         "Drucker können nicht angezeigt werden."));
