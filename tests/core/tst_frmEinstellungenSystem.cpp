@@ -458,7 +458,8 @@ void TestFrmEinstellungenSystem::fixedDialogWithoutMinimiseOrMaximise()
         QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
         QCOMPARE(window->minimumSize(), window->maximumSize());
     };
-    t.Open();
+    t.window = forms::Instance<frmEinstellungenSystem>();
+    QVERIFY(!forms::ShowMdiChild(t.window.data())); // no main window: a window of its own
     fixed(t.window);
     QVERIFY(t.Close());
 
