@@ -105,7 +105,9 @@ frmEinstellungenSystem::frmEinstellungenSystem(QWidget* parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowFlags(windowFlags() & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // A fixed dialog: a title, the system menu and the close box, neither minimised, maximised nor resized.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     resize(forms::TwipsToPixels(8610, 6420));
 
     // Digits only, however they arrive (typed or pasted); at most nine, so the number fits its column.

@@ -160,12 +160,30 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
     struct Ziel {
         report::PrinterInfo drucker;
         int kopien = 0;
+        int nummer = 0; // the receipt printer of the settings, 0 or 1
     };
     QList<Ziel> ziele;
     // What the printers met, one line per receipt printer, said in one message after all runs.
     QStringList fehler;
     bool alle = true;
     bool keinDrucker = false;
+    // After one silent answer the print system is not asked again: the user waits once.
+    const report::PrintSystemAction aktion;
+    // A silent print system names the printer that got nothing and the one not tried after it.
+    const auto schweigend = [&](const auto& d, int gedruckt) {
+        const QString name = d.name.isEmpty() ? report::CurrentPrinterIfKnown().name : d.name;
+        const QString wer = name.isEmpty() ? QStringLiteral("Der Standarddrucker")
+                                           : QStringLiteral("Der Drucker \"%1\"").arg(name);
+        fehler << QStringLiteral("%1 hat %2 erhalten: %3")
+                      .arg(wer, gedruckt > 0 ? QStringLiteral("nicht alle Kopien") : QStringLiteral("nichts"),
+                           report::PrintSystemSilentText());
+        if (&d == &drucker[0] && drucker[1].an && drucker[1].kopien > 0) {
+            fehler << (drucker[1].name.isEmpty()
+                           ? QStringLiteral("Der Standarddrucker wurde nicht mehr versucht.")
+                           : QStringLiteral("Der Drucker \"%1\" wurde nicht mehr versucht.")
+                                 .arg(drucker[1].name));
+        }
+    };
     for (const auto& d : drucker) {
         if (!d.an || d.kopien <= 0) {
             continue;
@@ -190,7 +208,7 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
         }
         if (!ziel) {
             // The print system does not answer: the next printer would only wait as long again.
-            fehler << report::PrintSystemSilentText();
+            schweigend(d, 0);
             alle = false;
             break;
         }
@@ -199,7 +217,7 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
             alle = false;
             continue;
         }
-        ziele << Ziel{*ziel, d.kopien};
+        ziele << Ziel{*ziel, d.kopien, static_cast<int>(&d - drucker)};
     }
 
     report::ReportJob job;
@@ -225,10 +243,12 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
         for (int kopie = 0; kopie < ziel.kopien; ++kopie) {
             if (!job.Deliver(beleg)) {
                 alle = false;
-                if (!job.FailureText.isEmpty() && !fehler.contains(job.FailureText)) {
+                schweigt = job.FailureText == report::PrintSystemSilentText();
+                if (schweigt) {
+                    schweigend(drucker[ziel.nummer], kopie);
+                } else if (!job.FailureText.isEmpty() && !fehler.contains(job.FailureText)) {
                     fehler << job.FailureText;
                 }
-                schweigt = job.FailureText == report::PrintSystemSilentText();
                 break; // the further copies of this printer would fail alike
             }
         }

@@ -125,8 +125,12 @@ QMdiArea* MdiArea()
 QMdiSubWindow* ShowMdiChild(QWidget* form)
 {
     QMdiArea* area = MdiArea();
+    const Qt::WindowFlags flags = form->windowFlags();
+    const bool fixed = flags.testFlag(Qt::MSWindowsFixedSizeDialogHint);
     if (!area) {
         if (!form->isVisible()) {
+            if (fixed)
+                form->setFixedSize(form->size());
             CenterOnScreen(form);
             form->show();
         }
@@ -146,11 +150,15 @@ QMdiSubWindow* ShowMdiChild(QWidget* form)
     }
 
     const QSize size = form->size();
-    QMdiSubWindow* child = area->addSubWindow(form);
+    // A form that chooses its own title bar buttons (a fixed dialog) keeps them as a child window.
+    QMdiSubWindow* child = area->addSubWindow(
+        form, flags.testFlag(Qt::CustomizeWindowHint) ? flags & ~Qt::WindowType_Mask : Qt::WindowFlags());
     // Closing the child deletes the form, as unloading did; the next Instance() builds it anew.
     child->setAttribute(Qt::WA_DeleteOnClose);
     new ChildCloser(child, form);
     child->resize(size);
+    if (fixed)
+        child->setFixedSize(size);
     const QSize view = area->viewport()->size();
     child->move(std::max(0, (view.width() - size.width()) / 2),
                 std::max(0, (view.height() - size.height()) / 2));

@@ -55,8 +55,10 @@ template <class T> T* Instance()
 
 // Shows a form as a child window of the MDI area: the first time with the size the form has (its outer
 // size, as its load set it) and centred in the area; later calls bring it to the front (restoring it
-// when minimised) and leave its place alone. Without an MDI area the form opens as a centred top-level
-// window. Returns the child window (nullptr without an MDI area).
+// when minimised) and leave its place alone. A form with title bar buttons of its own
+// (Qt::CustomizeWindowHint) keeps them, and a fixed dialog (Qt::MSWindowsFixedSizeDialogHint) keeps its
+// size. Without an MDI area the form opens as a centred top-level window. Returns the child window
+// (nullptr without an MDI area).
 QMdiSubWindow* ShowMdiChild(QWidget* form);
 
 template <class T> T* ShowMdiChild()

@@ -1,5 +1,6 @@
 #include "platform/report/Output.h"
 
+#include "platform/forms/Dialogs.h"
 #include "platform/report/Document.h"
 #include "platform/report/PreviewWindow.h"
 #include "platform/report/ReportJob.h"
@@ -79,25 +80,37 @@ bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString
         error = QStringLiteral("Es ist kein Drucker eingerichtet.");
         return false;
     }
-    const auto takesJobs = [&] {
-        const std::optional<PrinterAnswer> answer = AskPrinter(printerName);
-        if (!answer) {
-            error = PrintSystemSilentText();
-            return false;
-        }
-        switch (answer->state) {
-        case PrinterState::Accepting:
-            return true;
-        case PrinterState::Refusing:
-            error = PrinterRefusedText(printerName);
-            return false;
-        case PrinterState::Missing:
-            break;
-        }
+    const PrintSystemAction action;
+    const std::optional<PrinterAnswer> before = AskPrinter(printerName);
+    if (!before) {
+        error = PrintSystemSilentText();
+        return false;
+    }
+    switch (before->state) {
+    case PrinterState::Accepting:
+        break;
+    case PrinterState::Refusing:
+        error = PrinterRefusedText(printerName);
+        return false;
+    case PrinterState::Missing:
         error = PrinterMissingText(printerName);
         return false;
-    };
-    return takesJobs() && deliver(error) && takesJobs();
+    }
+    if (!deliver(error))
+        return false;
+    // The job is the print system's now and counts as printed; a queue that stopped since is said.
+    const std::optional<PrinterAnswer> after = AskPrinter(printerName);
+    if (after && after->state != PrinterState::Accepting) {
+        forms::Message(QStringLiteral("Drucken"), PrinterStoppedText(printerName), forms::Icon::Warning);
+    }
+    return true;
+}
+
+QString PrinterStoppedText(const QString& name)
+{
+    return QStringLiteral("Der Druck wurde dem Drucker \"%1\" übergeben. Der Drucker nimmt seither keine "
+                          "Aufträge mehr an; bitte prüfen Sie ihn.")
+        .arg(name);
 }
 
 bool PrintDocument(std::shared_ptr<const Document> document, const QString& printerName, int copies,

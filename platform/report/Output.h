@@ -41,11 +41,15 @@ public:
 };
 
 // A print on a printer that is asked first: whether it is installed and its queue takes jobs (a
-// missing or refusing printer is said, never replaced by another one), then deliver runs, then the
-// queue is asked again, since the print system may take a job for a queue that then drops it. No
-// answer from the print system is a failure. False with the reason in error.
+// missing or refusing printer is said, never replaced by another one; no answer from the print system
+// is a failure), then deliver runs. A job delivered is printed: the queue is asked again only to warn
+// (PrinterStoppedText) where it has stopped taking jobs since. False with the reason in error. One
+// PrintSystemAction: after a silent answer nothing more is asked.
 bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString& error)>& deliver,
                     QString& error);
+
+// The warning after a job was handed over to a queue that no longer takes jobs.
+QString PrinterStoppedText(const QString& name);
 
 // Prints the document on the named printer as one job of copies copies: written as a PDF file and
 // handed to the print system, which must take it within the time-out. False with the reason in error.

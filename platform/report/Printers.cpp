@@ -1,5 +1,6 @@
 #include "platform/report/Printers.h"
 
+#include "platform/forms/Dialogs.h"
 #include "platform/report/ReportJob.h"
 #include "platform/util/FailureText.h"
 
@@ -24,23 +25,29 @@ std::atomic<int> g_timeoutMs{kPrintSystemTimeoutMs};
 // Thrown by the real print system when CUPS cannot be reached or does not answer in time.
 struct PrintSystemSilent {};
 
-int GiveUpWaiting(http_t*, void*)
+// How many time-outs a worker handing over a job goes on waiting for each answer: a job the program gave
+// up on is followed until the print system answers, so one it creates late is cancelled and one it takes
+// whole is told to the user (a stopped cupsd that goes on again within minutes).
+constexpr int kJobPatience = 60;
+
+// Called each time a request has waited the time-out without an answer: 1 waits once more.
+int KeepWaiting(http_t*, void* rounds)
 {
-    return 0;
+    return rounds && --*static_cast<int*>(rounds) > 0 ? 1 : 0;
 }
 
-// A connection of its own to the CUPS server, so every request on it gives up after the time-out
-// (the library's shared connection waits for an answer without end).
+// A connection of its own to the CUPS server, so every request on it gives up after the time-out, or
+// after patience time-outs (the library's shared connection waits for an answer without end).
 class CupsConnection {
 public:
-    CupsConnection()
+    explicit CupsConnection(int patience = 1) : m_rounds(patience)
     {
         const int timeoutMs = g_timeoutMs.load();
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, timeoutMs,
                               nullptr);
         if (!m_http)
             throw PrintSystemSilent{};
-        httpSetTimeout(m_http, timeoutMs / 1000.0, GiveUpWaiting, nullptr);
+        httpSetTimeout(m_http, timeoutMs / 1000.0, KeepWaiting, &m_rounds);
     }
     ~CupsConnection() { httpClose(m_http); }
     CupsConnection(const CupsConnection&) = delete;
@@ -50,6 +57,7 @@ public:
 
 private:
     http_t* m_http = nullptr;
+    int m_rounds;
 };
 
 // The print system's destinations, freed with the list.
@@ -131,9 +139,11 @@ public:
                                                              : PrinterState::Accepting;
     }
     bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
-                QString& error) const override
+                const GivenUp& givenUp, QString& error) const override
     {
-        const CupsConnection http;
+        if (givenUp())
+            return false;
+        const CupsConnection http(kJobPatience);
         const QByteArray queue = name.toUtf8();
         const QByteArray jobTitle = title.toUtf8();
         cups_option_t* options = nullptr;
@@ -145,10 +155,31 @@ public:
             error = QString::fromUtf8(cupsLastErrorString());
             return false;
         }
-        const bool sent =
-            cupsStartDocument(http.get(), queue.constData(), job, jobTitle.constData(), CUPS_FORMAT_PDF, 1) ==
-                HTTP_STATUS_CONTINUE &&
-            cupsWriteRequestData(http.get(), pdf.constData(), size_t(pdf.size())) == HTTP_STATUS_CONTINUE;
+        // The document may be half sent: that request is broken off and the job cancelled on a
+        // connection of its own.
+        const auto cancel = [&] {
+            httpShutdown(http.get());
+            try {
+                const CupsConnection other(kJobPatience);
+                cupsCancelJob2(other.get(), queue.constData(), job, 0);
+            } catch (const PrintSystemSilent&) {
+                // Never finished, the job holds no document and prints nothing.
+            }
+            return false;
+        };
+        if (givenUp())
+            return cancel();
+        bool sent = cupsStartDocument(http.get(), queue.constData(), job, jobTitle.constData(),
+                                      CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
+        constexpr qsizetype kPiece = 64 * 1024;
+        for (qsizetype at = 0; sent && at < pdf.size(); at += kPiece) {
+            if (givenUp())
+                return cancel();
+            sent = cupsWriteRequestData(http.get(), pdf.constData() + at,
+                                        size_t(std::min(kPiece, pdf.size() - at))) == HTTP_STATUS_CONTINUE;
+        }
+        if (givenUp())
+            return cancel();
         const ipp_status_t finished = cupsFinishDocument(http.get(), queue.constData());
         if (sent && finished <= IPP_STATUS_OK_EVENTS_COMPLETE)
             return true;
@@ -178,6 +209,10 @@ std::optional<PrinterInfo>& Current()
     return current;
 }
 
+// The print system actions under way, and whether one of their questions went unanswered.
+int g_actionDepth = 0;
+bool g_actionSilent = false;
+
 // What the waiting thread and the worker share: whichever comes second finds the other's mark.
 struct Exchange {
     std::mutex mutex;
@@ -205,24 +240,45 @@ int SetPrintSystemTimeout(int milliseconds)
     return g_timeoutMs.exchange(milliseconds);
 }
 
-bool AskPrintSystem(const std::function<void(const Printers&)>& question)
+PrintSystemAction::PrintSystemAction()
 {
+    ++g_actionDepth;
+}
+
+PrintSystemAction::~PrintSystemAction()
+{
+    if (--g_actionDepth == 0)
+        g_actionSilent = false;
+}
+
+bool AskPrintSystem(const std::function<void(const Printers&, const GivenUp&)>& question,
+                    const std::function<void()>& lateAnswer)
+{
+    if (g_actionDepth > 0 && g_actionSilent)
+        return false;
     std::shared_ptr<const Printers> printers = Shared();
     auto exchange = std::make_shared<Exchange>();
     QEventLoop loop;
     QTimer::singleShot(g_timeoutMs.load(), &loop, &QEventLoop::quit);
     // A worker of its own: one that CUPS keeps waiting must neither hold up the next question nor the
     // program's end.
-    std::thread([printers, exchange, question, waiting = &loop] {
+    std::thread([printers, exchange, question, lateAnswer, waiting = &loop] {
+        const GivenUp givenUp = [exchange] {
+            const std::lock_guard lock(exchange->mutex);
+            return exchange->abandoned;
+        };
         bool answered = true;
         try {
-            question(*printers);
+            question(*printers, givenUp);
         } catch (const PrintSystemSilent&) {
             answered = false;
         }
         const std::lock_guard lock(exchange->mutex);
-        if (exchange->abandoned)
+        if (exchange->abandoned) {
+            if (answered && lateAnswer && QCoreApplication::instance())
+                QMetaObject::invokeMethod(QCoreApplication::instance(), lateAnswer, Qt::QueuedConnection);
             return;
+        }
         exchange->finished = true;
         exchange->answered = answered;
         QMetaObject::invokeMethod(waiting, "quit", Qt::QueuedConnection);
@@ -235,12 +291,27 @@ bool AskPrintSystem(const std::function<void(const Printers&)>& question)
         QGuiApplication::restoreOverrideCursor();
     const std::lock_guard lock(exchange->mutex);
     exchange->abandoned = true;
-    return exchange->finished && exchange->answered;
+    const bool answered = exchange->finished && exchange->answered;
+    if (!answered && g_actionDepth > 0)
+        g_actionSilent = true;
+    return answered;
+}
+
+bool AskPrintSystem(const std::function<void(const Printers&)>& question)
+{
+    return AskPrintSystem([question](const Printers& printers, const GivenUp&) { question(printers); });
 }
 
 QString PrintSystemSilentText()
 {
     return QStringLiteral("Das Drucksystem antwortet nicht.");
+}
+
+QString PrintedAfterAllText(const QString& title, const QString& printer)
+{
+    return QStringLiteral("Der Druck \"%1\" wurde vom Drucker \"%2\" doch noch angenommen und wird gedruckt. "
+                          "Bitte drucken Sie ihn nicht noch einmal.")
+        .arg(title, printer);
 }
 
 QString PrinterMissingText(const QString& name)
@@ -282,9 +353,16 @@ bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& t
         QString reason;
     };
     auto result = std::make_shared<Result>();
-    if (!AskPrintSystem([result, name, pdf, title, copies](const Printers& printers) {
-            result->taken = printers.Submit(name, pdf, title, copies, result->reason);
-        })) {
+    const auto late = [result, name, title] {
+        if (result->taken)
+            forms::Message(QStringLiteral("Drucken"), PrintedAfterAllText(title, name),
+                           forms::Icon::Information);
+    };
+    if (!AskPrintSystem(
+            [result, name, pdf, title, copies](const Printers& printers, const GivenUp& givenUp) {
+                result->taken = printers.Submit(name, pdf, title, copies, givenUp, result->reason);
+            },
+            late)) {
         error = PrintSystemSilentText();
         return false;
     }

@@ -26,6 +26,10 @@ enum class PrinterState {
     Missing,   // no installed printer has this name
 };
 
+// Whether the program has stopped waiting for the question a worker answers. A question given up never
+// acts later: a print system checks it before each step that hands something over.
+using GivenUp = std::function<bool()>;
+
 // The machine's print system. The real one asks CUPS; tests install one of their own. Its functions are
 // only ever called on a worker thread through AskPrintSystem, never on the user-interface thread, and
 // must not touch widgets or the program's shared state.
@@ -39,9 +43,11 @@ public:
     virtual PrinterInfo Default() const = 0;
     virtual PrinterState State(const QString& name) const = 0;
     // Hands a PDF document to the printer's queue as one job of copies copies. False with the print
-    // system's reason in error when the queue did not take it.
+    // system's reason in error when the queue did not take it. givenUp is asked before creating the job,
+    // before sending the document and before finishing it: once it says yes, nothing more is handed over
+    // and a job that exists by then is cancelled, never finished.
     virtual bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
-                        QString& error) const = 0;
+                        const GivenUp& givenUp, QString& error) const = 0;
 
     // The installed print system (the real one unless a test installed its own).
     static Printers& instance();
@@ -57,13 +63,33 @@ int SetPrintSystemTimeout(int milliseconds);
 // Asks the print system one question: question runs on a worker thread while this thread waits in an
 // event loop of its own (the windows paint and timers fire; user input is held back, so nothing is
 // started twice meanwhile) for at most the time-out. False when no answer came in time; the question may
-// still finish later, and whatever it then gives is dropped. question must hold what it uses by value.
+// still finish later: it is given a GivenUp that then says yes, whatever it gives is dropped, and
+// lateAnswer (when given) runs on this thread once it has finished. question must hold what it uses by
+// value. Within a PrintSystemAction that already met a silent print system it asks nothing and is false.
+bool AskPrintSystem(const std::function<void(const Printers&, const GivenUp&)>& question,
+                    const std::function<void()>& lateAnswer = {});
+// A question that hands nothing over to the print system.
 bool AskPrintSystem(const std::function<void(const Printers&)>& question);
+
+// One action of the user that may ask the print system several times (a window that lists the printers,
+// a receipt on two printers, a print from the choice of the printer to the job): once a question of it
+// went unanswered, its further questions give up at once, so the user waits at most one time-out.
+// Actions nest; the outermost one ends the silence. User-interface thread only.
+class PrintSystemAction {
+public:
+    PrintSystemAction();
+    ~PrintSystemAction();
+    PrintSystemAction(const PrintSystemAction&) = delete;
+    PrintSystemAction& operator=(const PrintSystemAction&) = delete;
+};
 
 // The print system did not answer within the time-out.
 QString PrintSystemSilentText();
 // The message of a configured printer that is not installed: "Der Drucker "name" ist nicht verfügbar."
 QString PrinterMissingText(const QString& name);
+
+// A job reported as not printed that the print system took after all.
+QString PrintedAfterAllText(const QString& title, const QString& printer);
 
 // The installed printers; nullopt when the print system does not answer.
 std::optional<QList<PrinterInfo>> InstalledPrinters();
@@ -77,7 +103,9 @@ struct PrinterAnswer {
 std::optional<PrinterAnswer> AskPrinter(const QString& name);
 
 // Hands a PDF document to the printer as one job; false with the reason in error (the printer did not
-// take it, with the print system's own reason, or PrintSystemSilentText()).
+// take it, with the print system's own reason, or PrintSystemSilentText()). When the print system takes
+// the whole job only after the program stopped waiting, the user is told then that it is printed after
+// all (PrintedAfterAllText).
 bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& title, int copies,
                     QString& error);
 

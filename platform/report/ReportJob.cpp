@@ -167,6 +167,8 @@ bool ReportJob::Deliver(std::shared_ptr<const Document> document)
 
 bool ReportJob::PrintReport()
 {
+    // After one silent answer the print system is not asked again: the user waits once.
+    const PrintSystemAction action;
     m_printer.reset();
     // A print that stages its rows asks the print system before it holds the staging file.
     if (Rows.write && !ResolvePrinter())
@@ -192,6 +194,7 @@ namespace {
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile, const StagedRows* rows,
                             const QMap<QString, QString>& texts)
 {
+    const PrintSystemAction action;
     const std::optional<forms::PrinterChoice> choice =
         AskPrinterChoice(PrinterInfo{}, 1, 0, QStringLiteral("Der Bericht konnte nicht gedruckt werden. "));
     if (!choice)

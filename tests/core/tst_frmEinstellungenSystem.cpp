@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include "app/core/frmEinstellungenSystem.h"
+#include "platform/forms/FormRegistry.h"
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
 #include "tests/support/FakePrinters.h"
@@ -10,6 +11,9 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 
@@ -77,6 +81,7 @@ private slots:
     void saveFailureKeepsWindowAndSettings();
     void escapeSavesLikeSchliessen();
     void previewShowsChosenLayout();
+    void fixedDialogWithoutMinimiseOrMaximise();
 
 private:
     QTemporaryDir m_runtime;
@@ -210,8 +215,10 @@ void TestFrmEinstellungenSystem::printerLists()
     t.Open();
     QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->count(), entries);
     QCOMPARE(t.Control<QComboBox>("combo_Printer1_Name")->currentText(), shown);
-    // Said once when the window opens, not once per list.
+    // Said once when the window opens, not once per list, after one wait for the print system.
     QCOMPARE(t.dialogs->Questions().size(), answering ? 0 : 1);
+    QCOMPARE(static_cast<testsupport::FakePrinters&>(report::Printers::instance()).SilentQuestions(),
+             answering ? 0 : 1);
     if (!answering)
         QCOMPARE(t.dialogs->Last().text, QStringLiteral("Das Drucksystem antwortet nicht. Die eingerichteten "
                                                         "Drucker können nicht angezeigt werden."));
@@ -435,6 +442,44 @@ void TestFrmEinstellungenSystem::previewShowsChosenLayout()
     QVERIFY(t.Close());
     report::Output::install(nullptr);
     QVERIFY2(t.dialogs->AsScripted(), qPrintable(t.dialogs->Problems()));
+}
+
+// A fixed dialog, as a child of the main window and as a window of its own: neither minimised nor
+// maximised, nor resized.
+void TestFrmEinstellungenSystem::fixedDialogWithoutMinimiseOrMaximise()
+{
+    Settings t;
+    QVERIFY(t.ok);
+    const auto fixed = [](QWidget* window) {
+        const Qt::WindowFlags flags = window->windowFlags();
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+    };
+    t.window = forms::Instance<frmEinstellungenSystem>();
+    QVERIFY(!forms::ShowMdiChild(t.window.data())); // no main window: a window of its own
+    fixed(t.window);
+    QVERIFY(t.Close());
+
+    QMdiArea area;
+    area.resize(1400, 1000);
+    area.show();
+    forms::SetMdiArea(&area);
+    const auto unregister = qScopeGuard([] { forms::SetMdiArea(nullptr); });
+    QMdiSubWindow* child = forms::ShowMdiChild(forms::Instance<frmEinstellungenSystem>());
+    QVERIFY(child);
+    fixed(child);
+    for (QAction* action : child->systemMenu()->actions()) {
+        if (action->text().contains(QStringLiteral("Minimi"), Qt::CaseInsensitive) ||
+            action->text().contains(QStringLiteral("Maximi"), Qt::CaseInsensitive))
+            QVERIFY2(!action->isVisible(), qPrintable(action->text()));
+    }
+    const QSize size = child->size();
+    child->showMaximized();
+    QCOMPARE(child->size(), size);
+    child->close();
 }
 
 QTEST_MAIN(TestFrmEinstellungenSystem)

@@ -5,6 +5,7 @@
 
 #include "app/orders/BestellungDruck.h"
 #include "app/orders/BestellungRechnung.h"
+#include "platform/report/Output.h"
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
 #include "platform/util/ProgramFolder.h"
@@ -290,21 +291,25 @@ void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt_data()
     QTest::addColumn<QStringList>("dropping"); // queues that drop a job once it is handed over
     QTest::addColumn<QStringList>("runs");     // jobs handed over
     QTest::addColumn<QStringList>("failures"); // the lines of the one message
+    QTest::addColumn<QStringList>("warnings"); // said before it: a job handed over is printed
     const QString kasseRefused = QStringLiteral("Der Drucker \"Kasse\" hat den Druck nicht angenommen.");
     QTest::newRow("a queue refusing jobs")
         << "Kasse" << true << QStringList{"Kasse"} << QStringList{} << QStringList{QStringLiteral("Küche")}
-        << QStringList{kasseRefused};
+        << QStringList{kasseRefused} << QStringList{};
+    // The first copy is the print system's once handed over; the second finds the queue refusing.
     QTest::newRow("a queue dropping the job")
         << "Kasse" << true << QStringList{} << QStringList{"Kasse"}
-        << QStringList{"Kasse", QStringLiteral("Küche")} << QStringList{kasseRefused};
+        << QStringList{"Kasse", QStringLiteral("Küche")} << QStringList{kasseRefused}
+        << QStringList{report::PrinterStoppedText(QStringLiteral("Kasse"))};
     QTest::newRow("print system stopped")
         << "Kasse" << false << QStringList{} << QStringList{} << QStringList{}
         << QStringList{QStringLiteral("Der Drucker \"Kasse\" ist nicht verfügbar."),
-                       QStringLiteral("Der Drucker \"Küche\" ist nicht verfügbar.")};
+                       QStringLiteral("Der Drucker \"Küche\" ist nicht verfügbar.")}
+        << QStringList{};
     // Printer 1's receipts never come out of another printer.
     QTest::newRow("a configured printer not installed")
         << "Bar" << true << QStringList{} << QStringList{} << QStringList{QStringLiteral("Küche")}
-        << QStringList{QStringLiteral("Der Drucker \"Bar\" ist nicht verfügbar.")};
+        << QStringList{QStringLiteral("Der Drucker \"Bar\" ist nicht verfügbar.")} << QStringList{};
 }
 
 // Whatever the receipt printers meet is said once, for the receipt, naming the receipt printers; the
@@ -317,6 +322,7 @@ void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt()
     QFETCH(QStringList, dropping);
     QFETCH(QStringList, runs);
     QFETCH(QStringList, failures);
+    QFETCH(QStringList, warnings);
     PrintFixture f;
     QVERIFY2(f.isValid(), qPrintable(f.error()));
     f.Printers(1, 2, 1, 1);
@@ -333,7 +339,11 @@ void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt()
 
     QVERIFY(!orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
     QCOMPARE(system->runs, runs);
-    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(f.dialogs().Questions().size(), warnings.size() + 1);
+    for (int i = 0; i < warnings.size(); ++i) {
+        QCOMPARE(f.dialogs().Questions()[i].text, warnings[i]);
+        QCOMPARE(f.dialogs().Questions()[i].icon, forms::Icon::Warning);
+    }
     QCOMPARE(f.dialogs().Last().title, QStringLiteral("Bestellung drucken"));
     QCOMPARE(f.dialogs().Last().text,
              QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + failures.join(u'\n'));

@@ -59,6 +59,8 @@ private slots:
     void cleanup();
     void everyPrintPathGuardsTheQuestion_data();
     void everyPrintPathGuardsTheQuestion();
+    void aSilentPrintSystemIsWaitedForOnce_data();
+    void aSilentPrintSystemIsWaitedForOnce();
 
 private:
     void OpenOrderWithALine();
@@ -264,6 +266,54 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
                 .toInt(),
             1);
     }
+}
+
+// A receipt on two printers: once the print system stopped answering, the program waits once and asks
+// nothing more, and its message names the receipt printer that got nothing and the one not tried.
+void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce_data()
+{
+    QTest::addColumn<Silent>("silent");
+    QTest::addColumn<QStringList>("jobs");
+    QTest::addColumn<QString>("told");
+    const QString nothing =
+        QStringLiteral("Der Drucker \"%1\" hat nichts erhalten: Das Drucksystem antwortet nicht.");
+    QTest::newRow("silent from the start")
+        << Silent::Always << QStringList{}
+        << nothing.arg(kKasse.name) + QStringLiteral("\nDer Drucker \"Küche\" wurde nicht mehr versucht.");
+    QTest::newRow("silent once the first printer took its receipt")
+        << Silent::AfterSubmit << QStringList{kKasse.name} << nothing.arg(kKueche.name);
+}
+
+void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
+{
+    QFETCH(Silent, silent);
+    QFETCH(QStringList, jobs);
+    QFETCH(QString, told);
+    core::SystemEinstellungen.txt_Printer2_Name = kKueche.name;
+    core::SystemEinstellungen.lng_Printer2_Status = 1;
+    core::SystemEinstellungen.lng_Printer2_Copies = 1;
+    testsupport::ScriptedDialogs& dialogs = **m_dialogs;
+    OpenOrderWithALine();
+    if (QTest::currentTestFailed())
+        return;
+    dialogs.ClearQuestions();
+    m_printers->silent = silent;
+
+    dialogs.QueueAnswer(forms::Answer::Yes); // "Wollen Sie die Bestellung drucken ?"
+    Click("cmdSave");
+
+    QCOMPARE(m_printers->SilentQuestions(), 1);
+    QStringList printed;
+    for (const auto& job : m_printers->Jobs())
+        printed << job.printer;
+    QCOMPARE(printed, jobs);
+    QStringList critical;
+    for (const testsupport::Question& q : dialogs.Questions()) {
+        if (q.icon == forms::Icon::Critical)
+            critical << q.text;
+    }
+    QCOMPARE(critical.size(), 1);
+    QCOMPARE(critical.first(), QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + told);
 }
 
 QTEST_MAIN(tst_Drucksystem)

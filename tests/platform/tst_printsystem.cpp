@@ -1,11 +1,21 @@
 // The real print system (CUPS) frozen or gone. A loopback socket that takes connections and never answers
 // stands for a cupsd stopped with SIGSTOP; a closed port for a cupsd that is not running. Every question
-// gives up at the time-out while the event loop keeps turning, and counts as no answer.
+// gives up at the time-out while the event loop keeps turning, and counts as no answer. A loopback print
+// server that holds one answer until the program has given up stands for a cupsd that goes on again: what
+// the program gave up never prints later, and what the print system took whole is told.
 
 #include "platform/report/Printers.h"
 
+#include "support/ScriptedDialogs.h"
+
 #include <QElapsedTimer>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
+#include <QtEndian>
 #include <QtTest>
 
 #include <arpa/inet.h>
@@ -52,6 +62,180 @@ public:
 private:
     int m_fd = -1;
     int m_port = 0;
+};
+
+// IPP operations the stand-in tells apart.
+constexpr quint16 kCreateJob = 0x0005;
+constexpr quint16 kSendDocument = 0x0006;
+constexpr quint16 kCancelJob = 0x0008;
+constexpr quint16 kGetPrinterAttributes = 0x000B;
+constexpr quint16 kGetDefault = 0x4001;
+constexpr quint16 kGetPrinters = 0x4002;
+
+// A print server on 127.0.0.1 that speaks just enough IPP over HTTP for one job: Create-Job,
+// Send-Document (its document taken once it has arrived whole, as cupsd prints it then) and Cancel-Job,
+// with the one printer "Kasse" for the questions about printers that come before a job.
+// The answer to the operation held is kept back until Release().
+class LateIppServer : public QObject {
+public:
+    explicit LateIppServer(quint16 held) : m_held(held)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { Read(socket); });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+
+    quint16 port() const { return m_server.serverPort(); }
+    bool Holding() const { return !m_heldAnswer.second.isEmpty(); }
+    void Release()
+    {
+        if (m_heldAnswer.first)
+            m_heldAnswer.first->write(m_heldAnswer.second);
+        m_heldAnswer = {};
+        m_held = 0;
+    }
+    // Jobs whose document arrived whole and that were not cancelled: what comes out of the printer.
+    int Printed() const { return m_documents - m_cancelledAfterDocument; }
+    int Cancelled() const { return m_cancelled; }
+
+private:
+    void Read(QTcpSocket* socket)
+    {
+        QByteArray& data = m_buffers[socket];
+        data += socket->readAll();
+        for (;;) {
+            const qsizetype headerEnd = data.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            const QByteArray header = data.left(headerEnd).toLower();
+            if (header.contains("expect: 100-continue") && !m_continued.contains(socket)) {
+                m_continued.insert(socket);
+                socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+            }
+            QByteArray body;
+            qsizetype end = headerEnd + 4;
+            if (header.contains("transfer-encoding: chunked")) {
+                for (;;) {
+                    const qsizetype line = data.indexOf("\r\n", end);
+                    if (line < 0)
+                        return;
+                    bool ok = false;
+                    const qsizetype size =
+                        data.mid(end, line - end).split(';').value(0).trimmed().toLongLong(&ok, 16);
+                    if (!ok || data.size() < line + 2 + size + 2)
+                        return;
+                    body += data.mid(line + 2, size);
+                    end = line + 2 + size + 2;
+                    if (size == 0)
+                        break;
+                }
+            } else {
+                const qsizetype at = header.indexOf("content-length:");
+                const qsizetype length =
+                    at < 0 ? 0
+                           : header.mid(at + 15, header.indexOf("\r\n", at) - at - 15).trimmed().toLongLong();
+                if (data.size() < end + length)
+                    return;
+                body = data.mid(end, length);
+                end += length;
+            }
+            data.remove(0, end);
+            m_continued.remove(socket);
+            Answer(socket, body);
+        }
+    }
+
+    void Answer(QTcpSocket* socket, const QByteArray& request)
+    {
+        if (request.size() < 9)
+            return;
+        const quint16 operation = qFromBigEndian<quint16>(request.constData() + 2);
+        const int jobId = JobId(request);
+        QByteArray jobGroup;
+        if (operation == kGetPrinterAttributes || operation == kGetDefault || operation == kGetPrinters) {
+            // The one printer "Kasse", taking jobs.
+            jobGroup = QByteArray(1, '\x04') + Attribute('\x42', "printer-name", "Kasse") +
+                       Attribute('\x45', "printer-uri-supported", "ipp://localhost/printers/Kasse") +
+                       Attribute('\x45', "device-uri", "file:///dev/null") +
+                       Attribute('\x23', "printer-state", Int(3)) +
+                       Attribute('\x22', "printer-is-accepting-jobs", QByteArray(1, '\x01')) +
+                       Attribute('\x23', "printer-type", Int(0));
+        } else if (operation == kCreateJob) {
+            jobGroup = QByteArray(1, '\x02') + Attribute('\x21', "job-id", Int(++m_lastJob)) +
+                       Attribute('\x23', "job-state", Int(3));
+        } else if (operation == kSendDocument) {
+            ++m_documents;
+            m_taken.insert(jobId);
+        } else if (operation == kCancelJob) {
+            ++m_cancelled;
+            if (m_taken.contains(jobId))
+                ++m_cancelledAfterDocument;
+        }
+        const QByteArray body = request.left(2) + QByteArray("\x00\x00", 2) + request.mid(4, 4) +
+                                QByteArray(1, '\x01') + Attribute('\x47', "attributes-charset", "utf-8") +
+                                Attribute('\x48', "attributes-natural-language", "en") + jobGroup +
+                                QByteArray(1, '\x03');
+        const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        if (operation == m_held)
+            m_heldAnswer = {socket, answer};
+        else
+            socket->write(answer);
+    }
+
+    // The job an operation names: its job-id, or the number at the end of its job-uri.
+    static int JobId(const QByteArray& request)
+    {
+        qsizetype at = 8;
+        while (at < request.size()) {
+            const char tag = request.at(at++);
+            if (tag == '\x03')
+                break;
+            if (quint8(tag) < 0x10 || at + 2 > request.size())
+                continue;
+            const quint16 nameLength = qFromBigEndian<quint16>(request.constData() + at);
+            const QByteArray name = request.mid(at + 2, nameLength);
+            at += 2 + nameLength;
+            const quint16 valueLength = qFromBigEndian<quint16>(request.constData() + at);
+            const QByteArray value = request.mid(at + 2, valueLength);
+            at += 2 + valueLength;
+            if (name == "job-id" && value.size() == 4)
+                return qFromBigEndian<qint32>(value.constData());
+            if (name == "job-uri")
+                return value.mid(value.lastIndexOf('/') + 1).toInt();
+        }
+        return 0;
+    }
+    static QByteArray Int(int value)
+    {
+        QByteArray bytes(4, '\0');
+        qToBigEndian<qint32>(value, bytes.data());
+        return bytes;
+    }
+    static QByteArray Attribute(char tag, const QByteArray& name, const QByteArray& value)
+    {
+        QByteArray bytes(1, tag);
+        QByteArray length(2, '\0');
+        qToBigEndian<quint16>(quint16(name.size()), length.data());
+        bytes += length + name;
+        qToBigEndian<quint16>(quint16(value.size()), length.data());
+        return bytes + length + value;
+    }
+
+    QTcpServer m_server;
+    quint16 m_held;
+    QPair<QPointer<QTcpSocket>, QByteArray> m_heldAnswer;
+    QHash<QTcpSocket*, QByteArray> m_buffers;
+    QSet<QTcpSocket*> m_continued;
+    QSet<int> m_taken;
+    int m_lastJob = 0;
+    int m_documents = 0;
+    int m_cancelled = 0;
+    int m_cancelledAfterDocument = 0;
 };
 
 } // namespace
@@ -106,6 +290,50 @@ private slots:
         QVERIFY2(elapsed < 5 * kTimeoutMs + 8000, qPrintable(QString::number(elapsed)));
         if (frozen)
             QVERIFY2(ticks >= 1, qPrintable(QString::number(ticks)));
+    }
+
+    void aJobGivenUpNeverPrintsLater_data()
+    {
+        QTest::addColumn<int>("held");    // the operation the print system answers only after the time-out
+        QTest::addColumn<int>("printed"); // jobs that come out in the end
+        QTest::addColumn<int>("cancelled");
+        QTest::addColumn<bool>("told"); // the user hears that it is printed after all
+        QTest::newRow("job created late: cancelled") << int(kCreateJob) << 0 << 1 << false;
+        QTest::newRow("document taken, answer late: told") << int(kSendDocument) << 1 << 0 << true;
+    }
+    void aJobGivenUpNeverPrintsLater()
+    {
+        QFETCH(int, held);
+        QFETCH(int, printed);
+        QFETCH(int, cancelled);
+        QFETCH(bool, told);
+        // Long enough that the held request has arrived when the program gives up.
+        report::SetPrintSystemTimeout(1500);
+        const auto restore = qScopeGuard([] { report::SetPrintSystemTimeout(kTimeoutMs); });
+        LateIppServer server{quint16(held)};
+        QVERIFY(server.port() > 0);
+        qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(server.port()));
+        testsupport::ScriptedDialogsGuard dialogs;
+
+        QString error;
+        QVERIFY(!report::SubmitPrintJob(QStringLiteral("Kasse"), QByteArrayLiteral("%PDF-1.4\n%%EOF\n"),
+                                        QStringLiteral("Bestellung (80 mm)"), 1, error));
+        QCOMPARE(error, report::PrintSystemSilentText());
+        QVERIFY(server.Holding());
+        server.Release(); // the print system goes on
+
+        const QString after =
+            report::PrintedAfterAllText(QStringLiteral("Bestellung (80 mm)"), QStringLiteral("Kasse"));
+        if (told) {
+            QTRY_COMPARE_WITH_TIMEOUT(dialogs->Questions().size(), 1, 5000);
+            QCOMPARE(dialogs->Last().text, after);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(server.Cancelled(), cancelled, 5000);
+        }
+        QTest::qWait(300); // room for anything the worker would still do
+        QCOMPARE(server.Printed(), printed);
+        QCOMPARE(server.Cancelled(), cancelled);
+        QCOMPARE(dialogs->Questions().size(), told ? 1 : 0);
     }
 
 private:

@@ -41,19 +41,26 @@ void StageJournal(StagingFolder& folder, int rows)
                      {46083.0 + i, 1001 + i, QStringLiteral("Buchung %1").arg(i + 1), "AB", 10.0 * (i + 1)});
 }
 
-// The print system taking a job for a queue and then dropping it: the job is handed over, and the queue
-// answers from then on that it does not accept jobs.
+// The print system taking a job for a queue: the job is handed over, and from then on the queue answers
+// that it does not accept jobs, or the print system answers nothing at all.
 class QueueDropsTheJob final : public report::Output {
 public:
+    explicit QueueDropsTheJob(bool silentAfter) : m_silentAfter(silentAfter) {}
     int handedOver = 0;
     bool Deliver(const report::PrintRequest& request, std::shared_ptr<const report::Document>,
                  QString&) override
     {
         ++handedOver;
-        static_cast<testsupport::FakePrinters&>(report::Printers::instance()).refusing
-            << request.printer.name;
+        auto& printers = static_cast<testsupport::FakePrinters&>(report::Printers::instance());
+        if (m_silentAfter)
+            printers.silent = testsupport::FakePrinters::Silent::Always;
+        else
+            printers.refusing << request.printer.name;
         return true;
     }
+
+private:
+    bool m_silentAfter;
 };
 
 int StagedRows(StagingFolder& folder)
@@ -473,38 +480,55 @@ private slots:
         QCOMPARE(StagedRows(folder), 2);
     }
 
-    // A printer whose queue does not accept jobs is asked before the job and again once the job is handed
-    // over, and the refusal is said; the staged rows stay.
+    // A printer whose queue does not accept jobs is asked before the job, and the refusal is said. A job
+    // the print system took is printed, whatever its queue answers after it: a queue that stopped since
+    // is only warned of, and a print system silent since asks nothing. The staged rows stay.
     void aPrinterThatRefusesTheJobIsReported_data()
     {
         QTest::addColumn<bool>("refusesFromTheStart");
+        QTest::addColumn<bool>("silentAfter"); // the print system answers nothing once it took the job
         QTest::addColumn<int>("handedOver");
-        QTest::newRow("refusing before the job") << true << 0;
-        QTest::newRow("dropped once handed over") << false << 1;
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<QString>("told"); // "": nothing
+        QTest::newRow("refusing before the job")
+            << true << false << 0 << false
+            << QStringLiteral("Der Bericht konnte nicht gedruckt werden. Der Drucker \"Kasse\" hat den Druck "
+                              "nicht angenommen.");
+        QTest::newRow("stopped once handed over: printed, with a warning")
+            << false << false << 1 << true << report::PrinterStoppedText(kKasse.name);
+        QTest::newRow("silent once handed over: printed") << false << true << 1 << true << QString();
     }
     void aPrinterThatRefusesTheJobIsReported()
     {
         QFETCH(bool, refusesFromTheStart);
+        QFETCH(bool, silentAfter);
         QFETCH(int, handedOver);
+        QFETCH(bool, printed);
+        QFETCH(QString, told);
         testsupport::ScriptedDialogsGuard dialogs;
         StagingFolder folder;
         QVERIFY2(folder.isValid(), qPrintable(folder.error()));
         StageJournal(folder, 2);
+        const int timeout = report::SetPrintSystemTimeout(200);
+        const auto restore = qScopeGuard([timeout] { report::SetPrintSystemTimeout(timeout); });
         if (refusesFromTheStart)
             static_cast<testsupport::FakePrinters&>(report::Printers::instance()).refusing << kKasse.name;
-        auto* queue = new QueueDropsTheJob;
+        auto* queue = new QueueDropsTheJob(silentAfter);
         report::Output::install(std::unique_ptr<report::Output>(queue));
         report::ReportJob job;
         job.ReportFileName = reporttest::SourceLayout(QStringLiteral("rep_Buchungsjournal.rpt"));
         job.DataFiles = {folder.StagingFile()};
         job.Destination = report::ReportDestination::Printer;
         job.PrinterName = kKasse.name;
-        QVERIFY(!job.PrintReport());
+        QCOMPARE(job.PrintReport(), printed);
         QCOMPARE(queue->handedOver, handedOver);
-        QCOMPARE(dialogs->Questions().size(), 1);
-        QCOMPARE(dialogs->Last().title, QStringLiteral("Druckfehler"));
-        QCOMPARE(dialogs->Last().text, QStringLiteral("Der Bericht konnte nicht gedruckt werden. Der Drucker "
-                                                      "\"Kasse\" hat den Druck nicht angenommen."));
+        QCOMPARE(dialogs->Questions().size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty()) {
+            QCOMPARE(dialogs->Last().title,
+                     printed ? QStringLiteral("Drucken") : QStringLiteral("Druckfehler"));
+            QCOMPARE(dialogs->Last().text, told);
+            QCOMPARE(dialogs->Last().icon, printed ? forms::Icon::Warning : forms::Icon::Critical);
+        }
         QCOMPARE(StagedRows(folder), 2);
     }
 

@@ -17,11 +17,12 @@ namespace testsupport {
 // in refusing do not accept jobs, as a queue switched off with cupsreject. Jobs handed over are kept.
 //   report::Printers::install(std::make_unique<testsupport::FakePrinters>(QList<report::PrinterInfo>{...}));
 // A print system that does not answer (a cupsd stopped with SIGSTOP) keeps each question waiting far
-// longer than the time-out; one that stops mid-job answers every question but the job's:
+// longer than the time-out; one that stops mid-job answers every question but the job's; one that stops
+// once it took a job answers nothing after it:
 //   fake->silent = testsupport::FakePrinters::Silent::Always;
 class FakePrinters final : public report::Printers {
 public:
-    enum class Silent { Never, Always, OnSubmit };
+    enum class Silent { Never, Always, OnSubmit, AfterSubmit };
 
     struct Job {
         QString printer;
@@ -53,10 +54,12 @@ public:
         return report::PrinterState::Missing;
     }
     bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
-                QString& error) const override
+                const report::GivenUp& givenUp, QString& error) const override
     {
+        if (givenUp())
+            return false;
         Pause(Silent::OnSubmit);
-        if (silent != Silent::Never)
+        if (silent != Silent::Never && silent != Silent::AfterSubmit)
             return false; // gave up long after the program stopped waiting: nothing was printed
         if (State(name) != report::PrinterState::Accepting) {
             error = QStringLiteral("client-error-not-possible");
@@ -64,6 +67,8 @@ public:
         }
         const QMutexLocker lock(&m_mutex);
         m_jobs << Job{name, title, copies, pdf};
+        if (silent == Silent::AfterSubmit)
+            silent = Silent::Always;
         return true;
     }
 
@@ -75,9 +80,11 @@ public:
     }
     // The questions that were answered or are still waiting to be.
     int Questions() const { return m_questions.load(); }
+    // The questions asked while the print system did not answer: each one a wait of the program.
+    int SilentQuestions() const { return m_silentQuestions.load(); }
 
     QStringList refusing;
-    std::atomic<Silent> silent{Silent::Never};
+    mutable std::atomic<Silent> silent{Silent::Never}; // AfterSubmit turns into Always with the job
     // How long a silent print system keeps a question waiting.
     static constexpr int kSilentMs = 3000;
 
@@ -86,14 +93,17 @@ private:
     {
         ++m_questions;
         const Silent now = silent.load();
-        if (now == Silent::Always || (now == Silent::OnSubmit && when == Silent::OnSubmit))
+        if (now == Silent::Always || (now == Silent::OnSubmit && when == Silent::OnSubmit)) {
+            ++m_silentQuestions;
             QThread::msleep(kSilentMs);
+        }
     }
 
     QList<report::PrinterInfo> m_installed;
     mutable QMutex m_mutex;
     mutable QList<Job> m_jobs;
     mutable std::atomic<int> m_questions{0};
+    mutable std::atomic<int> m_silentQuestions{0};
 };
 
 } // namespace testsupport
