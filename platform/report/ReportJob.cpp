@@ -188,6 +188,22 @@ QString ReceiptLayoutName(int vorlage)
 
 namespace {
 
+// A print that ends before its layout is read still stages its rows, as every print does; nothing
+// reads them back, so no hold is needed beyond the write.
+void StageOnly(const StagedRows* rows)
+{
+    if (!rows)
+        return;
+    try {
+        db::Transaction transaction(*rows->connection);
+        rows->write(*rows->connection);
+        transaction.Commit();
+    } catch (const db::Error& error) {
+        forms::Message(kPrintErrorTitle, rows->failure + QStringLiteral("\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile, const StagedRows* rows,
                             const QMap<QString, QString>& texts)
 {
@@ -209,8 +225,10 @@ bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile, 
         offered << forms::PrinterChoice{printer.driver, printer.name, printer.port, 1};
     const std::optional<forms::PrinterChoice> choice = forms::Dialogs::instance().ChoosePrinter(
         forms::PrinterChoice{current.driver, current.name, current.port, 1}, offered);
-    if (!choice)
+    if (!choice) {
+        StageOnly(rows);
         return false;
+    }
     ReportJob job;
     job.ReportFileName = LayoutPath(layoutName);
     job.DataFiles = {dataFile};
