@@ -191,14 +191,32 @@ QString ReceiptLayoutName(int vorlage)
 
 namespace {
 
+// A print that ends before its layout is read still stages its rows, as every print does; nothing
+// reads them back, so no hold is needed beyond the write.
+void StageOnly(const StagedRows* rows)
+{
+    if (!rows)
+        return;
+    try {
+        db::Transaction transaction(*rows->connection);
+        rows->write(*rows->connection);
+        transaction.Commit();
+    } catch (const db::Error& error) {
+        forms::Message(kPrintErrorTitle, rows->failure + QStringLiteral("\n\n") + error.text(),
+                       forms::Icon::Critical);
+    }
+}
+
 bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile, const StagedRows* rows,
                             const QMap<QString, QString>& texts)
 {
     const PrintSystemAction action;
     const std::optional<forms::PrinterChoice> choice =
         AskPrinterChoice(PrinterInfo{}, 1, 0, QStringLiteral("Der Bericht konnte nicht gedruckt werden. "));
-    if (!choice)
+    if (!choice) {
+        StageOnly(rows);
         return false;
+    }
     ReportJob job;
     job.ReportFileName = LayoutPath(layoutName);
     job.DataFiles = {dataFile};

@@ -106,7 +106,7 @@ bool PrintWithPrinterChoice(const QString& layoutName, const QString& dataFile,
                             const QMap<QString, QString>& texts = {});
 // The same for a print that stages its own rows: the printer is chosen first, then the rows are staged
 // and read back in one hold of the staging file (StagedRows), so the preview shows what this print staged.
-// A cancelled choice stages nothing.
+// A cancelled choice stages the rows and prints nothing.
 bool PrintWithPrinterChoice(const QString& layoutName, const StagedRows& rows,
                             const QMap<QString, QString>& texts = {});
 
