@@ -3,6 +3,7 @@
 #include "app/masterdata/modProdukte.h"
 #include "app/masterdata/modProdukteExtras.h"
 #include "app/masterdata/modProdukteKategorien.h"
+#include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/orders/ArtikelSuche.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/DataControl.h"
@@ -28,6 +29,33 @@ StammdatenFolgen::StammdatenFolgen(QTabBar* kategorien, forms::DataControl* prod
             [this](qint32) { ListeLesen(m_extras); });
     connect(&masterdata::ProduktKategorienGeaendert(), &masterdata::StammdatenSignal::changed, this,
             [this](qint32) { KategorienGeaendert(); });
+}
+
+void StammdatenFolgen::KurierFolgen(std::function<qint32()> gezeigt,
+                                    std::function<void(qint32, const QString&)> zeigen)
+{
+    connect(&masterdata::KuriereGeaendert(), &masterdata::StammdatenSignal::changed, this,
+            [gezeigt = std::move(gezeigt), zeigen = std::move(zeigen)](qint32) {
+                const qint32 id = gezeigt();
+                if (id < 0) {
+                    return;
+                }
+                try {
+                    // A renamed courier is shown under its new code, so the order stores the courier it
+                    // names.
+                    if (const QString code = masterdata::GetKurierKurzzeichen(id); !code.isEmpty()) {
+                        zeigen(id, code);
+                        return;
+                    }
+                    const QString standard = masterdata::GetDefaultKurier();
+                    zeigen(masterdata::GetKurierID(standard), standard);
+                } catch (const db::Error& error) {
+                    forms::Message(QStringLiteral("Kurier"),
+                                   QStringLiteral("Die Kuriere konnten nicht gelesen werden.\n\n") +
+                                       error.text(),
+                                   forms::Icon::Critical);
+                }
+            });
 }
 
 void StammdatenFolgen::KategorienLaden(qint32 behalten)

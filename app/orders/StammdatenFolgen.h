@@ -31,6 +31,11 @@ public:
     void KategorienLaden(qint32 behalten = -1);
     // The category of the chosen tab; -1 when there is no tab.
     qint32 GewaehlteKategorie() const;
+    // Keeps the courier of the order shown as the courier store has it: after each store or delete of a
+    // courier, the courier with the id gezeigt() answers is shown under its code as stored now, and one that
+    // is gone gives way to the default courier, as a new order takes it. gezeigt() answers -1 where the
+    // shown courier is not to be followed.
+    void KurierFolgen(std::function<qint32()> gezeigt, std::function<void(qint32, const QString&)> zeigen);
 
 private:
     void KategorienGeaendert();

@@ -203,6 +203,9 @@ frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* pa
     m_folgen = new orders::StammdatenFolgen(
         ui->TabStripArtikel, DataControlProdukte, DataControlExtras, [this] { TabStripArtikel_Click(); },
         this);
+    // A cancelled order shows its courier as deleted; that one stays.
+    m_folgen->KurierFolgen([this] { return Header(2, 1).toString() == kGeloescht ? -1 : lngKurierID; },
+                           [this](qint32 id, const QString& code) { SetKurier(id, code); });
 
     HeaderDefaults();
 

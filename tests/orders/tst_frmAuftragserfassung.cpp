@@ -8,6 +8,7 @@
 #include "app/masterdata/modProdukte.h"
 #include "app/masterdata/modProdukteExtras.h"
 #include "app/masterdata/modProdukteKategorien.h"
+#include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "app/orders/frmPopUpMenu.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
@@ -92,6 +93,8 @@ private slots:
     void typedCourier_data();
     void typedCourier();
     void emptyCourierTable();
+    void courierFollowsTheCourierStore_data();
+    void courierFollowsTheCourierStore();
 
     void receiptFromTheWindow_data();
     void receiptFromTheWindow();
@@ -1218,6 +1221,37 @@ void tst_frmAuftragserfassung::typedCourier()
     if (refused) {
         QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Dieses Kurier-Kurzzeichen existiert nicht."));
     }
+}
+
+void tst_frmAuftragserfassung::courierFollowsTheCourierStore_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("renamed") << false << "MX";
+    QTest::newRow("deleted") << true << "AB";
+}
+
+// The courier of the order shown is the courier stored: a rename shows the new code, and a courier deleted
+// meanwhile gives way to the default one, so the next order is never booked with a courier that is gone.
+void tst_frmAuftragserfassung::courierFollowsTheCourierStore()
+{
+    QFETCH(bool, deleted);
+    QFETCH(QString, shown);
+    QVERIFY(Open());
+    EditHeader(2, 1, QStringLiteral("MK"));
+    const qint32 mk = masterdata::GetKurierID(QStringLiteral("MK"));
+    QVERIFY(mk > 0);
+    QCOMPARE(m_form->lngKurierID, mk);
+    if (deleted) {
+        masterdata::DeleteKurier(mk);
+    } else {
+        std::optional<masterdata::Kurier> kurier = masterdata::LoadKurier(mk);
+        QVERIFY(kurier);
+        kurier->txt_Kurzzeichen = QStringLiteral("MX");
+        QCOMPARE(masterdata::SaveKurier(*kurier, mk), mk);
+    }
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString(), shown);
+    QCOMPARE(m_form->lngKurierID, masterdata::GetKurierID(shown));
 }
 
 void tst_frmAuftragserfassung::emptyCourierTable()
