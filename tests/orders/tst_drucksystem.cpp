@@ -313,7 +313,12 @@ void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
             critical << q.text;
     }
     QCOMPARE(critical.size(), 1);
-    QCOMPARE(critical.first(), QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + told);
+    // The booking stands: the message says so after what the printers met.
+    QCOMPARE(critical.first(),
+             QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + told +
+                 QStringLiteral("\n\nDie Bestellung 1000 ist gespeichert. Ihren Beleg drucken "
+                                "Sie, indem Sie die Bestellung mit \"Laden\" öffnen und "
+                                "\"Drucken\" wählen."));
 }
 
 QTEST_MAIN(tst_Drucksystem)
