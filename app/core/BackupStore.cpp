@@ -651,16 +651,6 @@ QString CopyChecked(sqlite3* source, const QString& targetFolder, const QString&
     return temp;
 }
 
-// Two names of one file: the same device and inode.
-bool SameFile(const QString& first, const QString& second)
-{
-    struct stat a {};
-    struct stat b {};
-    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
-           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
 bool RenameInto(const QString& from, const QString& to, QString& reason)
 {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
@@ -671,6 +661,15 @@ bool RenameInto(const QString& from, const QString& to, QString& reason)
 }
 
 } // namespace
+
+bool SameFile(const QString& first, const QString& second)
+{
+    struct stat a {};
+    struct stat b {};
+    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
+}
 
 const QStringList& BusinessTables()
 {

@@ -60,4 +60,7 @@ void DiscardStagedRestore(const QString& stagedPath);
 // database is never the live file.
 void RemoveLeftovers(const QString& livePath);
 
+// True when both paths name one file (the same device and inode), as a hard link does.
+bool SameFile(const QString& first, const QString& second);
+
 } // namespace core

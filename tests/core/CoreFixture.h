@@ -8,6 +8,8 @@
 #include "app/core/ProgramEnd.h"
 #include "app/core/StartUp.h"
 #include "app/core/WorkingWindows.h"
+#include "app/core/frmDatenBackup.h"
+#include "app/core/frmDatenRestore.h"
 #include "app/core/modBenutzer.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
@@ -18,6 +20,8 @@
 #include "tests/support/TestProgramFolder.h"
 
 #include <QFile>
+#include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QVariantList>
 
@@ -93,6 +97,30 @@ public:
                 "lng_Einstellungen, lng_KundenStatistik, lng_UmsatzStatistik, lng_Buchungsjournal, "
                 "lng_OnlineShop, lng_Datensicherung) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             values);
+    }
+
+    // A backup into target, or a restore of file, as the user makes it: the window, the file dialog and
+    // "Backup erstellen" / "Backup einlesen" with its question answered Ok.
+    void BackupThroughTheWindow(const QString& target)
+    {
+        auto* form = qobject_cast<frmDatenBackup*>(
+            core::ShowWorkingWindow(QStringLiteral("frmDatenBackup"), core::WindowShow::Modeless));
+        QVERIFY(form);
+        dialogs->QueueFile(target);
+        form->cmdSaveFile_Click();
+        dialogs->QueueAnswer(forms::Answer::Ok);
+        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+    }
+
+    void RestoreThroughTheWindow(const QString& file)
+    {
+        auto* form = qobject_cast<frmDatenRestore*>(
+            core::ShowWorkingWindow(QStringLiteral("frmDatenRestore"), core::WindowShow::Modeless));
+        QVERIFY(form);
+        dialogs->QueueFile(file);
+        form->cmdLoadFile_Click();
+        dialogs->QueueAnswer(forms::Answer::Ok);
+        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
     }
 
     void RequireLogin(bool required)

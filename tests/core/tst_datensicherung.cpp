@@ -73,16 +73,6 @@ int Mode(const QString& path)
     return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
 }
 
-// Two names of one file.
-bool SameFile(const QString& first, const QString& second)
-{
-    struct stat a {};
-    struct stat b {};
-    return ::stat(QFile::encodeName(first).constData(), &a) == 0 &&
-           ::stat(QFile::encodeName(second).constData(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
-
 QStringList Entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -550,13 +540,7 @@ void TestDatensicherung::restoreWindowRefusesOtherColumns()
     sqlite3_close(db);
     const QStringList dataBefore = Entries(f.folder.path() + QStringLiteral("/Data"));
 
-    auto* form = qobject_cast<frmDatenRestore*>(
-        core::ShowWorkingWindow(QStringLiteral("frmDatenRestore"), core::WindowShow::Modeless));
-    QVERIFY(form);
-    f.dialogs->QueueFile(backupFile);
-    form->cmdLoadFile_Click();
-    f.dialogs->QueueAnswer(forms::Answer::Ok);
-    form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+    f.RestoreThroughTheWindow(backupFile);
 
     QCOMPARE(f.dialogs->Last().title, QStringLiteral("Backup einlesen"));
     QCOMPARE(
@@ -599,13 +583,7 @@ void TestDatensicherung::restoreWithOpenCustomerWindow()
         QPointer<QWidget> kunden =
             core::ShowWorkingWindow(QStringLiteral("frmVerwaltungKunden"), core::WindowShow::Modeless);
         QVERIFY(kunden);
-        auto* form = qobject_cast<frmDatenRestore*>(
-            core::ShowWorkingWindow(QStringLiteral("frmDatenRestore"), core::WindowShow::Modeless));
-        QVERIFY(form);
-        f.dialogs->QueueFile(backupFile);
-        form->cmdLoadFile_Click();
-        f.dialogs->QueueAnswer(forms::Answer::Ok);
-        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+        f.RestoreThroughTheWindow(backupFile);
 
         QCOMPARE(f.dialogs->Last().title, QStringLiteral("Backup einlesen"));
         QVERIFY2(f.dialogs->Last().text.startsWith(QStringLiteral("Das Backup wurde eingelesen.")),
@@ -782,10 +760,10 @@ void TestDatensicherung::restoreKilledAtAnyPointKeepsAWholeDatabase()
             QCOMPARE(Read(kept).kunden, before);
         }
 
-        keptNameOnLiveFile = keptNameOnLiveFile || SameFile(kept, live);
+        keptNameOnLiveFile = keptNameOnLiveFile || core::SameFile(kept, live);
         f.program = std::make_unique<core::Program>();
         QVERIFY2(f.program->Start(), qPrintable(at));
-        QVERIFY2(!SameFile(kept, live), qPrintable(at));
+        QVERIFY2(!core::SameFile(kept, live), qPrintable(at));
         const QStringList keptAtStart = Read(kept).kunden;
         core::MainConnection.Execute(
             QStringLiteral("INSERT INTO tbl_Verwaltung_Kunden (txt_Name) VALUES ('Nach dem Start')"));

@@ -825,23 +825,11 @@ void TestFrmMDI::programEndStopsEveryTimerAndPoll()
     f.dialogs->ClearQuestions();
 
     if (end == QLatin1String("backup")) {
-        auto* form = qobject_cast<frmDatenBackup*>(
-            core::ShowWorkingWindow(QStringLiteral("frmDatenBackup"), core::WindowShow::Modeless));
-        QVERIFY(form);
-        f.dialogs->QueueFile(f.folder.path() + QStringLiteral("/Neu.db"));
-        form->cmdSaveFile_Click();
-        f.dialogs->QueueAnswer(forms::Answer::Ok);
-        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+        f.BackupThroughTheWindow(f.folder.path() + QStringLiteral("/Neu.db"));
         QCOMPARE(f.dialogs->Last().text,
                  QStringLiteral("Das Backup wurde erstellt. Das Programm wird jetzt geschlossen."));
     } else if (end == QLatin1String("restore")) {
-        auto* form = qobject_cast<frmDatenRestore*>(
-            core::ShowWorkingWindow(QStringLiteral("frmDatenRestore"), core::WindowShow::Modeless));
-        QVERIFY(form);
-        f.dialogs->QueueFile(backupFile);
-        form->cmdLoadFile_Click();
-        f.dialogs->QueueAnswer(forms::Answer::Ok);
-        form->findChild<QPushButton*>(QStringLiteral("cmdBackup"))->click();
+        f.RestoreThroughTheWindow(backupFile);
         QVERIFY2(f.dialogs->Last().text.startsWith(QStringLiteral("Das Backup wurde eingelesen.")),
                  qPrintable(f.dialogs->Last().text));
     } else if (end == QLatin1String("Beenden")) {
