@@ -7,6 +7,7 @@
 #include "app/orders/ArtikelSuche.h"
 #include "platform/db/Connection.h"
 #include "platform/forms/DataControl.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/Dialogs.h"
 
 #include <QSignalBlocker>
@@ -50,10 +51,7 @@ void StammdatenFolgen::KurierFolgen(std::function<qint32()> gezeigt,
                     const QString standard = masterdata::GetDefaultKurier();
                     zeigen(masterdata::GetKurierID(standard), standard);
                 } catch (const db::Error& error) {
-                    forms::Message(QStringLiteral("Kurier"),
-                                   QStringLiteral("Die Kuriere konnten nicht gelesen werden.\n\n") +
-                                       error.text(),
-                                   forms::Icon::Critical);
+                    forms::ReportReadFailure(QStringLiteral("Kurier"), error);
                 }
             });
 }
