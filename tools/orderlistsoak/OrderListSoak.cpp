@@ -225,4 +225,24 @@ OrderListSoakResult SoakOrderListParser(quint64 seed, qint64 maxReplies, std::ch
     return result;
 }
 
+std::optional<SoakOptions> ParseSoakArguments(const QStringList& arguments)
+{
+    SoakOptions options;
+    for (qsizetype i = 0; i < arguments.size(); i += 2) {
+        if (i + 1 >= arguments.size())
+            return std::nullopt;
+        const QString& value = arguments[i + 1];
+        bool ok = false;
+        if (arguments[i] == QLatin1String("--seconds")) {
+            options.seconds = value.toLongLong(&ok);
+            ok = ok && options.seconds > 0;
+        } else if (arguments[i] == QLatin1String("--seed")) {
+            options.seed = value.toULongLong(&ok);
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    return options;
+}
+
 } // namespace soak

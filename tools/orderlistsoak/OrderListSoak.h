@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <chrono>
+#include <optional>
 
 namespace soak {
 
@@ -23,5 +24,14 @@ struct OrderListSoakResult {
 // - what is taken, written out again as a list, reads back the same (when no value holds a '<').
 // Running under the sanitizers also checks that no reply reads out of bounds or overflows.
 OrderListSoakResult SoakOrderListParser(quint64 seed, qint64 maxReplies, std::chrono::milliseconds time);
+
+// The command line of the soak tool: [--seconds N] [--seed S], N a whole number above 0. Empty when it is
+// anything else (an option without its value, an unknown option, a value that is no number), so the tool
+// refuses with its usage instead of running with its defaults.
+struct SoakOptions {
+    qint64 seconds = 60;
+    quint64 seed = 1;
+};
+std::optional<SoakOptions> ParseSoakArguments(const QStringList& arguments);
 
 } // namespace soak

@@ -12,20 +12,13 @@
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const QStringList args = application.arguments();
-    qint64 seconds = 60;
-    quint64 seed = 1;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        bool ok = false;
-        if (args[i] == QLatin1String("--seconds"))
-            seconds = args[i + 1].toLongLong(&ok);
-        else if (args[i] == QLatin1String("--seed"))
-            seed = args[i + 1].toULongLong(&ok);
-        if (!ok || seconds <= 0) {
-            std::fprintf(stderr, "usage: tellaro-orderlist-soak [--seconds N] [--seed S]\n");
-            return 2;
-        }
+    const std::optional<soak::SoakOptions> options = soak::ParseSoakArguments(application.arguments().mid(1));
+    if (!options) {
+        std::fprintf(stderr, "usage: tellaro-orderlist-soak [--seconds N] [--seed S]\n");
+        return 2;
     }
+    const qint64 seconds = options->seconds;
+    const quint64 seed = options->seed;
     const soak::OrderListSoakResult result =
         soak::SoakOrderListParser(seed, std::numeric_limits<qint64>::max(), std::chrono::seconds(seconds));
     for (const QString& failure : result.failures)
