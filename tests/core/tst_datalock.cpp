@@ -1,10 +1,10 @@
 #include "app/core/StartUp.h"
 #include "platform/settings/UserStore.h"
 #include "platform/util/ProgramFolder.h"
+#include "tests/support/ProcessLines.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestProgramFolder.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QSysInfo>
@@ -56,17 +56,9 @@ int RunProgramChild(const QString& programFolder, bool startsAnInstaller)
     return 0;
 }
 
-QByteArray ReadLine(QProcess& process)
-{
-    const QDeadlineTimer deadline(60000);
-    while (!process.canReadLine() && process.state() == QProcess::Running && !deadline.hasExpired())
-        process.waitForReadyRead(100);
-    if (!process.canReadLine())
-        process.waitForFinished(1000);
-    return process.readLine().trimmed();
-}
-
 } // namespace
+
+using testsupport::ReadLine;
 
 class TestDataLock : public QObject {
     Q_OBJECT
