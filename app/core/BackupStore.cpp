@@ -1,6 +1,7 @@
 #include "app/core/BackupStore.h"
 
 #include "app/core/SchemaUpgrade.h"
+#include "platform/util/DataLock.h"
 #include "platform/util/FailureText.h"
 
 #include <QDir>
@@ -711,8 +712,11 @@ bool CreateBackup(const QString& livePath, const QString& target, QString& reaso
         return false;
     }
     const QFileInfo targetInfo(target);
+    // The data's lock file counts as well: a copy renamed over it would leave the running program's lock
+    // on a name no longer there.
     if (IsLiveFile(livePath, target) ||
-        ResolvedPath(target) == ResolvedPath(ReplacedDatabasePath(livePath))) {
+        ResolvedPath(target) == ResolvedPath(ReplacedDatabasePath(livePath)) ||
+        ResolvedPath(target) == ResolvedPath(util::DataLock::FilePath(QFileInfo(livePath).absolutePath()))) {
         reason = QStringLiteral("Das Ziel ist eine Datei der laufenden Datenbank.");
         return false;
     }

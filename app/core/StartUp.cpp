@@ -14,27 +14,47 @@
 #include "platform/db/Connection.h"
 #include "platform/forms/Dialogs.h"
 #include "platform/settings/UserStore.h"
+#include "platform/util/DataLock.h"
+#include "platform/util/FailureText.h"
+#include "platform/util/GermanDate.h"
 #include "platform/util/ProgramFolder.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
-#include <QLockFile>
-#include <QStandardPaths>
 
 namespace core {
 
-QString InstanceLockPath(const QString& programFolder)
+namespace {
+
+const QString kProgramName = QStringLiteral("Tellaro");
+
+// Where the data are in use, as far as the holder recorded it.
+QString DataInUseText(const QString& dataFolder, const util::DataHolder& holder)
 {
-    const QByteArray key = QDir(programFolder).absolutePath().toUtf8();
-    const QString hash =
-        QString::fromLatin1(QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(16));
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (runtime.isEmpty()) {
-        runtime = QDir::tempPath();
+    const QString folder = QDir::toNativeSeparators(dataFolder);
+    if (holder.host.isEmpty()) {
+        return QStringLiteral("Die Daten in \"%1\" werden bereits von einem anderen Programm verwendet. Das "
+                              "Programm wird nun beendet.")
+            .arg(folder);
     }
-    return runtime + QStringLiteral("/tellaro-") + hash + QStringLiteral(".lock");
+    QString where = QStringLiteral("auf dem Computer \"%1\" (Benutzer \"%2\"").arg(holder.host, holder.user);
+    if (!holder.Screen().isEmpty()) {
+        where += QStringLiteral(", Bildschirm \"%1\"").arg(holder.Screen());
+    }
+    where += QLatin1Char(')');
+    QString since;
+    if (holder.since.isValid()) {
+        const QDateTime local = holder.since.toLocalTime();
+        since = QStringLiteral(" seit %1 %2")
+                    .arg(util::FormatGermanDate(local.date(), u"dd/MM/yyyy"),
+                         local.time().toString(QStringLiteral("HH:mm")));
+    }
+    return QStringLiteral("Die Daten in \"%1\" werden%2 von %3 %4 verwendet. Das Programm wird nun beendet.")
+        .arg(folder, since,
+             holder.program.isEmpty() ? QStringLiteral("einem anderen Programm") : holder.program, where);
 }
+
+} // namespace
 
 Program::Program()
 {
@@ -47,7 +67,7 @@ Program::~Program()
         m_mainWindow->SaveGeometry();
     }
     m_mainWindow.reset();
-    m_instanceLock.reset();
+    m_dataLock.reset();
 }
 
 int Program::ExitCode() const
@@ -57,14 +77,48 @@ int Program::ExitCode() const
 
 bool Program::Start()
 {
-    // 1. A second copy on the same program folder ends at once, without a message.
-    m_instanceLock = std::make_unique<QLockFile>(InstanceLockPath(util::ProgramFolder()));
-    m_instanceLock->setStaleLockTime(
-        0); // a lock left by a crashed copy is stale only because its process is gone
-    if (!m_instanceLock->tryLock(0)) {
-        m_instanceLock.reset();
-        EndProgram(0);
+    // 1. The data belong to one program at a time: a second copy on the same data ends at once, from
+    // wherever it was started; silently where the first one is on this very screen.
+    const QString dataFolder = util::ProgramPath(QStringLiteral("Data"));
+    m_dataLock = std::make_unique<util::DataLock>();
+    switch (m_dataLock->Take(dataFolder, kProgramName)) {
+    case util::DataLock::State::InUse: {
+        const util::DataHolder holder = m_dataLock->Holder();
+        m_dataLock.reset();
+        if (holder.program == kProgramName &&
+            holder.OnSameScreen(util::DataHolder::ThisProcess(kProgramName))) {
+            EndProgram(0);
+            return false;
+        }
+        forms::Dialogs::instance().MsgBox(DataInUseText(dataFolder, holder), forms::Buttons::Ok,
+                                          forms::Icon::Information, QStringLiteral("Daten in Gebrauch"));
+        EndProgram(1);
         return false;
+    }
+    case util::DataLock::State::Unwritable:
+        // Data that cannot be written get the write-access message, whether or not the program folder
+        // can be written.
+        m_dataLock.reset();
+        if (CheckWriteAccess()) {
+            TellNoWriteAccess();
+        }
+        EndProgram(1);
+        return false;
+    case util::DataLock::State::Failed:
+        forms::Dialogs::instance().MsgBox(
+            util::WithTechnicalText(
+                QStringLiteral("Die Daten in \"%1\" können nicht für dieses Programm gesperrt werden. Das "
+                               "Programm wird nun beendet.")
+                    .arg(QDir::toNativeSeparators(dataFolder)),
+                m_dataLock->ErrorText()),
+            forms::Buttons::Ok, forms::Icon::Critical, kProgramName);
+        m_dataLock.reset();
+        EndProgram(1);
+        return false;
+    case util::DataLock::State::NoFolder: // the databases' opening names the missing folder
+    case util::DataLock::State::Held:
+    case util::DataLock::State::None:
+        break;
     }
 
     // 2. to 4. Write access, date settings, databases.

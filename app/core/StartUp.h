@@ -4,13 +4,17 @@
 
 #include <memory>
 
-class QLockFile;
 class frmMDI;
+
+namespace util {
+class DataLock;
+}
 
 namespace core {
 
-// The program's run: the start-up in its fixed order, the main window, and the lock that keeps a second
-// copy of the program on the same program folder from starting. It lives as long as the program runs.
+// The program's run: the start-up in its fixed order, the main window, and the lock on the data folder
+// that keeps a second copy of the program on the same data from starting. It lives as long as the
+// program runs.
 class Program {
 public:
     Program();
@@ -28,12 +32,8 @@ public:
     frmMDI* MainWindow() const { return m_mainWindow.get(); }
 
 private:
-    std::unique_ptr<QLockFile> m_instanceLock;
+    std::unique_ptr<util::DataLock> m_dataLock;
     std::unique_ptr<frmMDI> m_mainWindow;
 };
-
-// The lock file that marks a running copy of the program on this program folder: in the user's runtime
-// directory, named after a hash of the folder's path, so a read-only program folder can still start.
-QString InstanceLockPath(const QString& programFolder);
 
 } // namespace core

@@ -346,12 +346,17 @@ bool CheckWriteAccess()
     }
     if (ok && read == QLatin1String("OK"))
         return true;
+    TellNoWriteAccess();
+    return false;
+}
+
+void TellNoWriteAccess()
+{
     forms::Dialogs::instance().MsgBox(
         QStringLiteral("Dieser Benutzer hat keine Schreibzugriff. Geben Sie dem Benutzer die nötigen "
                        "Berechtigungen oder starten Sie die Applikation als Administrator. Das Programm wird "
                        "nun beendet."),
         forms::Buttons::Ok, forms::Icon::Information, QStringLiteral("Keine Benutzerberechtigung"));
-    return false;
 }
 
 void ShowOnlineShopTransfer()

@@ -69,6 +69,8 @@ bool IsValidEmailAddress(const QString& list, QString& errorText);
 // reads it back and deletes it. On any failure it tells the user that the program will end and
 // returns false; the start then ends the program.
 bool CheckWriteAccess();
+// Its message alone, for data that cannot be written although the program folder can.
+void TellNoWriteAccess();
 
 // Opens the web shop's transfer window (or brings it back when it is open).
 void ShowOnlineShopTransfer();

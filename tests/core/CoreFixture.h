@@ -21,8 +21,8 @@
 
 #include <QFile>
 #include <QPushButton>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariantList>
 
 #include <array>
@@ -30,7 +30,7 @@
 
 namespace coretest {
 
-// The user's runtime directory (where the single-instance lock lives) in a folder of the test's own.
+// The user's runtime directory in a folder of the test's own.
 inline void UseTemporaryRuntimeDir(QTemporaryDir& dir)
 {
     QFile::setPermissions(dir.path(),

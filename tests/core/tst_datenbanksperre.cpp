@@ -3,10 +3,10 @@
 #include "app/orders/BestellTabellen.h"
 #include "platform/forms/DataControl.h"
 #include "platform/util/ProgramFolder.h"
+#include "tests/support/ProcessLines.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TestProgramFolder.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
@@ -72,14 +72,6 @@ int RunProgramChild(const QString& programFolder)
     return 0;
 }
 
-QByteArray ReadLine(QProcess& process)
-{
-    const QDeadlineTimer deadline(60000);
-    while (!process.canReadLine() && process.state() == QProcess::Running && !deadline.hasExpired())
-        process.waitForReadyRead(100);
-    return process.readLine().trimmed();
-}
-
 // Another program: the sqlite3 shell opens the file, runs one statement and closes it again.
 QString Shell(const QString& path, const QString& sql)
 {
@@ -98,6 +90,8 @@ ino_t Inode(const QString& path)
 }
 
 } // namespace
+
+using testsupport::ReadLine;
 
 class TestDatenbanksperre : public QObject {
     Q_OBJECT

@@ -259,6 +259,7 @@ void TestDatensicherung::backupRefusals_data()
     QTest::newRow("the live database") << QStringLiteral("Data/DBTellaro.db") << 0 << own;
     QTest::newRow("its write-ahead log") << QStringLiteral("Data/DBTellaro.db-wal") << 0 << own;
     QTest::newRow("its shared memory") << QStringLiteral("Data/../Data/DBTellaro.db-shm") << 0 << own;
+    QTest::newRow("the data's lock file") << QStringLiteral("Data/Tellaro.lock") << 0 << own;
     QTest::newRow("a folder") << QStringLiteral("Sicherung") << 0
                               << QStringLiteral("Das Ziel ist ein Ordner.");
     QTest::newRow("a folder that cannot be written")

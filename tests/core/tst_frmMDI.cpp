@@ -15,6 +15,7 @@
 #include "platform/settings/UserStore.h"
 #include "platform/util/Beep.h"
 #include "platform/util/Clock.h"
+#include "platform/util/DataLock.h"
 #include "platform/util/ProgramFolder.h"
 #include "tests/support/LoopbackHttpServer.h"
 
@@ -22,7 +23,6 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLockFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -158,6 +158,7 @@ private slots:
     void softwareBeendenAsksFirst();
     void successfulChangeOfUserClosesWorkingWindows();
     void secondInstanceEndsWithoutAWindow();
+    void writeProtectedFolderEndsWithMessage_data();
     void writeProtectedFolderEndsWithMessage();
     void openingTwiceGivesOneWindowInFront();
     void ctrlXCutsInATextFieldAndEndsElsewhere();
@@ -588,8 +589,11 @@ void TestFrmMDI::secondInstanceEndsWithoutAWindow()
 {
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
-    QLockFile running(core::InstanceLockPath(f.folder.path()));
-    QVERIFY(running.tryLock(0));
+    NoHelpAtStart();
+    // The copy that runs on these data, on this screen; its lock conflicts within this process as well.
+    util::DataLock running;
+    QCOMPARE(running.Take(f.folder.path() + QStringLiteral("/Data"), QStringLiteral("Tellaro")),
+             util::DataLock::State::Held);
 
     f.program = std::make_unique<core::Program>();
     QVERIFY(!f.program->Start());
@@ -607,25 +611,38 @@ void TestFrmMDI::secondInstanceEndsWithoutAWindow()
         settings::GetSetting(QStringLiteral("TellaroSettings"), QStringLiteral("DB"), QStringLiteral("Root")),
         QString());
 
-    // Another program folder is another program.
-    running.unlock();
-    QVERIFY(core::InstanceLockPath(f.folder.path()) !=
-            core::InstanceLockPath(f.folder.path() + QStringLiteral("/x")));
+    // Once the first copy has ended, the data are free for the next start.
+    running.Release();
+    f.program.reset();
+    f.program = std::make_unique<core::Program>();
+    QVERIFY(f.program->Start());
+    QCOMPARE(f.endCalls, 1);
+}
+
+void TestFrmMDI::writeProtectedFolderEndsWithMessage_data()
+{
+    QTest::addColumn<QString>("protectedFolder");
+    QTest::newRow("program folder") << QString();
+    QTest::newRow("data folder") << QStringLiteral("Data");
 }
 
 void TestFrmMDI::writeProtectedFolderEndsWithMessage()
 {
+    QFETCH(QString, protectedFolder);
     coretest::Fixture f;
     QVERIFY2(f.folder.isValid(), qPrintable(f.folder.error()));
-    const QString folder = f.folder.path();
+    const QString folder = QDir(f.folder.path()).filePath(protectedFolder);
+    // The lock file the making of the databases left, so that it has to be made now.
+    QFile::remove(QDir(f.folder.path()).filePath(QStringLiteral("Data/Tellaro.lock")));
     const QFileDevice::Permissions before = QFile::permissions(folder);
     QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner |
                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup));
-    // Permission bits do not bind the superuser: then a folder in the probe file's place makes the probe
-    // fail.
+    // Permission bits do not bind the superuser: then a folder in the place of the probe file (or of the
+    // data's lock file) makes the write fail.
     const bool superuser = QFileInfo(folder).isWritable();
     if (superuser) {
-        QVERIFY(QDir(folder).mkpath(QStringLiteral("WriteTest.tmp/blocked")));
+        QVERIFY(QDir(folder).mkpath(protectedFolder.isEmpty() ? QStringLiteral("WriteTest.tmp/blocked")
+                                                              : QStringLiteral("Tellaro.lock/blocked")));
     }
 
     f.program = std::make_unique<core::Program>();

@@ -1,15 +1,18 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Recordset.h"
+#include "platform/util/DataLock.h"
 #include "tests/support/TestProgramFolder.h"
 #include "tools/dbtool/DbCreate.h"
 
 #include "tellaro_version.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSysInfo>
 #include <QtTest>
 
 #include <memory>
@@ -83,6 +86,7 @@ private slots:
     void shopTablesComeWithTheirRows();
     void refusesToOverwriteAnExistingDatabase();
     void makesOnlyTheMissingDatabasesWhenAsked();
+    void leavesDataThatAProgramHolds();
     void filesAreForTheirOwnerOnly();
     void demoRestaurant();
     void rowsEditedInPlaceHaveAKey_data();
@@ -313,6 +317,45 @@ void TestSchema::makesOnlyTheMissingDatabasesWhenAsked()
         1);
     // Nothing missing: nothing is made and nothing is touched.
     QVERIFY2(dbcreate::CreateDatabases(folder.path(), &error, true), qPrintable(error));
+}
+
+// A program that runs on the data keeps them: nothing is made or filled there, and the refusal says who
+// holds them.
+void TestSchema::leavesDataThatAProgramHolds()
+{
+    TestProgramFolder folder;
+    QVERIFY2(folder.isValid(), qPrintable(folder.error()));
+    const QString staging = folder.databasePath(QStringLiteral("DB_PRINT_Tlro"));
+    QVERIFY(QFile::remove(staging));
+    util::DataLock program;
+    QCOMPARE(program.Take(folder.path() + QStringLiteral("/Data"), QStringLiteral("Tellaro")),
+             util::DataLock::State::Held);
+    const QString holder = QStringLiteral("in use by Tellaro on %1").arg(QSysInfo::machineHostName());
+
+    QString error;
+    QVERIFY(!dbcreate::CreateDatabases(folder.path(), &error, true));
+    QVERIFY2(error.contains(holder), qPrintable(error));
+    QVERIFY(!dbcreate::AddDemoRestaurant(folder.path(), &error));
+    QVERIFY2(error.contains(holder), qPrintable(error));
+    // The tool as it is run, in a process of its own.
+    QProcess tool;
+    tool.start(qEnvironmentVariable("TELLARO_BINARY_DIR") + QStringLiteral("/bin/tellaro-dbtool"),
+               {QStringLiteral("--missing"), folder.path()});
+    QVERIFY(tool.waitForFinished(60000));
+    QCOMPARE(tool.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(tool.readAllStandardError());
+    QVERIFY2(said.contains(holder), qPrintable(said));
+
+    QVERIFY(!QFile::exists(staging));
+    {
+        RawDb db(folder.databasePath(QStringLiteral("DBTellaro")));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM tbl_Verwaltung_Produkte")).toInt(), 0);
+    }
+
+    // Once the program has ended, what is missing is made.
+    program.Release();
+    QVERIFY2(dbcreate::CreateDatabases(folder.path(), &error, true), qPrintable(error));
+    QVERIFY(QFile::exists(staging));
 }
 
 // The databases hold customers' addresses and password hashes: the files, and the WAL files SQLite makes

@@ -2,6 +2,7 @@
 
 #include "tools/dbtool/DbFile.h"
 
+#include "platform/util/DataLock.h"
 #include "tellaro_version.h"
 
 #include <QDir>
@@ -83,21 +84,35 @@ bool CreateDatabases(const QString& programFolder, QString* error, bool onlyMiss
     const QDir data(QDir(programFolder).filePath(QStringLiteral("Data")));
     QStringList bases;
     QStringList paths;
-    for (const QString& base : DatabaseBaseNames()) {
-        const QString path = data.filePath(base + QStringLiteral(".db"));
-        if (QFile::exists(path)) {
-            if (onlyMissing)
-                continue;
-            setError(error, QStringLiteral("%1 already exists and is not overwritten").arg(path));
-            return false;
+    // Which files to make; false when one that is there must not be overwritten.
+    const auto plan = [&]() {
+        bases.clear();
+        paths.clear();
+        for (const QString& base : DatabaseBaseNames()) {
+            const QString path = data.filePath(base + QStringLiteral(".db"));
+            if (QFile::exists(path)) {
+                if (onlyMissing)
+                    continue;
+                setError(error, QStringLiteral("%1 already exists and is not overwritten").arg(path));
+                return false;
+            }
+            bases << base;
+            paths << path;
         }
-        bases << base;
-        paths << path;
-    }
+        return true;
+    };
+    if (!plan())
+        return false;
+    if (bases.isEmpty())
+        return true;
     if (!QDir().mkpath(data.path())) {
         setError(error, QStringLiteral("cannot create the folder %1").arg(data.path()));
         return false;
     }
+    // Made only while no program runs on the folder; what another made in the meantime is not made again.
+    util::DataLock lock;
+    if (!TakeDataFolder(lock, data.path(), error) || !plan())
+        return false;
 
     for (int i = 0; i < bases.size(); ++i) {
         if (!createOne(bases.at(i), paths.at(i), error)) {

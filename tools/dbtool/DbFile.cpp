@@ -1,5 +1,7 @@
 #include "tools/dbtool/DbFile.h"
 
+#include "platform/util/DataLock.h"
+
 #include <QAtomicInt>
 #include <QFile>
 #include <QSqlDriver>
@@ -16,6 +18,37 @@ QString nextConnectionName()
     return QStringLiteral("tellaro_dbcreate_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 } // namespace
+
+bool TakeDataFolder(util::DataLock& lock, const QString& dataFolder, QString* error)
+{
+    QString reason;
+    switch (lock.Take(dataFolder, QStringLiteral("tellaro-dbtool"))) {
+    case util::DataLock::State::Held:
+        return true;
+    case util::DataLock::State::InUse: {
+        const util::DataHolder holder = lock.Holder();
+        reason = QStringLiteral(
+                     "the data in %1 are in use by %2 on %3 (user %4, display %5, process %6) since %7; "
+                     "end it first")
+                     .arg(dataFolder, holder.program, holder.host, holder.user, holder.Screen(),
+                          QString::number(holder.pid), holder.since.toString(Qt::ISODate));
+        break;
+    }
+    case util::DataLock::State::NoFolder:
+        reason = QStringLiteral("the data folder %1 does not exist").arg(dataFolder);
+        break;
+    case util::DataLock::State::Unwritable:
+        reason = QStringLiteral("cannot write into the data folder %1: %2").arg(dataFolder, lock.ErrorText());
+        break;
+    case util::DataLock::State::Failed:
+    case util::DataLock::State::None:
+        reason = QStringLiteral("cannot lock the data folder %1: %2").arg(dataFolder, lock.ErrorText());
+        break;
+    }
+    if (error)
+        *error = reason;
+    return false;
+}
 
 bool CreateOwnerOnlyFile(const QString& path, QString* error)
 {

@@ -3,7 +3,15 @@
 #include <QSqlDatabase>
 #include <QString>
 
+namespace util {
+class DataLock;
+}
+
 namespace dbcreate {
+
+// Takes the data folder for the creation, so no program runs on data that are being made; false (and why,
+// naming where the data are in use) when the folder cannot be taken.
+bool TakeDataFolder(util::DataLock& lock, const QString& dataFolder, QString* error = nullptr);
 
 // Creates an empty file that only its owner may read and write; false (and why) when it exists already or
 // cannot be made.

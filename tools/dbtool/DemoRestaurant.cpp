@@ -2,6 +2,8 @@
 
 #include "tools/dbtool/DbFile.h"
 
+#include "platform/util/DataLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -334,7 +336,9 @@ void fillBusiness(QSqlDatabase& db)
 bool AddDemoRestaurant(const QString& programFolder, QString* error)
 {
     const QDir data(QDir(programFolder).filePath(QStringLiteral("Data")));
-    return fill(data.filePath(QStringLiteral("DBTellaro.db")), fillBusiness, error) &&
+    util::DataLock lock;
+    return TakeDataFolder(lock, data.path(), error) &&
+           fill(data.filePath(QStringLiteral("DBTellaro.db")), fillBusiness, error) &&
            fill(data.filePath(QStringLiteral("DBTellaroPhone.db")), addPhoneBook, error);
 }
 
