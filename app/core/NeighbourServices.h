@@ -16,7 +16,7 @@ struct NeighbourServices {
 NeighbourServices& Neighbours();
 
 // Writes the number of customers into the main window's status label MDIKundenTotal: at start-up and
-// whenever a window has added or deleted a customer. Does nothing without a main window.
+// after every store or delete of a customer. Does nothing without a main window.
 void ShowKundenTotal();
 
 } // namespace core

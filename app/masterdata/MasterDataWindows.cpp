@@ -7,6 +7,8 @@
 #include "app/masterdata/frmVerwaltungAnruferListe.h"
 #include "app/masterdata/frmVerwaltungKuriere.h"
 #include "app/masterdata/modVerwaltungKunden.h"
+#include "platform/db/Connection.h"
+#include "platform/forms/DatabaseRead.h"
 #include "platform/forms/FormRegistry.h"
 
 namespace masterdata {
@@ -24,6 +26,16 @@ void RegisterWorkingWindows()
         return forms::Instance<frmVerwaltungAnruferListe>();
     });
     core::Neighbours().GetTotalKunden = [] { return GetTotalKunden(); };
+    // The main window's customer count follows every store and delete of a customer, wherever it is made.
+    static const QMetaObject::Connection kundenTotal =
+        QObject::connect(&KundenGeaendert(), &StammdatenSignal::changed, [] {
+            try {
+                core::ShowKundenTotal();
+            } catch (const db::Error& error) {
+                forms::ReportReadFailure(QStringLiteral("Kunden"), error);
+            }
+        });
+    Q_UNUSED(kundenTotal);
 }
 
 } // namespace masterdata

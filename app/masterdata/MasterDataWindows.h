@@ -6,7 +6,8 @@ namespace masterdata {
 // Registers the master-data working windows (the courier window "frmVerwaltungKuriere", the category
 // window "frmProdukteKategorien", the caller list "frmVerwaltungAnruferListe" and those of
 // RegisterMaskWindows) and sets master data's entries of
-// core::Neighbours() (GetTotalKunden). Start-up calls it from core::RegisterWorkingWindows().
+// core::Neighbours() (GetTotalKunden), and lets the main window's customer count follow the customer store.
+// Start-up calls it from core::RegisterWorkingWindows().
 void RegisterWorkingWindows();
 
 } // namespace masterdata

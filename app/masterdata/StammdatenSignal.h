@@ -5,10 +5,10 @@
 
 namespace masterdata {
 
-// Tells the windows that show one kind of master data (products, extras, categories, couriers) that its
-// stored rows changed, so an open window follows without being opened again. Each kind has one program-wide
-// instance, reached through its store (ProdukteGeaendert(), ...); every store function that writes the
-// kind's rows ends with it, once committed.
+// Tells the windows that show one kind of master data (products, extras, categories, couriers, customers)
+// that its stored rows changed, so an open window follows without being opened again. Each kind has one
+// program-wide instance, reached through its store (ProdukteGeaendert(), ...); every store function that
+// writes the kind's rows ends with it, once committed.
 class StammdatenSignal : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,5 @@
 #include "app/masterdata/frmVerwaltungKunden.h"
 
-#include "app/core/NeighbourServices.h"
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/modMDI.h"
 #include "app/masterdata/ListenDruck.h"
@@ -139,6 +138,14 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
     connect(ui->DruckerCommand, &QPushButton::clicked, this, &frmVerwaltungKunden::DruckerCommand_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     forms::CloseOnEscape(this, ui->cmdClose);
+
+    // A customer stored or deleted elsewhere (the quick capture of order entry) shows in the list as its
+    // statement reads now; the mask keeps what it holds.
+    connect(&masterdata::KundenGeaendert(), &masterdata::StammdatenSignal::changed, this, [this] {
+        m_dataControl->Refresh();
+        ui->lbl_KundenTotal->setText(QString::number(m_dataControl->RecordCount()));
+        m_follow->Follow();
+    });
 
     ListAllClients();
     ui->cmdSearchPhoneBook->setEnabled(true);
@@ -338,7 +345,6 @@ void frmVerwaltungKunden::cmdSave_Click()
                                        error.text());
         return;
     }
-    core::ShowKundenTotal();
     forms::Wait(forms::WaitAfterWriteMs);
     // The list then shows the saved customer alone.
     m_dataControl->SetDatabaseFile(core::MainConnection.FilePath());
@@ -379,7 +385,6 @@ void frmVerwaltungKunden::cmdDelete_Click()
                                        error.text());
         return;
     }
-    core::ShowKundenTotal();
     forms::Wait(forms::WaitAfterWriteMs);
     ListAllClients();
     CleanMask();

@@ -108,12 +108,21 @@ qint32 SaveKunde(const Kunde& kunde, qint32 id)
     row.SetField(QStringLiteral("flag_Newsletter"), kunde.flag_Newsletter ? 1 : 0);
     row.SetField(QStringLiteral("flag_Zusatzinfo"), kunde.flag_Zusatzinfo ? 1 : 0);
     row.Update();
-    return row.Field(QStringLiteral("lng_ID")).toInt();
+    const qint32 key = row.Field(QStringLiteral("lng_ID")).toInt();
+    KundenGeaendert().Melde(key);
+    return key;
 }
 
 void DeleteKunde(qint32 id)
 {
     core::MainConnection.Execute(QStringLiteral("DELETE FROM tbl_Verwaltung_Kunden WHERE lng_ID = ?"), {id});
+    KundenGeaendert().Melde(id);
+}
+
+StammdatenSignal& KundenGeaendert()
+{
+    static StammdatenSignal signal;
+    return signal;
 }
 
 long GetTotalKunden()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/masterdata/StammdatenSignal.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
@@ -49,6 +51,9 @@ qint32 SaveKunde(const Kunde& kunde, qint32 id);
 
 // Deletes the customer's row (the customer window's delete, after KundeHasBuchungen).
 void DeleteKunde(qint32 id);
+
+// Customers changed (SaveKunde, DeleteKunde); id: the customer.
+StammdatenSignal& KundenGeaendert();
 
 // The number of customers.
 long GetTotalKunden();

@@ -118,7 +118,7 @@ qint32 GetKurierID(const QString& code)
             "SELECT lng_ID FROM tbl_Verwaltung_Kuriere WHERE txt_Kurzzeichen = ? COLLATE DE_NOCASE "
             "ORDER BY lng_ID"),
         {code});
-    return id.isNull() ? 0 : id.toInt();
+    return id.isNull() ? -1 : id.toInt();
 }
 
 QString GetDefaultKurier()

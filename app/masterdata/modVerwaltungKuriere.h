@@ -65,7 +65,8 @@ void KurierComboFolgen(QComboBox* combo, std::function<void()> fill);
 // The courier's code, "" for an unknown id.
 QString GetKurierKurzzeichen(qint32 id);
 
-// The id of the courier with this code, 0 when none.
+// The id of the courier with this code, -1 when none (no courier has that id, so an order can never be
+// stored with it).
 qint32 GetKurierID(const QString& code);
 
 // The code of the courier with the lowest id, "" when there are no couriers.

@@ -50,6 +50,25 @@ void Exec(QSqlQuery& query, const QString& sql)
     }
 }
 
+// Refuses an order whose customer or courier is not stored (deleted while the order was open, or a courier
+// code that names none): read in the writer's transaction, so no other write comes between the check and
+// the row.
+void RequireStammdaten(db::Connection& connection, const BestellKopf& kopf)
+{
+    const auto stored = [&connection](const char* table, qint32 id) {
+        return !connection
+                    .Scalar(QStringLiteral("SELECT 1 FROM %1 WHERE lng_ID = ?").arg(QLatin1String(table)),
+                            {id})
+                    .isNull();
+    };
+    if (!stored("tbl_Verwaltung_Kunden", kopf.lng_KundenID)) {
+        throw db::Error(QStringLiteral("Der Kunde dieser Bestellung existiert nicht."));
+    }
+    if (!stored("tbl_Verwaltung_Kuriere", kopf.lng_KurierID)) {
+        throw db::Error(QStringLiteral("Der Kurier dieser Bestellung existiert nicht."));
+    }
+}
+
 QSqlQuery Prepare(db::Connection& connection, const QString& sql)
 {
     QSqlQuery query(connection.Database());
@@ -137,6 +156,7 @@ qint32 WriteBestellKopf(db::Connection& connection, const BestellTabellen& tabel
     RequireDate(kopf.LieferDatum, "Das Lieferdatum");
     const QString bestellZeit = StoredTime(kopf.BestellZeit, "Die Bestellzeit");
     const QString lieferzeit = StoredTime(kopf.Lieferzeit, "Die Lieferzeit");
+    RequireStammdaten(connection, kopf);
     // The header carries the sums of the lines written with it, so the two never disagree.
     QList<TotalZeile> zeilen;
     for (const BestellZeile& zeile : bestellung.Zeilen) {

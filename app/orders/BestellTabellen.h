@@ -24,8 +24,9 @@ const BestellTabellen& BestellungenTabellen();
 const BestellTabellen& VorbestellungenTabellen();
 
 // Inserts the header row. With a number the row gets it; without one the database numbers the row.
-// Returns the row's number. The dates must be valid and the two times "" or "H:MM"/"HH:MM" (stored as
-// "HH:MM"); otherwise db::Error, and nothing is written. The sums stored are those of the record's lines
+// Returns the row's number. The dates must be valid, the two times "" or "H:MM"/"HH:MM" (stored as
+// "HH:MM"), and the customer and the courier stored (checked in the caller's transaction); otherwise
+// db::Error, and nothing is written. The sums stored are those of the record's lines
 // (BerechneKopfSummen), whatever its Totale hold: total and net in whole hundredths, the VAT amount their
 // difference.
 qint32 WriteBestellKopf(db::Connection& connection, const BestellTabellen& tabellen,

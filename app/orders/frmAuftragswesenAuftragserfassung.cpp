@@ -3,7 +3,6 @@
 #include "ui_frmAuftragswesenAuftragserfassung.h"
 
 #include "app/core/BenutzerRechte.h"
-#include "app/core/NeighbourServices.h"
 #include "app/core/OrderEntrySearch.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
@@ -20,6 +19,7 @@
 #include "app/orders/BestellTabellen.h"
 #include "app/orders/BestellungDruck.h"
 #include "app/orders/BestellungRechnung.h"
+#include "app/orders/KundeFolgen.h"
 #include "app/orders/KundeSchnellerfassung.h"
 #include "app/orders/RabattBestellung.h"
 #include "app/orders/StammdatenFolgen.h"
@@ -206,6 +206,13 @@ frmAuftragswesenAuftragserfassung::frmAuftragswesenAuftragserfassung(QWidget* pa
     // A cancelled order shows its courier as deleted; that one stays.
     m_folgen->KurierFolgen([this] { return Header(2, 1).toString() == kGeloescht ? -1 : lngKurierID; },
                            [this](qint32 id, const QString& code) { SetKurier(id, code); });
+    orders::KundeFolgen(
+        this,
+        [this] {
+            const QString kunde = Header(1, 1).toString();
+            return kunde.isEmpty() || kunde == kGeloescht ? -1 : lngKundenID;
+        },
+        [this](const QString& adresse) { ui->txt_KundenAdresse->setPlainText(adresse); });
 
     HeaderDefaults();
 
@@ -1710,9 +1717,9 @@ orders::Bestellung frmAuftragswesenAuftragserfassung::BestellungAusMaske() const
     orders::BestellKopf& kopf = bestellung.Kopf;
     kopf.lng_TrxNr = ShownTrxNr().value_or(0);
     kopf.lng_KundenID = lngKundenID;
-    // The courier stored is the courier shown.
+    // The courier stored is the courier shown, whose id every change of the courier cell keeps.
     kopf.Kurier = Header(2, 1).toString();
-    kopf.lng_KurierID = kopf.Kurier.isEmpty() ? lngKurierID : masterdata::GetKurierID(kopf.Kurier);
+    kopf.lng_KurierID = kopf.Kurier.isEmpty() ? -1 : lngKurierID;
     kopf.BestellDatum = core::ToDate(Header(0, 3));
     kopf.BestellZeit = Header(1, 3).toString();
     kopf.Lieferzeit = Header(2, 3).toString();
@@ -1969,12 +1976,13 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
                 QStringLiteral("Soll dieser Auftrag als Vorbestellung verbucht werden ?"), forms::Icon::None);
         }
     }
+    // An order and a pre-order alike are stored with the courier they show.
+    if (Header(2, 1).toString().isEmpty()) {
+        forms::Message(QStringLiteral("Bestellung"), QStringLiteral("Bitte wählen Sie einen Kurier."));
+        return;
+    }
     const bool bestellung = !vorbestellung && (lieferDatum == heute || lieferDatum == heute.addDays(1));
     if (bestellung) {
-        if (Header(2, 1).toString().isEmpty()) {
-            forms::Message(QStringLiteral("Bestellung"), QStringLiteral("Bitte wählen Sie einen Kurier."));
-            return;
-        }
         // A failed store has told the user; the window keeps the order.
         orders::Bestellung gespeichert = BestellungAusMaske();
         const bool ausVorbestellung = m_vorbestellung > 0;
@@ -2184,7 +2192,6 @@ void frmAuftragswesenAuftragserfassung::cmd_ClientSave_Click()
     if (!id) {
         return;
     }
-    core::ShowKundenTotal();
     ui->box_SchnellerfassungKunde->setVisible(false);
     ClearMaskSchnellsuche();
     // The order goes on for the new customer, by its id: the lines typed so far stay.

@@ -46,7 +46,7 @@ public:
 
     // The order's customer and courier; stored with the order.
     qint32 lngKundenID = 0;
-    qint32 lngKurierID = 0;
+    qint32 lngKurierID = -1;
 
     // What an edited line is looked up as: 0 a product, else an extra; 1 products only; 2 extras only.
     // The pickers set it before they fill a line; the line's change handler puts it back to 0.

@@ -58,6 +58,21 @@ qint32 ShowKunde(const QString& text, bool kundenNummer, QPlainTextEdit* adresse
     return treffer.id;
 }
 
+void AdresseFolgen(QPlainTextEdit* adresse, std::function<qint32()> kunde)
+{
+    QObject::connect(&masterdata::KundenGeaendert(), &masterdata::StammdatenSignal::changed, adresse,
+                     [adresse, kunde = std::move(kunde)](qint32 id) {
+                         if (adresse->toPlainText().isEmpty() || id != kunde()) {
+                             return;
+                         }
+                         try {
+                             adresse->setPlainText(masterdata::GetKundenAdresse(id));
+                         } catch (const db::Error& error) {
+                             ShowQueryFailure(error);
+                         }
+                     });
+}
+
 void GroupOptions(QWidget* window, const QList<QRadioButton*>& options)
 {
     auto* group = new QButtonGroup(window);

@@ -30,6 +30,11 @@ KundenTreffer LoadKundenStammKundenStats(const QString& text, bool kundenNummer)
 qint32 ShowKunde(const QString& text, bool kundenNummer, QPlainTextEdit* adresse, QPushButton* show,
                  QPushButton* print);
 
+// Keeps the address box of such a window as the customer store has it: after each store or delete of the
+// customer kunde() answers, the box shows his address as stored now (nothing once he is gone), so the
+// window shows and prints it. A box left empty stays empty. A failing read is shown to the user.
+void AdresseFolgen(QPlainTextEdit* adresse, std::function<qint32()> kunde);
+
 // Makes option buttons exclusive among themselves only: a window's other options, also those in a
 // frame inside it, are left alone.
 void GroupOptions(QWidget* window, const QList<QRadioButton*>& options);

@@ -3,6 +3,7 @@
 #include "app/core/modFunctions.h"
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
+#include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/reports/AuftragOeffnen.h"
 #include "app/reports/ReportFilter.h"
@@ -51,6 +52,11 @@ frmAuswertungenBuchungsjournal::frmAuswertungenBuchungsjournal(QWidget* parent)
     connect(ui->check_Datum, &QCheckBox::clicked, this, &frmAuswertungenBuchungsjournal::check_Filter_Click);
     connect(ui->check_Kurier, &QCheckBox::clicked, this, &frmAuswertungenBuchungsjournal::check_Filter_Click);
     connect(ui->cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
+    // The booking texts name the customers: a customer stored meanwhile shows as he is stored now.
+    connect(&masterdata::KundenGeaendert(), &masterdata::StammdatenSignal::changed, this, [this] {
+        if (m_shown)
+            m_dataControl->Refresh();
+    });
     connect(ui->cmdPrint, &QPushButton::clicked, this, &frmAuswertungenBuchungsjournal::cmdPrint_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->JournalGrid, &forms::ListGrid::rowDoubleClicked, this,

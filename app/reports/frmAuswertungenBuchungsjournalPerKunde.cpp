@@ -41,6 +41,7 @@ frmAuswertungenBuchungsjournalPerKunde::frmAuswertungenBuchungsjournalPerKunde(Q
     reports::GroupOptions(this, {ui->opt_KundenNummer, ui->opt_TelefonNummer});
     new reports::KundenNummerFeld(
         ui->txt_KundenID, [this] { LoadKunde(); }, this);
+    reports::AdresseFolgen(ui->txt_KundenAdresse, [this] { return m_kundeID; });
     connect(ui->cmdLoad, &QPushButton::clicked, this, &frmAuswertungenBuchungsjournalPerKunde::LoadKunde);
     connect(ui->cmdShow, &QPushButton::clicked, this, [this] { LoadKundenStatistik(); });
     connect(ui->cmdTop20Clients, &QPushButton::clicked, this,

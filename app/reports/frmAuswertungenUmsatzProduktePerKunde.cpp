@@ -40,6 +40,7 @@ frmAuswertungenUmsatzProduktePerKunde::frmAuswertungenUmsatzProduktePerKunde(QWi
     enter->SetNext(ui->txt_DatumBis, ui->txt_DatumVon);
     new reports::KundenNummerFeld(
         ui->txt_KundenID, [this] { LoadKundenStammKundenStats(ui->opt_KundenNummer->isChecked()); }, this);
+    reports::AdresseFolgen(ui->txt_KundenAdresse, [this] { return m_kundeID; });
 
     connect(ui->cmdLoad, &QPushButton::clicked, this,
             [this] { LoadKundenStammKundenStats(ui->opt_KundenNummer->isChecked()); });

@@ -49,6 +49,7 @@ int RunProgramChild(const QString& programFolder)
         return 4;
     orders::Bestellung bestellung;
     bestellung.Kopf.lng_KundenID = 1;
+    bestellung.Kopf.lng_KurierID = 1;
     bestellung.Kopf.BestellDatum = QDate(2026, 12, 13);
     bestellung.Kopf.LieferDatum = QDate(2026, 12, 13);
     bestellung.Kopf.BestellZeit = QStringLiteral("12:00");

@@ -183,8 +183,8 @@ private slots:
         QCOMPARE(Names(), QStringList{"Muster"});
     }
 
-    // Choosing "PLZ" reorders the rows in hand: a customer added meanwhile stays out until the next
-    // reload, which orders by name again.
+    // Choosing "PLZ" reorders the rows in hand: a row written meanwhile past the customer store (which the
+    // list would follow) stays out until the next reload, which orders by name again.
     void sortByPostcodeWithoutNewQuery()
     {
         AddKunde(QStringLiteral("Arnold"), QStringLiteral("8001"), QStringLiteral("Zürich"),
@@ -196,8 +196,9 @@ private slots:
         auto* sorting = Window()->findChild<QComboBox*>(QStringLiteral("combo_Sorting"));
         QCOMPARE(sorting->count(), 8);
         QCOMPARE(sorting->itemText(3), QStringLiteral("PLZ"));
-        AddKunde(QStringLiteral("Aebi"), QStringLiteral("1000"), QStringLiteral("Lausanne"),
-                 QStringLiteral("444"));
+        core::MainConnection.Execute(
+            QStringLiteral("INSERT INTO tbl_Verwaltung_Kunden (txt_Name, txt_PLZ, txt_Ort, "
+                           "txt_Telefon) VALUES ('Aebi', '1000', 'Lausanne', '444')"));
 
         sorting->setCurrentIndex(3);
         emit sorting->activated(3);
@@ -381,6 +382,28 @@ private slots:
         QCOMPARE(masterdata::GetTotalKunden(), 2L);
         QCOMPARE(masterdata::LoadKunde(id)->txt_Natel, QStringLiteral("0799990000"));
         QCOMPARE(Names(), QStringList{"Rossi"});
+    }
+
+    // A customer stored elsewhere (the quick capture of order entry) joins the open list; the mask keeps the
+    // customer it shows and what has been typed into it.
+    void listFollowsACustomerStoredElsewhere()
+    {
+        const qint32 bauer = AddKunde(QStringLiteral("Bauer"), QStringLiteral("4000"),
+                                      QStringLiteral("Basel"), QStringLiteral("443"));
+        testsupport::ScriptedDialogsGuard dialogs;
+        QCOMPARE(Names(), QStringList{"Bauer"});
+        emit Grid()->rowClicked(0, bauer);
+        QCOMPARE(Window()->ClientID, bauer);
+        Field("txt_Ort")->setText(QStringLiteral("Riehen"));
+
+        AddKunde(QStringLiteral("Zeller"), QStringLiteral("8001"), QStringLiteral("Zürich"),
+                 QStringLiteral("441"));
+        QCOMPARE(Names(), (QStringList{"Bauer", "Zeller"}));
+        QCOMPARE(Label("lbl_KundenTotal")->text(), QStringLiteral("2"));
+        QCOMPARE(Window()->ClientID, bauer);
+        QCOMPARE(Field("txt_Ort")->text(), QStringLiteral("Riehen"));
+        QCOMPARE(Grid()->dataControl()->Position(), 0); // the row of the customer in the mask
+        QVERIFY(dialogs->Questions().isEmpty());
     }
 
     void deleteRefusedWhileBooked_data()

@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(masterdata::KurierExists(QStringLiteral("Mu")), QString());
         QCOMPARE(masterdata::KurierExists(QStringLiteral("O'B")), QStringLiteral("O'B"));
         QCOMPARE(masterdata::GetKurierID(QStringLiteral("mü")), id);
-        QCOMPARE(masterdata::GetKurierID(QStringLiteral("ZZ")), 0);
+        QCOMPARE(masterdata::GetKurierID(QStringLiteral("ZZ")), -1);
         QCOMPARE(masterdata::GetKurierKurzzeichen(id), QStringLiteral("Mü"));
         QCOMPARE(masterdata::GetKurierKurzzeichen(999), QString());
     }

@@ -4,6 +4,8 @@
 #include "OrderStoreFixture.h"
 
 #include "app/core/ProgramEnd.h"
+#include "app/masterdata/modVerwaltungKunden.h"
+#include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/orders/modAuftragswesenAuftragserfassung.h"
 #include "app/orders/modAuftragswesenVorbestellungen.h"
 
@@ -102,6 +104,8 @@ private slots:
     void failedWriteLeavesNothing();
     void invalidRecordRefused_data();
     void invalidRecordRefused();
+    void missingCustomerOrCourierRefused_data();
+    void missingCustomerOrCourierRefused();
     void trxNrFromText_data();
     void trxNrFromText();
     void highestNumberDoesNotOverflow();
@@ -519,6 +523,69 @@ void tst_Bestellspeicher::invalidRecordRefused()
     QCOMPARE(f.dialogs().Questions().size(), 2);
     QCOMPARE(Count(kMaster) + Count(kDetails), 0);
     QCOMPARE(Count(QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Master")), 0);
+}
+
+void tst_Bestellspeicher::missingCustomerOrCourierRefused_data()
+{
+    QTest::addColumn<QString>("write");
+    QTest::addColumn<QString>("missing");
+    for (const char* write : {"save", "update", "preorder", "book preorder"}) {
+        for (const char* missing : {"deleted customer", "deleted courier", "courier 0"}) {
+            QTest::addRow("%s, %s", write, missing) << write << missing;
+        }
+    }
+}
+
+void tst_Bestellspeicher::missingCustomerOrCourierRefused()
+{
+    QFETCH(QString, write);
+    QFETCH(QString, missing);
+    Fixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    const std::optional<qint32> stored = orders::SaveBestellung(Order({0}));
+    const std::optional<qint32> vorbestellung = orders::SaveVorbestellung(Order({0}));
+    QVERIFY(stored && vorbestellung);
+    const orders::GeladeneBestellung before = orders::LoadBestellung(*stored);
+
+    // A customer or courier stored and deleted again while the order was open.
+    orders::Bestellung bestellung = Order({0, 1});
+    if (missing == QLatin1String("deleted customer")) {
+        masterdata::Kunde kunde;
+        kunde.txt_Name = QStringLiteral("Schneider");
+        bestellung.Kopf.lng_KundenID = masterdata::SaveKunde(kunde, -1);
+        masterdata::DeleteKunde(bestellung.Kopf.lng_KundenID);
+    } else if (missing == QLatin1String("deleted courier")) {
+        bestellung.Kopf.lng_KurierID = masterdata::SaveKurier({-1, QStringLiteral("ZZ"), QString(), 9}, -1);
+        masterdata::DeleteKurier(bestellung.Kopf.lng_KurierID);
+    } else {
+        bestellung.Kopf.lng_KurierID = 0;
+    }
+    bool ok = true;
+    if (write == QLatin1String("save")) {
+        ok = orders::SaveBestellung(bestellung).has_value();
+    } else if (write == QLatin1String("update")) {
+        ok = orders::UpdateBestellung(*stored, bestellung);
+    } else if (write == QLatin1String("preorder")) {
+        ok = orders::SaveVorbestellung(bestellung).has_value();
+    } else {
+        ok = orders::SaveBestellung(bestellung, *vorbestellung).has_value();
+    }
+    QVERIFY(!ok);
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(f.dialogs().Last().icon, forms::Icon::Critical);
+    QVERIFY2(f.dialogs().Last().text.endsWith(
+                 missing.contains(QLatin1String("customer"))
+                     ? QStringLiteral("Der Kunde dieser Bestellung existiert nicht.")
+                     : QStringLiteral("Der Kurier dieser Bestellung existiert nicht.")),
+             qPrintable(f.dialogs().Last().text));
+
+    // Nothing was written: the stored order and the pre-order stay as they were.
+    QCOMPARE(Count(kMaster), 1);
+    QCOMPARE(Count(kDetails), 1);
+    QCOMPARE(orders::LoadBestellung(*stored).Daten, before.Daten);
+    QVERIFY(orders::VorbestellungExists(*vorbestellung));
+    QCOMPARE(Count(QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Master")), 1);
+    QCOMPARE(Count(QStringLiteral("tbl_Auftragswesen_Vorbestellungen_Details")), 1);
 }
 
 void tst_Bestellspeicher::trxNrFromText_data()

@@ -4,10 +4,12 @@
 #include "app/core/ProgramEnd.h"
 #include "app/core/WorkingWindows.h"
 #include "app/core/frmMDI.h"
+#include "app/masterdata/frmVerwaltungKunden.h"
 #include "app/masterdata/frmVerwaltungTelefonbuch.h"
 #include "app/masterdata/modProdukte.h"
 #include "app/masterdata/modProdukteExtras.h"
 #include "app/masterdata/modProdukteKategorien.h"
+#include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/orders/frmAuftragswesenAuftragserfassung.h"
 #include "app/orders/frmPopUpMenu.h"
@@ -36,6 +38,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -95,6 +98,11 @@ private slots:
     void emptyCourierTable();
     void courierFollowsTheCourierStore_data();
     void courierFollowsTheCourierStore();
+    void noCourierNoPreOrder_data();
+    void noCourierNoPreOrder();
+    void customerFollowsTheCustomerStore_data();
+    void customerFollowsTheCustomerStore();
+    void customerDeletedWhileTheOrderIsOpen();
 
     void receiptFromTheWindow_data();
     void receiptFromTheWindow();
@@ -1252,6 +1260,145 @@ void tst_frmAuftragserfassung::courierFollowsTheCourierStore()
     }
     QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString(), shown);
     QCOMPARE(m_form->lngKurierID, masterdata::GetKurierID(shown));
+}
+
+void tst_frmAuftragserfassung::noCourierNoPreOrder_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("courier cell emptied") << false;
+    QTest::newRow("the last courier deleted") << true;
+}
+
+// A pre-order, like an order, is stored only with a courier that exists: without one the window asks for a
+// courier and stores nothing, never a courier number that names none.
+void tst_frmAuftragserfassung::noCourierNoPreOrder()
+{
+    QFETCH(bool, deleted);
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    if (deleted) {
+        core::MainConnection.Execute(QStringLiteral("DELETE FROM tbl_Verwaltung_Kuriere WHERE lng_ID <> ?"),
+                                     {m_form->lngKurierID});
+        masterdata::DeleteKurier(m_form->lngKurierID);
+    } else {
+        CTabulonCtrl* header = m_form->BestellungDetailsGrid();
+        header->CurCell().SetRow(2);
+        header->CurCell().SetColumn(1);
+        header->gridWindow()->setFocus();
+        Press(Qt::Key_F2);
+        auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY2(editor, "no editor opened");
+        editor->selectAll();
+        Press(Qt::Key_Delete);
+        Press(Qt::Key_Return, QStringLiteral("\r"));
+    }
+    QVERIFY(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString().isEmpty());
+    SetHeader(2, 5, QStringLiteral("10/12/2026")); // three days ahead: a pre-order
+    (*m_dialogs)->ClearQuestions();
+    Click("cmdSave");
+    QCOMPARE((*m_dialogs)->Questions().size(), 1);
+    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Bitte wählen Sie einen Kurier."));
+    QCOMPARE(
+        ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master"))
+            .toInt(),
+        0);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+}
+
+void tst_frmAuftragserfassung::customerFollowsTheCustomerStore_data()
+{
+    QTest::addColumn<bool>("bearbeiten"); // the customer window opened by "Bearbeiten", else from the menu
+    QTest::newRow("Bearbeiten") << true;
+    QTest::newRow("Verwaltung > Kunden") << false;
+}
+
+// The caller's address corrected in the customer window while his order is open is the address the order
+// shows and its receipt carries: the courier drives to where the customer is now.
+void tst_frmAuftragserfassung::customerFollowsTheCustomerStore()
+{
+    QFETCH(bool, bearbeiten);
+    report::Printers::install(std::make_unique<testsupport::FakePrinters>(
+        QList<report::PrinterInfo>{{QStringLiteral("Kasse"), "EPSON TM-T88V", "usb://kasse"}}));
+    QTemporaryDir pdfs;
+    report::Output::install(std::make_unique<report::RecordingOutput>(pdfs.path()));
+    const auto uninstall = qScopeGuard([] {
+        report::Output::install(nullptr);
+        report::Printers::install(nullptr);
+    });
+    core::SystemEinstellungen.txt_Printer1_Name = QStringLiteral("Kasse");
+
+    QVERIFY(Open());
+    Search(QStringLiteral("0791234567"));
+    PickProduct(QStringLiteral("P1"));
+    const qint32 meier = m_form->lngKundenID;
+    auto* adresse = m_form->findChild<QPlainTextEdit*>(QStringLiteral("txt_KundenAdresse"));
+    QVERIFY(adresse->toPlainText().contains(QStringLiteral("Seestrasse 12")));
+    if (bearbeiten) {
+        Click("cmdKundeEditierung");
+    } else {
+        m_mdi->findChild<QAction*>(QStringLiteral("mnVerwaltungKunden"))->trigger();
+        forms::Existing<frmVerwaltungKunden>()->LoadKunde(meier);
+    }
+    auto* kunden = forms::Existing<frmVerwaltungKunden>();
+    QVERIFY(kunden);
+    QCOMPARE(kunden->ClientID, meier);
+    kunden->findChild<QLineEdit*>(QStringLiteral("txt_Strasse"))->setText(QStringLiteral("Bergstrasse 1"));
+    (*m_dialogs)->ClearQuestions();
+    kunden->findChild<QPushButton*>(QStringLiteral("cmdSave"))->click();
+    QCOMPARE((*m_dialogs)->Questions().size(), 0);
+
+    QVERIFY2(adresse->toPlainText().contains(QStringLiteral("Bergstrasse 1")),
+             qPrintable(adresse->toPlainText()));
+    QVERIFY(!adresse->toPlainText().contains(QStringLiteral("Seestrasse 12")));
+    Click("cmdPrint");
+    const QString staged =
+        core::PrintConnection.Scalar(QStringLiteral("SELECT Adresse FROM ZusatzInfo")).toString();
+    QVERIFY2(staged.contains(QStringLiteral("Bergstrasse 1")), qPrintable(staged));
+    QVERIFY(!staged.contains(QStringLiteral("Seestrasse 12")));
+    QCOMPARE(m_form->lngKundenID, meier);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+}
+
+// A customer without bookings deleted in the customer window while his order is open: the window tells it
+// at once and again when "Speichern" is tried; nothing is booked and the order stays as it was typed.
+void tst_frmAuftragserfassung::customerDeletedWhileTheOrderIsOpen()
+{
+    QVERIFY(Open());
+    Search(QStringLiteral("0443817788")); // Schneider, no bookings yet
+    PickProduct(QStringLiteral("P1"));
+    const qint32 schneider = m_form->lngKundenID;
+    QVERIFY(schneider > 0);
+    Click("cmdKundeEditierung");
+    auto* kunden = forms::Existing<frmVerwaltungKunden>();
+    QVERIFY(kunden);
+    QCOMPARE(kunden->ClientID, schneider);
+    (*m_dialogs)->QueueAnswer(forms::Answer::Yes); // "Möchten Sie den Kunden ... wirklich löschen?"
+    (*m_dialogs)->ClearQuestions();
+    kunden->findChild<QPushButton*>(QStringLiteral("cmdDelete"))->click();
+    QVERIFY(!masterdata::KundeExists(schneider));
+    QCOMPARE((*m_dialogs)->Questions().size(), 2);
+    QCOMPARE(m_mdi->MDIKundenTotal()->text(), QString::number(masterdata::GetTotalKunden()));
+    QCOMPARE((*m_dialogs)->Last().title, QStringLiteral("Kunde"));
+    QCOMPARE((*m_dialogs)->Last().text,
+             QStringLiteral("Der Kunde dieser Bestellung wurde gelöscht. Die Bestellung "
+                            "kann für ihn nicht gespeichert werden."));
+
+    (*m_dialogs)->ClearQuestions();
+    Click("cmdSave");
+    QCOMPARE((*m_dialogs)->Questions().size(), 1);
+    QVERIFY((*m_dialogs)
+                ->Last()
+                .text.startsWith(QStringLiteral("Die Bestellung konnte nicht gespeichert werden.")));
+    QVERIFY(
+        (*m_dialogs)->Last().text.endsWith(QStringLiteral("Der Kunde dieser Bestellung existiert nicht.")));
+    QCOMPARE(ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Bestellungen_Master"))
+                 .toInt(),
+             0);
+    QCOMPARE(Line(0, m_form->lngColBezeichnung).toString(), QStringLiteral("Pizza Margherita"));
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(1, 1).Value().toInt(), schneider);
+    QCOMPARE(m_form->BestellungDetailsGrid()->CellSet().Item(0, 1).Value().toInt(),
+             1000); // no number used up
 }
 
 void tst_frmAuftragserfassung::emptyCourierTable()

@@ -1,4 +1,5 @@
 // The booking journal window on seeded orders: its filters, total, order opening, pop-up sorts and print.
+#include "app/masterdata/modVerwaltungKunden.h"
 #include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/orders/frmPopUpMenu.h"
 #include "app/reports/frmAuswertungenBuchungsjournal.h"
@@ -108,6 +109,25 @@ private slots:
         QVERIFY(Numbers().isEmpty()); // the bookings of 10 October 1999
         QCOMPARE(Child<QComboBox>("combo_Kurier")->currentIndex(), -1);
         QVERIFY(Child<QCheckBox>("check_AlleBuchungen")->isChecked());
+    }
+
+    // A customer stored while the journal is shown appears in its booking texts as he is stored now.
+    void bookingTextsFollowTheCustomerStore()
+    {
+        Child<QPushButton>("cmdShow")->click();
+        const int row = int(Numbers().indexOf(QStringLiteral("2002")));
+        QVERIFY(row >= 0);
+        QCOMPARE(Grid()->CellText(row, 3), QStringLiteral("Meier Anna, Bern"));
+        const qint32 id =
+            core::MainConnection
+                .Scalar(QStringLiteral("SELECT lng_KundenID FROM tbl_Auftragswesen_Bestellungen_Master "
+                                       "WHERE lng_TrxNr = 2002"))
+                .toInt();
+        std::optional<masterdata::Kunde> meier = masterdata::LoadKunde(id);
+        QVERIFY(meier);
+        meier->txt_Name = QStringLiteral("Meier-Keller");
+        masterdata::SaveKunde(*meier, id);
+        QCOMPARE(Grid()->CellText(row, 3), QStringLiteral("Meier-Keller Anna, Bern"));
     }
 
     // The courier window's stores reach the open journal's courier box; the courier chosen stays chosen

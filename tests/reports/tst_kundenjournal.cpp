@@ -1,4 +1,5 @@
 // The customer journal and top customers window on seeded customers and orders.
+#include "app/masterdata/modVerwaltungKunden.h"
 #include "app/reports/frmAuswertungenBuchungsjournalPerKunde.h"
 #include "platform/forms/FormRegistry.h"
 #include "platform/forms/ListGrid.h"
@@ -106,6 +107,28 @@ private slots:
         QCOMPARE(adresse.isEmpty(), name.isEmpty());
         QCOMPARE(Child<QPushButton>("cmdShow")->isEnabled(), !name.isEmpty());
         QVERIFY(!Child<QPushButton>("cmdPrint")->isEnabled());
+    }
+
+    // The address box shows the customer found as he is stored now, also after a store made elsewhere; a
+    // store of another customer leaves it alone.
+    void addressFollowsTheCustomerStore()
+    {
+        Find(QString::number(m_huber));
+        auto* adresse = Child<QPlainTextEdit>("txt_KundenAdresse");
+        QVERIFY(adresse->toPlainText().contains(QStringLiteral("Gasse 1")));
+        std::optional<masterdata::Kunde> huber = masterdata::LoadKunde(m_huber);
+        QVERIFY(huber);
+        huber->txt_Strasse = QStringLiteral("Bergstrasse 1");
+        masterdata::SaveKunde(*huber, m_huber);
+        QVERIFY(adresse->toPlainText().contains(QStringLiteral("Bergstrasse 1")));
+        QVERIFY(!adresse->toPlainText().contains(QStringLiteral("Gasse 1")));
+
+        std::optional<masterdata::Kunde> meier = masterdata::LoadKunde(m_meier);
+        QVERIFY(meier);
+        meier->txt_Strasse = QStringLiteral("Weg 2");
+        masterdata::SaveKunde(*meier, m_meier);
+        QVERIFY(adresse->toPlainText().startsWith(QStringLiteral("Huber")));
+        QVERIFY(!adresse->toPlainText().contains(QStringLiteral("Weg 2")));
     }
 
     // The journal by delivery day, its total and print; a customer found afterwards prints as his own.
