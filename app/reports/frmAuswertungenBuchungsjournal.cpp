@@ -52,11 +52,14 @@ frmAuswertungenBuchungsjournal::frmAuswertungenBuchungsjournal(QWidget* parent)
     connect(ui->check_Datum, &QCheckBox::clicked, this, &frmAuswertungenBuchungsjournal::check_Filter_Click);
     connect(ui->check_Kurier, &QCheckBox::clicked, this, &frmAuswertungenBuchungsjournal::check_Filter_Click);
     connect(ui->cmdShow, &QPushButton::clicked, this, [this] { cmdShow_Click(); });
-    // The booking texts name the customers: a customer stored meanwhile shows as he is stored now.
-    connect(&masterdata::KundenGeaendert(), &masterdata::StammdatenSignal::changed, this, [this] {
+    // The booking texts name the customers and the list names the couriers: one stored meanwhile shows
+    // as it is stored now.
+    const auto folgen = [this] {
         if (m_shown)
             m_dataControl->Refresh();
-    });
+    };
+    connect(&masterdata::KundenGeaendert(), &masterdata::StammdatenSignal::changed, this, folgen);
+    connect(&masterdata::KuriereGeaendert(), &masterdata::StammdatenSignal::changed, this, folgen);
     connect(ui->cmdPrint, &QPushButton::clicked, this, &frmAuswertungenBuchungsjournal::cmdPrint_Click);
     connect(ui->cmdClose, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->JournalGrid, &forms::ListGrid::rowDoubleClicked, this,

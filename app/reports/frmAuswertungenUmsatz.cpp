@@ -2,6 +2,7 @@
 
 #include "app/core/modMDI.h"
 #include "app/core/modSystemEinstellungen.h"
+#include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/reports/ReportFilter.h"
 #include "app/reports/ReportQuery.h"
 #include "app/reports/ReportStaging.h"
@@ -61,6 +62,8 @@ frmAuswertungenUmsatz::frmAuswertungenUmsatz(QWidget* parent)
     forms::CloseOnEscape(this, ui->cmdClose);
 
     reports::FillKurierComboMitAlle(ui->combo_Kurier);
+    masterdata::KurierComboFolgen(ui->combo_Kurier,
+                                  [this] { reports::FillKurierComboMitAlle(ui->combo_Kurier); });
     // "05/Mär/2026" is eleven characters but twelve bytes, and the grid counts bytes.
     SetupGrid(ui->TagesUmsatzGrid, reports::kTagesUmsatzRows, 12);
     SetupGrid(ui->MonatsUmsatzGrid, 12, 9);

@@ -111,23 +111,45 @@ private slots:
         QVERIFY(Child<QCheckBox>("check_AlleBuchungen")->isChecked());
     }
 
-    // A customer stored while the journal is shown appears in its booking texts as he is stored now.
-    void bookingTextsFollowTheCustomerStore()
+    // A customer or a courier stored while the journal is shown appears in its list as stored now.
+    void listFollowsTheCustomerAndCourierStores_data()
     {
+        QTest::addColumn<bool>("kunde");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("customer renamed")
+            << true << 3 << QStringLiteral("Meier Anna, Bern") << QStringLiteral("Meier-Keller Anna, Bern");
+        QTest::newRow("courier renamed") << false << 4 << QStringLiteral("O'N") << QStringLiteral("ON");
+    }
+    void listFollowsTheCustomerAndCourierStores()
+    {
+        QFETCH(bool, kunde);
+        QFETCH(int, column);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
         Child<QPushButton>("cmdShow")->click();
         const int row = int(Numbers().indexOf(QStringLiteral("2002")));
         QVERIFY(row >= 0);
-        QCOMPARE(Grid()->CellText(row, 3), QStringLiteral("Meier Anna, Bern"));
-        const qint32 id =
-            core::MainConnection
-                .Scalar(QStringLiteral("SELECT lng_KundenID FROM tbl_Auftragswesen_Bestellungen_Master "
-                                       "WHERE lng_TrxNr = 2002"))
+        QCOMPARE(Grid()->CellText(row, column), before);
+        const auto idOf = [](const char* column) {
+            return core::MainConnection
+                .Scalar(QStringLiteral(
+                            "SELECT %1 FROM tbl_Auftragswesen_Bestellungen_Master WHERE lng_TrxNr = 2002")
+                            .arg(QLatin1String(column)))
                 .toInt();
-        std::optional<masterdata::Kunde> meier = masterdata::LoadKunde(id);
-        QVERIFY(meier);
-        meier->txt_Name = QStringLiteral("Meier-Keller");
-        masterdata::SaveKunde(*meier, id);
-        QCOMPARE(Grid()->CellText(row, 3), QStringLiteral("Meier-Keller Anna, Bern"));
+        };
+        if (kunde) {
+            const qint32 id = idOf("lng_KundenID");
+            std::optional<masterdata::Kunde> meier = masterdata::LoadKunde(id);
+            QVERIFY(meier);
+            meier->txt_Name = QStringLiteral("Meier-Keller");
+            masterdata::SaveKunde(*meier, id);
+        } else {
+            const qint32 id = idOf("lng_KurierID");
+            masterdata::SaveKurier({id, QStringLiteral("ON"), QStringLiteral("O'Neill"), 1}, id);
+        }
+        QCOMPARE(Grid()->CellText(row, column), after);
     }
 
     // The courier window's stores reach the open journal's courier box; the courier chosen stays chosen

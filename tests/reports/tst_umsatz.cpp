@@ -1,4 +1,5 @@
 // The turnover statistics and the turnover window on seeded orders with a fixed clock in a leap year.
+#include "app/masterdata/modVerwaltungKuriere.h"
 #include "app/reports/frmAuswertungenUmsatz.h"
 #include "app/reports/modAuswertungenUmsatz.h"
 #include "control/CCells.h"
@@ -159,6 +160,34 @@ private slots:
     // The window: grids on opening, VAT at once on the option while the period sum waits for
     // "Anzeigen", a courier choice at once, and a print of the twelve newest days with the months and
     // years.
+    // The courier window's stores reach the open window's courier box: "Alle" stays first, a new courier
+    // is offered, a renamed one shows its new code and stays chosen, a deleted one goes.
+    void courierBoxFollowsTheCourierStore()
+    {
+        auto* window = forms::ShowMdiChild<frmAuswertungenUmsatz>();
+        auto* kurier = window->findChild<QComboBox*>(QStringLiteral("combo_Kurier"));
+        const auto items = [kurier] {
+            QStringList texts;
+            for (int i = 0; i < kurier->count(); ++i)
+                texts << kurier->itemText(i);
+            return texts;
+        };
+        QStringList erwartet = items();
+        QCOMPARE(erwartet.value(0), QStringLiteral("Alle"));
+        QVERIFY(erwartet.contains(QStringLiteral("O'N")));
+        kurier->setCurrentIndex(kurier->findText(QStringLiteral("O'N")));
+        const qint32 neu = masterdata::SaveKurier({-1, QStringLiteral("MK"), QStringLiteral("Max"), 3}, -1);
+        erwartet << QStringLiteral("MK");
+        QCOMPARE(items(), erwartet);
+        masterdata::SaveKurier({m_kurierB, QStringLiteral("ON"), QStringLiteral("O'Neill"), 1}, m_kurierB);
+        erwartet.replace(erwartet.indexOf(QStringLiteral("O'N")), QStringLiteral("ON"));
+        QCOMPARE(items(), erwartet);
+        QCOMPARE(kurier->currentText(), QStringLiteral("ON"));
+        masterdata::DeleteKurier(neu);
+        erwartet.removeAll(QStringLiteral("MK"));
+        QCOMPARE(items(), erwartet);
+    }
+
     void windowShowsAndPrintsTheLists()
     {
         seed();
