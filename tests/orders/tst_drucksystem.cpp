@@ -61,6 +61,7 @@ private slots:
     void everyPrintPathGuardsTheQuestion();
     void aSilentPrintSystemIsWaitedForOnce_data();
     void aSilentPrintSystemIsWaitedForOnce();
+    void aReceiptThatMayStillComeOutIsToldWhenItDoes();
 
 private:
     void OpenOrderWithALine();
@@ -132,35 +133,45 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion_data()
     QTest::addColumn<QStringList>("jobs"); // the printers that got a job
     QTest::addColumn<QString>("told");     // in the failure message; empty: none
     QTest::addColumn<int>("previews");     // open afterwards
+    QTest::addColumn<QString>("warned");   // the warning of a job handed over; empty: none
     const QString silent = QStringLiteral("Das Drucksystem antwortet nicht.");
     const QString bar = QStringLiteral("Der Drucker \"Bar\" ist nicht verfügbar.");
     const QStringList none;
 
     QTest::newRow("receipt after booking")
-        << "booking" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0;
+        << "booking" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0 << QString();
     QTest::newRow("receipt after booking, print system silent")
-        << "booking" << Silent::Always << "Kasse" << none << silent << 0;
+        << "booking" << Silent::Always << "Kasse" << none << silent << 0 << QString();
     QTest::newRow("receipt after booking, print system stops mid-job")
-        << "booking" << Silent::OnSubmit << "Kasse" << none << silent << 0;
+        << "booking" << Silent::OnSubmit << "Kasse" << none << silent << 0 << QString();
     QTest::newRow("receipt after booking, printer missing")
-        << "booking" << Silent::Never << "Bar" << none << bar << 0;
+        << "booking" << Silent::Never << "Bar" << none << bar << 0 << QString();
 
-    QTest::newRow("receipt reprint") << "reprint" << Silent::Never << "Kasse" << none << QString() << 1;
+    QTest::newRow("receipt reprint") << "reprint" << Silent::Never << "Kasse" << none << QString() << 1
+                                     << QString();
     QTest::newRow("receipt reprint, print system silent")
-        << "reprint" << Silent::Always << "Kasse" << none << silent << 0;
+        << "reprint" << Silent::Always << "Kasse" << none << silent << 0 << QString();
     QTest::newRow("receipt reprint, printer missing")
-        << "reprint" << Silent::Never << "Bar" << none << bar << 0;
+        << "reprint" << Silent::Never << "Bar" << none << bar << 0 << QString();
 
-    QTest::newRow("report print") << "report" << Silent::Never << "Kasse" << none << QString() << 1;
+    QTest::newRow("report print") << "report" << Silent::Never << "Kasse" << none << QString() << 1
+                                  << QString();
     QTest::newRow("report print, print system silent")
-        << "report" << Silent::Always << "Kasse" << none << silent << 0;
+        << "report" << Silent::Always << "Kasse" << none << silent << 0 << QString();
 
     QTest::newRow("preview print") << "preview" << Silent::Never << "Kasse" << QStringList{"Kasse"}
-                                   << QString() << 0;
+                                   << QString() << 0 << QString();
     QTest::newRow("preview print, print system silent")
-        << "preview" << Silent::Always << "Kasse" << none << silent << 1;
+        << "preview" << Silent::Always << "Kasse" << none << silent << 1 << QString();
     QTest::newRow("preview print, print system stops mid-job")
-        << "preview" << Silent::OnSubmit << "Kasse" << none << silent << 1;
+        << "preview" << Silent::OnSubmit << "Kasse" << none << silent << 1 << QString();
+
+    // A paused queue takes the job, which waits there: every print on it says so.
+    const QString paused = report::PrinterPausedText(QStringLiteral("Kasse"));
+    QTest::newRow("receipt after booking, printer paused")
+        << "booking" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0 << paused;
+    QTest::newRow("preview print, printer paused")
+        << "preview" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0 << paused;
 }
 
 void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
@@ -171,6 +182,7 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     QFETCH(QStringList, jobs);
     QFETCH(QString, told);
     QFETCH(int, previews);
+    QFETCH(QString, warned);
     core::SystemEinstellungen.txt_Printer1_Name = printer1;
     testsupport::ScriptedDialogs& dialogs = **m_dialogs;
 
@@ -197,6 +209,8 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     }
     dialogs.ClearQuestions();
     m_printers->silent = silent;
+    if (!warned.isEmpty())
+        m_printers->paused = QStringList{kKasse.name};
 
     // A timer of the window's own: while the program waits for the print system, it keeps firing.
     QElapsedTimer clock;
@@ -235,10 +249,14 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     }
     QCOMPARE(printed, jobs);
     QStringList critical;
+    QStringList warnings;
     for (const testsupport::Question& q : dialogs.Questions()) {
         if (q.icon == forms::Icon::Critical)
             critical << q.text;
+        if (q.icon == forms::Icon::Warning)
+            warnings << q.text;
     }
+    QCOMPARE(warnings, warned.isEmpty() ? QStringList{} : QStringList{warned});
     if (told.isEmpty()) {
         QVERIFY2(critical.isEmpty(), qPrintable(critical.join(u'\n')));
     } else {
@@ -319,6 +337,43 @@ void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
                  QStringLiteral("\n\nDie Bestellung 1000 ist gespeichert. Ihren Beleg drucken "
                                 "Sie, indem Sie die Bestellung mit \"Laden\" öffnen und "
                                 "\"Drucken\" wählen."));
+}
+
+// The print system stops answering once the receipt's document has left: the receipt may still come
+// out. The message after the wait says that this is not known yet (never that the printer received
+// nothing, nor to print it again), and once the print system goes on, the program says that the order's
+// receipt is printed after all, naming the order and the printer.
+void tst_Drucksystem::aReceiptThatMayStillComeOutIsToldWhenItDoes()
+{
+    core::SystemEinstellungen.txt_Printer2_Name = kKueche.name;
+    core::SystemEinstellungen.lng_Printer2_Status = 1;
+    core::SystemEinstellungen.lng_Printer2_Copies = 1;
+    testsupport::ScriptedDialogs& dialogs = **m_dialogs;
+    OpenOrderWithALine();
+    if (QTest::currentTestFailed())
+        return;
+    dialogs.ClearQuestions();
+    m_printers->silent = Silent::AfterSending;
+
+    dialogs.QueueAnswer(forms::Answer::Yes); // "Wollen Sie die Bestellung drucken ?"
+    Click("cmdSave");
+
+    QCOMPARE(m_printers->SilentQuestions(), 1);
+    const int asked = dialogs.Questions().size();
+    QCOMPARE(dialogs.Last().icon, forms::Icon::Critical);
+    QCOMPARE(
+        dialogs.Last().text,
+        QStringLiteral("Der Drucker \"Kasse\": ") + report::PrintUndecidedText() +
+            QStringLiteral("\nDer Drucker \"Küche\" wurde nicht mehr versucht.\n\nDie Bestellung 1000 ist "
+                           "gespeichert."));
+    QVERIFY(m_printers->Jobs().isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.Questions().size(), asked + 1,
+                              2 * testsupport::FakePrinters::kSilentMs);
+    QCOMPARE(dialogs.Last().text,
+             report::PrintedAfterAllText(QStringLiteral("Bestellung 1000"), QStringLiteral("Kasse")));
+    QCOMPARE(m_printers->Jobs().size(), 1);
+    QCOMPARE(m_printers->Jobs().first().title, QStringLiteral("Bestellung 1000"));
 }
 
 QTEST_MAIN(tst_Drucksystem)
