@@ -476,10 +476,17 @@ private slots:
 
     // A print system killed during a job (its connection dropped) cannot be reached: that is said, not
     // the library's text of the broken connection.
+    void aPrintSystemKilledDuringAJobCannotBeReached_data()
+    {
+        QTest::addColumn<int>("dropped");
+        QTest::newRow("creating the job") << int(kCreateJob);
+        QTest::newRow("taking the document") << int(kSendDocument);
+    }
     void aPrintSystemKilledDuringAJobCannotBeReached()
     {
+        QFETCH(int, dropped);
         LateIppServer server;
-        server.dropped = kSendDocument;
+        server.dropped = quint16(dropped);
         QVERIFY(server.port() > 0);
         qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(server.port()));
         testsupport::ScriptedDialogsGuard dialogs;
