@@ -118,6 +118,11 @@ bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString
     return true;
 }
 
+QString NotPrintedText(const QString& failed, const QString& error)
+{
+    return error == PrintUndecidedText() ? error : failed + error;
+}
+
 QString PrinterStoppedText(const QString& name)
 {
     return QStringLiteral("Der Druck wurde dem Drucker \"%1\" übergeben. Der Drucker nimmt seither keine "

@@ -51,6 +51,11 @@ public:
 bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString& error)>& deliver,
                     QString& error, QString* notice = nullptr);
 
+// The message of a print that did not go out: failed (the sentence that says so) before the reason;
+// the reason alone for a print that may still come out (PrintUndecidedText), which is not said to be
+// not printed.
+QString NotPrintedText(const QString& failed, const QString& error);
+
 // The warning after a job was handed over to a queue that no longer takes jobs.
 QString PrinterStoppedText(const QString& name);
 // The warning after a job was handed over to a paused queue, where it waits.

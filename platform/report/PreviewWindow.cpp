@@ -244,7 +244,7 @@ bool PreviewWindow::Print()
         [&](QString& reason) { return PrintDocument(pages, choice->name, choice->copies, m_title, reason); },
         error);
     if (!printed) {
-        forms::Message(QStringLiteral("Druckfehler"), failed + error, forms::Icon::Critical);
+        forms::Message(QStringLiteral("Druckfehler"), NotPrintedText(failed, error), forms::Icon::Critical);
         return false;
     }
     accept();

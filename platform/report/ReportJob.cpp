@@ -163,7 +163,8 @@ bool ReportJob::Deliver(std::shared_ptr<const Document> document)
         FailureText = error;
         return false;
     }
-    Fail(kPrintErrorTitle, QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error));
+    Fail(kPrintErrorTitle,
+         NotPrintedText(QStringLiteral("Der Bericht konnte nicht gedruckt werden. "), error));
     return false;
 }
 

@@ -165,6 +165,10 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion_data()
         << "preview" << Silent::Always << "Kasse" << none << silent << 1 << QString();
     QTest::newRow("preview print, print system stops mid-job")
         << "preview" << Silent::OnSubmit << "Kasse" << none << silent << 1 << QString();
+    // The document had left: not said to be not printed, and told once the print system goes on.
+    QTest::newRow("preview print, print system stops once the document left")
+        << "preview" << Silent::AfterSending << "Kasse" << none << report::PrintUndecidedText() << 1
+        << QString();
 
     // A paused queue takes the job, which waits there: every print on it says so.
     const QString paused = report::PrinterPausedText(QStringLiteral("Kasse"));
@@ -262,6 +266,8 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     } else {
         QCOMPARE(critical.size(), 1); // said once
         QVERIFY2(critical.first().contains(told), qPrintable(critical.first()));
+        if (told == report::PrintUndecidedText())
+            QCOMPARE(critical.first(), told);
         if (path == QLatin1String("booking")) {
             // The booked order is stored: the message says so, and how its receipt is printed again.
             QVERIFY2(critical.first().contains(QStringLiteral("Die Bestellung 1000 ist gespeichert.")),
@@ -277,6 +283,12 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
                  qPrintable(QString::number(longestStill)));
     }
     QCOMPARE(OpenPreviews().size(), previews);
+    if (silent == Silent::AfterSending) {
+        // The print system goes on and takes the job: the user is told, under the print's name.
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->Jobs().size(), 1, 2 * testsupport::FakePrinters::kSilentMs);
+        QTRY_COMPARE(dialogs.Last().text,
+                     report::PrintedAfterAllText(m_printers->Jobs().first().title, kKasse.name));
+    }
     if (path == QLatin1String("booking") || path == QLatin1String("reprint")) {
         // A failed print never undoes the booking.
         QCOMPARE(

@@ -92,6 +92,7 @@ public:
     QList<Queue> queues{{"Kasse"}};
     QByteArray defaultQueue = "Kasse"; // empty: the print system has no default printer
     quint16 dropped = 0;
+    bool refusesHeld = false; // the held operation is answered with a refusal (its document not taken)
 
     explicit LateIppServer(quint16 held = 0) : m_held(held)
     {
@@ -192,7 +193,7 @@ private:
         } else if (operation == kCreateJob) {
             jobGroup = QByteArray(1, '\x02') + Attribute('\x21', "job-id", Int(++m_lastJob)) +
                        Attribute('\x23', "job-state", Int(3));
-        } else if (operation == kSendDocument) {
+        } else if (operation == kSendDocument && !(operation == m_held && refusesHeld)) {
             ++m_documents;
             m_taken.insert(jobId);
         } else if (operation == kCancelJob) {
@@ -200,6 +201,8 @@ private:
             if (m_taken.contains(jobId))
                 ++m_cancelledAfterDocument;
         }
+        if (operation == m_held && refusesHeld)
+            status = QByteArray("\x05\x06", 2); // server-error-not-accepting-jobs
         const QByteArray body = request.left(2) + status + request.mid(4, 4) + QByteArray(1, '\x01') +
                                 Attribute('\x47', "attributes-charset", "utf-8") +
                                 Attribute('\x48', "attributes-natural-language", "en") + jobGroup +
@@ -337,28 +340,36 @@ private slots:
 
     void aJobGivenUpNeverPrintsLater_data()
     {
-        QTest::addColumn<int>("held");    // the operation the print system answers only after the time-out
-        QTest::addColumn<int>("printed"); // jobs that come out in the end
+        QTest::addColumn<int>("held");     // the operation the print system answers only after the time-out
+        QTest::addColumn<bool>("refused"); // ... and then with a refusal
+        QTest::addColumn<int>("printed");  // jobs that come out in the end
         QTest::addColumn<int>("cancelled");
         QTest::addColumn<QString>("error"); // said when the program stops waiting
-        QTest::addColumn<bool>("told");     // the user hears later that it is printed after all
+        QTest::addColumn<QString>("late");  // said once the print system answers; "": nothing
+        const QString title = QStringLiteral("Bestellung 1034");
         QTest::newRow("job created late: cancelled")
-            << int(kCreateJob) << 0 << 1 << report::PrintSystemSilentText() << false;
+            << int(kCreateJob) << false << 0 << 1 << report::PrintSystemSilentText() << QString();
         // The document had left: not "nothing received", and the late word names the print.
         QTest::newRow("document taken, answer late: told")
-            << int(kSendDocument) << 1 << 0 << report::PrintUndecidedText() << true;
+            << int(kSendDocument) << false << 1 << 0 << report::PrintUndecidedText()
+            << report::PrintedAfterAllText(title, QStringLiteral("Kasse"));
+        QTest::newRow("document refused, answer late: told")
+            << int(kSendDocument) << true << 0 << 1 << report::PrintUndecidedText()
+            << report::NotPrintedAfterAllText(title, QStringLiteral("Kasse"));
     }
     void aJobGivenUpNeverPrintsLater()
     {
         QFETCH(int, held);
+        QFETCH(bool, refused);
         QFETCH(int, printed);
         QFETCH(int, cancelled);
         QFETCH(QString, error);
-        QFETCH(bool, told);
+        QFETCH(QString, late);
         // Long enough that the held request has arrived when the program gives up.
         report::SetPrintSystemTimeout(1500);
         const auto restore = qScopeGuard([] { report::SetPrintSystemTimeout(kTimeoutMs); });
         LateIppServer server{quint16(held)};
+        server.refusesHeld = refused;
         QVERIFY(server.port() > 0);
         qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(server.port()));
         testsupport::ScriptedDialogsGuard dialogs;
@@ -370,18 +381,16 @@ private slots:
         QVERIFY(server.Holding());
         server.Release(); // the print system goes on
 
-        const QString after =
-            report::PrintedAfterAllText(QStringLiteral("Bestellung 1034"), QStringLiteral("Kasse"));
-        if (told) {
+        if (!late.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(dialogs->Questions().size(), 1, 5000);
-            QCOMPARE(dialogs->Last().text, after);
+            QCOMPARE(dialogs->Last().text, late);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(server.Cancelled(), cancelled, 5000);
         }
         QTest::qWait(300); // room for anything the worker would still do
         QCOMPARE(server.Printed(), printed);
         QCOMPARE(server.Cancelled(), cancelled);
-        QCOMPARE(dialogs->Questions().size(), told ? 1 : 0);
+        QCOMPARE(dialogs->Questions().size(), late.isEmpty() ? 0 : 1);
     }
 
     // A queue as the print system reports it, and what a print on it is told: a stopped queue (paused by
