@@ -61,7 +61,6 @@ private slots:
     void everyPrintPathGuardsTheQuestion();
     void aSilentPrintSystemIsWaitedForOnce_data();
     void aSilentPrintSystemIsWaitedForOnce();
-    void aReceiptThatMayStillComeOutIsToldWhenItDoes();
 
 private:
     void OpenOrderWithALine();
@@ -299,19 +298,33 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
 }
 
 // A receipt on two printers: once the print system stopped answering, the program waits once and asks
-// nothing more, and its message names the receipt printer that got nothing and the one not tried.
+// nothing more, and its message names the receipt printer that got nothing and the one not tried. Where
+// the receipt's document had left, it may still come out: the message says that this is not known yet
+// (never that the printer received nothing, nor to print it again), and once the print system goes on,
+// the program says that the order's receipt is printed after all, naming the order and the printer.
 void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce_data()
 {
     QTest::addColumn<Silent>("silent");
     QTest::addColumn<QStringList>("jobs");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("late"); // said once the print system goes on; "": nothing
+    const QString failed = QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n");
     const QString nothing =
         QStringLiteral("Der Drucker \"%1\" hat nichts erhalten: Das Drucksystem antwortet nicht.");
+    const QString notTried = QStringLiteral("\nDer Drucker \"Küche\" wurde nicht mehr versucht.");
+    const QString stored = QStringLiteral("\n\nDie Bestellung 1000 ist gespeichert.");
+    const QString again = QStringLiteral(" Ihren Beleg drucken Sie, indem Sie die Bestellung mit \"Laden\" "
+                                         "öffnen und \"Drucken\" wählen.");
     QTest::newRow("silent from the start")
-        << Silent::Always << QStringList{}
-        << nothing.arg(kKasse.name) + QStringLiteral("\nDer Drucker \"Küche\" wurde nicht mehr versucht.");
+        << Silent::Always << QStringList{} << failed + nothing.arg(kKasse.name) + notTried + stored + again
+        << QString();
     QTest::newRow("silent once the first printer took its receipt")
-        << Silent::AfterSubmit << QStringList{kKasse.name} << nothing.arg(kKueche.name);
+        << Silent::AfterSubmit << QStringList{kKasse.name}
+        << failed + nothing.arg(kKueche.name) + stored + again << QString();
+    QTest::newRow("silent once the receipt had left")
+        << Silent::AfterSending << QStringList{}
+        << QStringLiteral("Der Drucker \"Kasse\": ") + report::PrintUndecidedText() + notTried + stored
+        << report::PrintedAfterAllText(QStringLiteral("Bestellung 1000"), kKasse.name);
 }
 
 void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
@@ -319,6 +332,7 @@ void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
     QFETCH(Silent, silent);
     QFETCH(QStringList, jobs);
     QFETCH(QString, told);
+    QFETCH(QString, late);
     core::SystemEinstellungen.txt_Printer2_Name = kKueche.name;
     core::SystemEinstellungen.lng_Printer2_Status = 1;
     core::SystemEinstellungen.lng_Printer2_Copies = 1;
@@ -344,48 +358,12 @@ void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
     }
     QCOMPARE(critical.size(), 1);
     // The booking stands: the message says so after what the printers met.
-    QCOMPARE(critical.first(),
-             QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + told +
-                 QStringLiteral("\n\nDie Bestellung 1000 ist gespeichert. Ihren Beleg drucken "
-                                "Sie, indem Sie die Bestellung mit \"Laden\" öffnen und "
-                                "\"Drucken\" wählen."));
-}
-
-// The print system stops answering once the receipt's document has left: the receipt may still come
-// out. The message after the wait says that this is not known yet (never that the printer received
-// nothing, nor to print it again), and once the print system goes on, the program says that the order's
-// receipt is printed after all, naming the order and the printer.
-void tst_Drucksystem::aReceiptThatMayStillComeOutIsToldWhenItDoes()
-{
-    core::SystemEinstellungen.txt_Printer2_Name = kKueche.name;
-    core::SystemEinstellungen.lng_Printer2_Status = 1;
-    core::SystemEinstellungen.lng_Printer2_Copies = 1;
-    testsupport::ScriptedDialogs& dialogs = **m_dialogs;
-    OpenOrderWithALine();
-    if (QTest::currentTestFailed())
-        return;
-    dialogs.ClearQuestions();
-    m_printers->silent = Silent::AfterSending;
-
-    dialogs.QueueAnswer(forms::Answer::Yes); // "Wollen Sie die Bestellung drucken ?"
-    Click("cmdSave");
-
-    QCOMPARE(m_printers->SilentQuestions(), 1);
-    const int asked = dialogs.Questions().size();
-    QCOMPARE(dialogs.Last().icon, forms::Icon::Critical);
-    QCOMPARE(
-        dialogs.Last().text,
-        QStringLiteral("Der Drucker \"Kasse\": ") + report::PrintUndecidedText() +
-            QStringLiteral("\nDer Drucker \"Küche\" wurde nicht mehr versucht.\n\nDie Bestellung 1000 ist "
-                           "gespeichert."));
-    QVERIFY(m_printers->Jobs().isEmpty());
-
-    QTRY_COMPARE_WITH_TIMEOUT(dialogs.Questions().size(), asked + 1,
-                              2 * testsupport::FakePrinters::kSilentMs);
-    QCOMPARE(dialogs.Last().text,
-             report::PrintedAfterAllText(QStringLiteral("Bestellung 1000"), QStringLiteral("Kasse")));
-    QCOMPARE(m_printers->Jobs().size(), 1);
-    QCOMPARE(m_printers->Jobs().first().title, QStringLiteral("Bestellung 1000"));
+    QCOMPARE(critical.first(), told);
+    if (!late.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.Last().text, late, 2 * testsupport::FakePrinters::kSilentMs);
+        QCOMPARE(m_printers->Jobs().size(), jobs.size() + 1);
+        QCOMPARE(m_printers->Jobs().last().title, QStringLiteral("Bestellung 1000"));
+    }
 }
 
 QTEST_MAIN(tst_Drucksystem)
