@@ -103,11 +103,16 @@ QString BelegVorlage()
     return report::ReceiptLayoutName(0);
 }
 
-QString GespeichertText(qint32 nummer)
+// After a booking: the order is stored, and (unless its receipt may still come out) how its receipt is
+// printed again.
+QString GespeichertText(qint32 nummer, bool nochmals)
 {
-    return QStringLiteral("Die Bestellung %1 ist gespeichert. Ihren Beleg drucken Sie, indem Sie die "
-                          "Bestellung mit \"Laden\" öffnen und \"Drucken\" wählen.")
-        .arg(nummer);
+    const QString gespeichert = QStringLiteral("Die Bestellung %1 ist gespeichert.").arg(nummer);
+    if (!nochmals) {
+        return gespeichert;
+    }
+    return gespeichert + QStringLiteral(" Ihren Beleg drucken Sie, indem Sie die Bestellung mit \"Laden\" "
+                                        "öffnen und \"Drucken\" wählen.");
 }
 
 } // namespace
@@ -116,12 +121,15 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
                      bool gespeichert)
 {
     // After a booking every failure also says that the order is stored and how its receipt is printed,
-    // so nobody types the order again.
-    const auto melden = [&](const QString& text) {
-        forms::Message(
-            QStringLiteral("Bestellung drucken"),
-            gespeichert ? text + QStringLiteral("\n\n") + GespeichertText(bestellung.Kopf.lng_TrxNr) : text,
-            forms::Icon::Critical);
+    // so nobody types the order again, and nobody stores it again as a busy database's text would advise.
+    // A receipt that may still come out is not advised to be printed again: the program tells its end.
+    const auto melden = [&](const QString& text, bool offen = false) {
+        forms::Message(QStringLiteral("Bestellung drucken"),
+                       gespeichert
+                           ? QString(text).remove(QLatin1Char(' ') + db::RetryText()) +
+                                 QStringLiteral("\n\n") + GespeichertText(bestellung.Kopf.lng_TrxNr, !offen)
+                           : text,
+                       forms::Icon::Critical);
     };
     const QString vorbereitet = QStringLiteral("Der Beleg konnte nicht vorbereitet werden.");
     const QString nichtGedruckt = QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n");
@@ -169,14 +177,24 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
     bool keinDrucker = false;
     // After one silent answer the print system is not asked again: the user waits once.
     const report::PrintSystemAction aktion;
-    // A silent print system names the printer that got nothing and the one not tried after it.
-    const auto schweigend = [&](const auto& d, int gedruckt) {
+    // Whether a receipt given up on may still come out: its document had left when the print system
+    // stopped answering.
+    bool offen = false;
+    // A silent print system names the printer that got nothing (or whose receipt is not known yet) and
+    // the one not tried after it.
+    const auto schweigend = [&](const auto& d, int gedruckt, const QString& grund) {
         const QString name = d.name.isEmpty() ? report::CurrentPrinterIfKnown().name : d.name;
         const QString wer = name.isEmpty() ? QStringLiteral("Der Standarddrucker")
                                            : QStringLiteral("Der Drucker \"%1\"").arg(name);
-        fehler << QStringLiteral("%1 hat %2 erhalten: %3")
-                      .arg(wer, gedruckt > 0 ? QStringLiteral("nicht alle Kopien") : QStringLiteral("nichts"),
-                           report::PrintSystemSilentText());
+        if (grund == report::PrintUndecidedText()) {
+            offen = true;
+            fehler << QStringLiteral("%1: %2").arg(wer, grund);
+        } else {
+            fehler << QStringLiteral("%1 hat %2 erhalten: %3")
+                          .arg(wer,
+                               gedruckt > 0 ? QStringLiteral("nicht alle Kopien") : QStringLiteral("nichts"),
+                               grund);
+        }
         if (&d == &drucker[0] && drucker[1].an && drucker[1].kopien > 0) {
             fehler << (drucker[1].name.isEmpty()
                            ? QStringLiteral("Der Standarddrucker wurde nicht mehr versucht.")
@@ -189,32 +207,33 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
             continue;
         }
         // A receipt printer is the installed printer of its configured name, never another one; without
-        // a name it is the current printer.
+        // a name it is the current printer. Both are asked afresh for each receipt: a printer may be
+        // deleted, or another made the default, while the program runs.
         std::optional<report::PrinterInfo> ziel;
-        if (!d.name.isEmpty()) {
-            if (const std::optional<report::PrinterAnswer> antwort = report::AskPrinter(d.name)) {
-                ziel = antwort->printer;
-            }
-        }
-        if (d.name.isEmpty() || (ziel && ziel->isNull())) {
-            const std::optional<report::PrinterInfo> aktuell = report::AskCurrentPrinter();
-            if (aktuell && aktuell->isNull()) {
-                keinDrucker = true;
-                break;
-            }
-            if (d.name.isEmpty()) {
-                ziel = aktuell;
-            }
+        if (d.name.isEmpty()) {
+            ziel = report::AskCurrentPrinter();
+        } else if (const std::optional<report::PrinterAnswer> antwort = report::AskPrinter(d.name)) {
+            ziel = antwort->printer;
         }
         if (!ziel) {
             // The print system does not answer: the next printer would only wait as long again.
-            schweigend(d, 0);
+            schweigend(d, 0, report::PrintSystemSilentText());
             alle = false;
             break;
         }
         if (ziel->isNull()) {
-            fehler << report::PrinterMissingText(d.name);
             alle = false;
+            // "No printer" only where the machine has none at all; a printer that is gone is named, and
+            // the other receipt printer still prints.
+            if (report::CurrentPrinterIfKnown().isNull()) {
+                const std::optional<QList<report::PrinterInfo>> installiert = report::InstalledPrinters();
+                if (installiert && installiert->isEmpty()) {
+                    keinDrucker = true;
+                    break;
+                }
+            }
+            fehler << (d.name.isEmpty() ? QStringLiteral("Es ist kein Drucker eingerichtet.")
+                                        : report::PrinterMissingText(d.name));
             continue;
         }
         ziele << Ziel{*ziel, d.kopien, static_cast<int>(&d - drucker)};
@@ -222,6 +241,8 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
 
     report::ReportJob job;
     job.ReportFileName = report::LayoutPath(BelegVorlage());
+    // The queue and the messages that come after the wait name the order, not the layout.
+    job.Title = QStringLiteral("Bestellung %1").arg(bestellung.Kopf.lng_TrxNr);
     job.Rows = zeilen;
     job.ShowFailure = false;
     const std::shared_ptr<const report::Document> beleg = job.Render();
@@ -236,6 +257,8 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
     job.Destination = ausgabe == BelegAusgabe::Vorschau ? report::ReportDestination::Window
                                                         : report::ReportDestination::Printer;
     bool schweigt = false;
+    // Receipts handed over that the user must hear of (a paused printer holds them), said once each.
+    QStringList hinweise;
     for (const Ziel& ziel : ziele) {
         job.PrinterDriver = ziel.drucker.driver;
         job.PrinterName = ziel.drucker.name;
@@ -243,21 +266,29 @@ bool PrintBestellung(const Bestellung& bestellung, const QString& adresse, Beleg
         for (int kopie = 0; kopie < ziel.kopien; ++kopie) {
             if (!job.Deliver(beleg)) {
                 alle = false;
-                schweigt = job.FailureText == report::PrintSystemSilentText();
+                schweigt = job.FailureText == report::PrintSystemSilentText() ||
+                           job.FailureText == report::PrintUndecidedText();
                 if (schweigt) {
-                    schweigend(drucker[ziel.nummer], kopie);
+                    schweigend(drucker[ziel.nummer], kopie, job.FailureText);
                 } else if (!job.FailureText.isEmpty() && !fehler.contains(job.FailureText)) {
                     fehler << job.FailureText;
                 }
                 break; // the further copies of this printer would fail alike
+            }
+            if (!job.NoticeText.isEmpty() && !hinweise.contains(job.NoticeText)) {
+                hinweise << job.NoticeText;
             }
         }
         if (schweigt) {
             break;
         }
     }
+    if (!hinweise.isEmpty()) {
+        forms::Message(QStringLiteral("Bestellung drucken"), hinweise.join(u'\n'), forms::Icon::Warning);
+    }
     if (!fehler.isEmpty()) {
-        melden(nichtGedruckt + fehler.join(u'\n'));
+        // A receipt that may still come out is not said to be not printed.
+        melden((offen ? QString() : nichtGedruckt) + fehler.join(u'\n'), offen);
     }
     return alle;
 }

@@ -42,7 +42,7 @@ QString FailureSentence(int code)
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("Die Datenbank ist gerade durch einen anderen Vorgang belegt.") + kept +
-               QStringLiteral(" Versuchen Sie es bitte noch einmal.");
+               QLatin1Char(' ') + RetryText();
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
         return QStringLiteral("Die Datenbankdatei ist beschädigt. Ihre Datensicherungen sind davon nicht "
@@ -80,6 +80,11 @@ Error NotADatabase(const QString& filePath)
 }
 
 } // namespace
+
+QString RetryText()
+{
+    return QStringLiteral("Versuchen Sie es bitte noch einmal.");
+}
 
 Error::Error(const QString& text) : std::runtime_error(text.toStdString())
 {

@@ -27,6 +27,10 @@ private:
     int m_code = 0;
 };
 
+// The sentence a failure of a busy database ends with. A caller that says itself how to go on (a
+// booking that is already stored) leaves it out.
+QString RetryText();
+
 enum class OpenMode { ReadWrite, ReadOnly };
 
 // One SQLite database file. Opening never creates a file: a missing file is an error.

@@ -16,7 +16,7 @@ namespace {
 // open at once; the user prints from its toolbar.
 void ShowPreview(const PrintRequest& request, std::shared_ptr<const Document> document)
 {
-    auto* window = new PreviewWindow(std::move(document), request.printer, request.copies);
+    auto* window = new PreviewWindow(std::move(document), request.printer, request.copies, request.title);
     window->setAttribute(Qt::WA_DeleteOnClose);
     switch (request.windowState) {
     case ReportWindowState::Maximized:
@@ -41,7 +41,8 @@ public:
             ShowPreview(request, std::move(document));
             return true;
         case ReportDestination::Printer:
-            return PrintDocument(std::move(document), request.printer.name, request.copies, error);
+            return PrintDocument(std::move(document), request.printer.name, request.copies, request.title,
+                                 error);
         case ReportDestination::File:
             if (request.fileName.isEmpty()) {
                 error = QStringLiteral("Es wurde keine Datei für den Bericht angegeben.");
@@ -74,7 +75,7 @@ void Output::install(std::unique_ptr<Output> output)
 }
 
 bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString& error)>& deliver,
-                    QString& error)
+                    QString& error, QString* notice)
 {
     if (printerName.isEmpty()) {
         error = QStringLiteral("Es ist kein Drucker eingerichtet.");
@@ -88,6 +89,7 @@ bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString
     }
     switch (before->state) {
     case PrinterState::Accepting:
+    case PrinterState::Paused:
         break;
     case PrinterState::Refusing:
         error = PrinterRefusedText(printerName);
@@ -98,12 +100,27 @@ bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString
     }
     if (!deliver(error))
         return false;
-    // The job is the print system's now and counts as printed; a queue that stopped since is said.
+    // The job is the print system's now; a queue that holds it or has stopped taking jobs since is said.
     const std::optional<PrinterAnswer> after = AskPrinter(printerName);
-    if (after && after->state != PrinterState::Accepting) {
-        forms::Message(QStringLiteral("Drucken"), PrinterStoppedText(printerName), forms::Icon::Warning);
-    }
+    QString warning;
+    if (after && after->state == PrinterState::Paused)
+        warning = PrinterPausedText(printerName);
+    else if (after && after->state != PrinterState::Accepting)
+        warning = PrinterStoppedText(printerName);
+    else if (!after && before->state == PrinterState::Paused)
+        warning = PrinterPausedText(printerName);
+    if (warning.isEmpty())
+        return true;
+    if (notice)
+        *notice = warning;
+    else
+        forms::Message(QStringLiteral("Drucken"), warning, forms::Icon::Warning);
     return true;
+}
+
+QString NotPrintedText(const QString& failed, const QString& error)
+{
+    return error == PrintUndecidedText() ? error : failed + error;
 }
 
 QString PrinterStoppedText(const QString& name)
@@ -113,8 +130,15 @@ QString PrinterStoppedText(const QString& name)
         .arg(name);
 }
 
+QString PrinterPausedText(const QString& name)
+{
+    return QStringLiteral("Der Drucker \"%1\" ist angehalten. Der Druck wartet dort, bis der Drucker wieder "
+                          "eingeschaltet wird.")
+        .arg(name);
+}
+
 bool PrintDocument(std::shared_ptr<const Document> document, const QString& printerName, int copies,
-                   QString& error)
+                   const QString& title, QString& error)
 {
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("Druck.pdf"));
@@ -124,7 +148,8 @@ bool PrintDocument(std::shared_ptr<const Document> document, const QString& prin
             error = QStringLiteral("Die Druckdatei konnte nicht angelegt werden.");
         return false;
     }
-    return SubmitPrintJob(printerName, file.readAll(), document->layout().name, copies, error);
+    return SubmitPrintJob(printerName, file.readAll(), title.isEmpty() ? document->layout().name : title,
+                          copies, error);
 }
 
 } // namespace report

@@ -83,8 +83,10 @@ private:
 
 } // namespace
 
-PreviewWindow::PreviewWindow(std::shared_ptr<const Document> document, PrinterInfo printer, int copies)
-    : m_document(std::move(document)), m_printer(std::move(printer)), m_copies(std::max(1, copies))
+PreviewWindow::PreviewWindow(std::shared_ptr<const Document> document, PrinterInfo printer, int copies,
+                             QString title)
+    : m_document(std::move(document)), m_printer(std::move(printer)), m_copies(std::max(1, copies)),
+      m_title(std::move(title))
 {
     setWindowTitle(QStringLiteral("Druckvorschau - ") + m_document->layout().name);
     auto* layout = new QVBoxLayout(this);
@@ -239,9 +241,10 @@ bool PreviewWindow::Print()
     QString error;
     const bool printed = PrintOnPrinter(
         choice->name,
-        [&](QString& reason) { return PrintDocument(pages, choice->name, choice->copies, reason); }, error);
+        [&](QString& reason) { return PrintDocument(pages, choice->name, choice->copies, m_title, reason); },
+        error);
     if (!printed) {
-        forms::Message(QStringLiteral("Druckfehler"), failed + error, forms::Icon::Critical);
+        forms::Message(QStringLiteral("Druckfehler"), NotPrintedText(failed, error), forms::Icon::Critical);
         return false;
     }
     accept();

@@ -26,7 +26,9 @@ class PreviewWindow final : public QDialog {
     Q_OBJECT
 
 public:
-    PreviewWindow(std::shared_ptr<const Document> document, PrinterInfo printer, int copies);
+    // title names the print in the printer's queue and in messages; empty: the layout's name.
+    PreviewWindow(std::shared_ptr<const Document> document, PrinterInfo printer, int copies,
+                  QString title = {});
 
     int PageCount() const;
     const PrinterInfo& Printer() const { return m_printer; }
@@ -54,6 +56,7 @@ private:
     std::shared_ptr<const Document> m_document;
     PrinterInfo m_printer;
     int m_copies = 1;
+    QString m_title;
     int m_current = 0;        // from 0
     bool m_scrolling = false; // the window itself moves the view
     QWidget* m_pages = nullptr;

@@ -18,6 +18,7 @@ forms::PrinterStatus StatusOf(PrinterState state)
     case PrinterState::Missing:
         return forms::PrinterStatus::Missing;
     case PrinterState::Accepting:
+    case PrinterState::Paused: // takes the job, which waits there; the print says so
         break;
     }
     return forms::PrinterStatus::Ready;
@@ -52,11 +53,8 @@ std::optional<forms::PrinterChoice> AskPrinterChoice(const PrinterInfo& preset, 
                        forms::Icon::Critical);
         return std::nullopt;
     }
-    PrinterInfo selected = known;
-    if (askDefault) {
-        SetCurrentPrinter(answer->fallback);
-        selected = answer->fallback;
-    }
+    // The default printer is the preset only for this choice: the next print asks for it afresh.
+    const PrinterInfo selected = askDefault ? answer->fallback : known;
 
     QList<forms::PrinterChoice> offered;
     bool presetListed = false;

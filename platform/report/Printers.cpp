@@ -135,11 +135,15 @@ public:
         if (!dest)
             return PrinterState::Missing;
         const char* accepting = cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
-        return accepting && qstrcmp(accepting, "false") == 0 ? PrinterState::Refusing
-                                                             : PrinterState::Accepting;
+        if (accepting && qstrcmp(accepting, "false") == 0)
+            return PrinterState::Refusing;
+        // A stopped queue still takes jobs and holds them until the printer is switched on again.
+        const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+        return state && qstrcmp(state, QByteArray::number(IPP_PSTATE_STOPPED)) == 0 ? PrinterState::Paused
+                                                                                    : PrinterState::Accepting;
     }
     bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
-                const GivenUp& givenUp, QString& error) const override
+                const GivenUp& givenUp, const Sending& sending, QString& error) const override
     {
         if (givenUp())
             return false;
@@ -152,6 +156,7 @@ public:
         const int job = cupsCreateJob(http.get(), queue.constData(), jobTitle.constData(), count, options);
         cupsFreeOptions(count, options);
         if (job <= 0) {
+            ThrowWhenUnreachable();
             error = QString::fromUtf8(cupsLastErrorString());
             return false;
         }
@@ -167,7 +172,7 @@ public:
             }
             return false;
         };
-        if (givenUp())
+        if (!sending())
             return cancel();
         bool sent = cupsStartDocument(http.get(), queue.constData(), job, jobTitle.constData(),
                                       CUPS_FORMAT_PDF, 1) == HTTP_STATUS_CONTINUE;
@@ -181,11 +186,27 @@ public:
         if (givenUp())
             return cancel();
         const ipp_status_t finished = cupsFinishDocument(http.get(), queue.constData());
-        if (sent && finished <= IPP_STATUS_OK_EVENTS_COMPLETE)
+        // A connection broken before the answer leaves the status of the answer before it: the print
+        // system went away, it did not take the job.
+        const bool broken = httpError(http.get()) != 0;
+        if (sent && !broken && finished <= IPP_STATUS_OK_EVENTS_COMPLETE)
             return true;
-        error = QString::fromUtf8(cupsLastErrorString());
         cupsCancelJob2(http.get(), queue.constData(), job, 0);
+        if (broken)
+            throw PrintSystemSilent{};
+        ThrowWhenUnreachable();
+        error = QString::fromUtf8(cupsLastErrorString());
         return false;
+    }
+
+private:
+    // A print system that went away during a job (killed, its socket gone) is one that cannot be
+    // reached, not a queue that refused the job.
+    static void ThrowWhenUnreachable()
+    {
+        const ipp_status_t status = cupsLastError();
+        if (status == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || status == IPP_STATUS_ERROR_INTERNAL)
+            throw PrintSystemSilent{};
     }
 };
 
@@ -202,7 +223,7 @@ std::shared_ptr<const Printers> Shared()
     return Slot();
 }
 
-// Unset until first asked, so the print system is only asked when something prints.
+// The printer the program set; unset, the print system's default printer is asked for each print.
 std::optional<PrinterInfo>& Current()
 {
     static std::optional<PrinterInfo> current;
@@ -275,7 +296,7 @@ bool AskPrintSystem(const std::function<void(const Printers&, const GivenUp&)>& 
         }
         const std::lock_guard lock(exchange->mutex);
         if (exchange->abandoned) {
-            if (answered && lateAnswer && QCoreApplication::instance())
+            if (lateAnswer && QCoreApplication::instance())
                 QMetaObject::invokeMethod(QCoreApplication::instance(), lateAnswer, Qt::QueuedConnection);
             return;
         }
@@ -307,10 +328,25 @@ QString PrintSystemSilentText()
     return QStringLiteral("Das Drucksystem antwortet nicht.");
 }
 
+QString PrintUndecidedText()
+{
+    return PrintSystemSilentText() +
+           QStringLiteral(
+               " Ob der Druck noch herauskommt, ist noch nicht bekannt; Sie erhalten eine Meldung, "
+               "sobald es feststeht.");
+}
+
 QString PrintedAfterAllText(const QString& title, const QString& printer)
 {
     return QStringLiteral("Der Druck \"%1\" wurde vom Drucker \"%2\" doch noch angenommen und wird gedruckt. "
                           "Bitte drucken Sie ihn nicht noch einmal.")
+        .arg(title, printer);
+}
+
+QString NotPrintedAfterAllText(const QString& title, const QString& printer)
+{
+    return QStringLiteral("Der Druck \"%1\" wurde vom Drucker \"%2\" nicht angenommen. Bitte drucken Sie ihn "
+                          "noch einmal.")
         .arg(title, printer);
 }
 
@@ -348,22 +384,58 @@ std::optional<PrinterAnswer> AskPrinter(const QString& name)
 bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& title, int copies,
                     QString& error)
 {
+    // What the worker and this thread share about the job. Once this thread has stopped waiting, no
+    // document leaves any more; one that left before is followed to its end.
     struct Result {
+        std::mutex mutex;
+        bool abandoned = false;
+        bool left = false;        // the document has begun to leave for the queue
+        bool unreachable = false; // the print system went away during the job
         bool taken = false;
         QString reason;
     };
     auto result = std::make_shared<Result>();
     const auto late = [result, name, title] {
-        if (result->taken)
-            forms::Message(QStringLiteral("Drucken"), PrintedAfterAllText(title, name),
-                           forms::Icon::Information);
+        bool left = false;
+        bool taken = false;
+        {
+            const std::lock_guard lock(result->mutex);
+            left = result->left;
+            taken = result->taken;
+        }
+        if (left) {
+            forms::Message(QStringLiteral("Drucken"),
+                           taken ? PrintedAfterAllText(title, name) : NotPrintedAfterAllText(title, name),
+                           taken ? forms::Icon::Information : forms::Icon::Warning);
+        }
     };
-    if (!AskPrintSystem(
-            [result, name, pdf, title, copies](const Printers& printers, const GivenUp& givenUp) {
-                result->taken = printers.Submit(name, pdf, title, copies, givenUp, result->reason);
-            },
-            late)) {
-        error = PrintSystemSilentText();
+    const bool answered = AskPrintSystem(
+        [result, name, pdf, title, copies](const Printers& printers, const GivenUp& givenUp) {
+            const Sending sending = [result, givenUp] {
+                const std::lock_guard lock(result->mutex);
+                result->left = !result->abandoned && !givenUp();
+                return result->left;
+            };
+            QString reason;
+            bool taken = false;
+            try {
+                taken = printers.Submit(name, pdf, title, copies, givenUp, sending, reason);
+            } catch (const PrintSystemSilent&) {
+                const std::lock_guard lock(result->mutex);
+                result->unreachable = true;
+                throw;
+            }
+            const std::lock_guard lock(result->mutex);
+            result->taken = taken;
+            result->reason = reason;
+        },
+        late);
+    const std::lock_guard lock(result->mutex);
+    result->abandoned = true;
+    if (!answered) {
+        // A document that left before the program stopped waiting may yet print: that is not known yet,
+        // and the worker still under way tells it. One whose print system went away is not printed.
+        error = result->left && !result->unreachable ? PrintUndecidedText() : PrintSystemSilentText();
         return false;
     }
     if (!result->taken) {
@@ -380,7 +452,6 @@ std::optional<PrinterInfo> AskCurrentPrinter()
     auto answer = std::make_shared<PrinterInfo>();
     if (!AskPrintSystem([answer](const Printers& printers) { *answer = printers.Default(); }))
         return std::nullopt;
-    Current() = *answer;
     return *answer;
 }
 

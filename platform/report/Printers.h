@@ -22,6 +22,8 @@ struct PrinterInfo {
 // What the print system says of one printer's queue.
 enum class PrinterState {
     Accepting, // takes new jobs
+    Paused,    // takes new jobs but holds them: the queue is stopped (by hand, or by the print system when
+               // the printer fails)
     Refusing,  // installed, but switched to rejecting new jobs
     Missing,   // no installed printer has this name
 };
@@ -29,6 +31,9 @@ enum class PrinterState {
 // Whether the program has stopped waiting for the question a worker answers. A question given up never
 // acts later: a print system checks it before each step that hands something over.
 using GivenUp = std::function<bool()>;
+// Asked by a print system just before the first part of a document leaves for the queue: false when the
+// program has given up (nothing is sent then); once it said yes, the document counts as having left.
+using Sending = std::function<bool()>;
 
 // The machine's print system. The real one asks CUPS; tests install one of their own. Its functions are
 // only ever called on a worker thread through AskPrintSystem, never on the user-interface thread, and
@@ -45,9 +50,10 @@ public:
     // Hands a PDF document to the printer's queue as one job of copies copies. False with the print
     // system's reason in error when the queue did not take it. givenUp is asked before creating the job,
     // before sending the document and before finishing it: once it says yes, nothing more is handed over
-    // and a job that exists by then is cancelled, never finished.
+    // and a job that exists by then is cancelled, never finished. sending is asked once, just before the
+    // document itself goes out.
     virtual bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
-                        const GivenUp& givenUp, QString& error) const = 0;
+                        const GivenUp& givenUp, const Sending& sending, QString& error) const = 0;
 
     // The installed print system (the real one unless a test installed its own).
     static Printers& instance();
@@ -83,13 +89,18 @@ public:
     PrintSystemAction& operator=(const PrintSystemAction&) = delete;
 };
 
-// The print system did not answer within the time-out.
+// The print system did not answer within the time-out, or cannot be reached.
 QString PrintSystemSilentText();
+// The print system stopped answering once the document had left: the print may still come out, and the
+// user is told once it is known (PrintedAfterAllText, NotPrintedAfterAllText).
+QString PrintUndecidedText();
 // The message of a configured printer that is not installed: "Der Drucker "name" ist nicht verfügbar."
 QString PrinterMissingText(const QString& name);
 
-// A job reported as not printed that the print system took after all.
+// A job reported as not yet known that the print system took after all.
 QString PrintedAfterAllText(const QString& title, const QString& printer);
+// A job reported as not yet known that did not print.
+QString NotPrintedAfterAllText(const QString& title, const QString& printer);
 
 // The installed printers; nullopt when the print system does not answer.
 std::optional<QList<PrinterInfo>> InstalledPrinters();
@@ -103,20 +114,23 @@ struct PrinterAnswer {
 std::optional<PrinterAnswer> AskPrinter(const QString& name);
 
 // Hands a PDF document to the printer as one job; false with the reason in error (the printer did not
-// take it, with the print system's own reason, or PrintSystemSilentText()). When the print system takes
-// the whole job only after the program stopped waiting, the user is told then that it is printed after
-// all (PrintedAfterAllText).
+// take it, with the print system's own reason; PrintSystemSilentText() when nothing had left or the
+// print system cannot be reached; PrintUndecidedText() when the document had left when the program
+// stopped waiting). title names the print in the queue and in the messages. Once the program gave up
+// on a job whose document had left, the user is told how it ended, when it ends: printed after all
+// (PrintedAfterAllText) or not (NotPrintedAfterAllText).
 bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& title, int copies,
                     QString& error);
 
 // The program's current printer: the one a print without a printer of its own goes to, and the preset
-// of the printer dialog. It is the default printer until the program sets another; nullopt when it is
-// not set yet and the print system does not answer.
+// of the printer dialog. It is the one the program set, else the print system's default printer, asked
+// afresh each time (a printer may be deleted, or another made the default, while the program runs);
+// nullopt when the print system does not answer.
 std::optional<PrinterInfo> AskCurrentPrinter();
 // As AskCurrentPrinter, with a null printer when the print system does not answer.
 PrinterInfo CurrentPrinter();
 void SetCurrentPrinter(const PrinterInfo& printer);
-// The current printer when the program knows it already, else a null one; never asks the print system.
+// The printer the program set, else a null one; never asks the print system.
 PrinterInfo CurrentPrinterIfKnown();
 // The first installed printer with exactly this device name; a null one when there is none or the print
 // system does not answer.

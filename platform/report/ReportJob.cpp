@@ -136,6 +136,7 @@ std::shared_ptr<const Document> ReportJob::Render()
 bool ReportJob::Deliver(std::shared_ptr<const Document> document)
 {
     FailureText.clear();
+    NoticeText.clear();
     if (!ResolvePrinter())
         return false;
     PrintRequest request;
@@ -146,6 +147,7 @@ bool ReportJob::Deliver(std::shared_ptr<const Document> document)
     request.destination = Destination;
     request.windowState = WindowState;
     request.fileName = PrintFileName;
+    request.title = Title;
     QString error;
     const bool toPrinter = Destination == ReportDestination::Printer;
     const bool delivered =
@@ -153,7 +155,7 @@ bool ReportJob::Deliver(std::shared_ptr<const Document> document)
             ? PrintOnPrinter(
                   request.printer.name,
                   [&](QString& reason) { return Output::instance().Deliver(request, document, reason); },
-                  error)
+                  error, ShowFailure ? nullptr : &NoticeText)
             : Output::instance().Deliver(request, std::move(document), error);
     if (delivered)
         return true;
@@ -161,7 +163,8 @@ bool ReportJob::Deliver(std::shared_ptr<const Document> document)
         FailureText = error;
         return false;
     }
-    Fail(kPrintErrorTitle, QStringLiteral("Der Bericht konnte nicht gedruckt werden. %1").arg(error));
+    Fail(kPrintErrorTitle,
+         NotPrintedText(QStringLiteral("Der Bericht konnte nicht gedruckt werden. "), error));
     return false;
 }
 

@@ -59,6 +59,7 @@ public:
     ReportWindowState WindowState = ReportWindowState::Normal;
     QString PrintFileName;        // the PDF file when Destination is File
     QMap<QString, QString> Texts; // "{name}" in the layout's text items becomes Texts["name"]
+    QString Title; // the print's name in the printer's queue and in messages; empty: the layout's name
     // Set (write not empty) for a print that stages its own rows; otherwise the rows are read from
     // DataFiles[0] as they stand.
     StagedRows Rows;
@@ -66,6 +67,9 @@ public:
     // its print met (a printer's failure as its bare reason).
     bool ShowFailure = true;
     QString FailureText;
+    // With ShowFailure false: the warning of a print that was handed over all the same (a paused printer,
+    // one that stopped taking jobs since), left here instead of shown.
+    QString NoticeText;
 
     // Reads the layout and the staged rows (with Rows: stages them first, in the same transaction), lays
     // the pages out and hands them to the destination. Every failure (a missing or broken layout file,

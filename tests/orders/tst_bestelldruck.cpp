@@ -5,6 +5,7 @@
 
 #include "app/orders/BestellungDruck.h"
 #include "app/orders/BestellungRechnung.h"
+#include "platform/db/Connection.h"
 #include "platform/report/Output.h"
 #include "platform/report/Printers.h"
 #include "platform/report/RecordingOutput.h"
@@ -139,6 +140,9 @@ private slots:
     void noPrinterInstalledIsReported();
     void printerFailuresAreSaidOnceForTheReceipt_data();
     void printerFailuresAreSaidOnceForTheReceipt();
+    void aPausedPrinterIsToldAsWaiting_data();
+    void aPausedPrinterIsToldAsWaiting();
+    void printersAreAskedAfreshForEachReceipt();
     void layoutsPrintTheOrder_data();
     void layoutsPrintTheOrder();
     void eachReceiptPrintsItsOwnOrder();
@@ -349,6 +353,70 @@ void tst_Bestelldruck::printerFailuresAreSaidOnceForTheReceipt()
              QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + failures.join(u'\n'));
 }
 
+void tst_Bestelldruck::aPausedPrinterIsToldAsWaiting_data()
+{
+    QTest::addColumn<QStringList>("paused");
+    QTest::addColumn<QStringList>("told");
+    const QString kasse = report::PrinterPausedText(QStringLiteral("Kasse"));
+    const QString kueche = report::PrinterPausedText(QStringLiteral("Küche"));
+    QTest::newRow("printer 1 paused") << QStringList{"Kasse"} << QStringList{kasse};
+    QTest::newRow("both paused") << QStringList{"Kasse", QStringLiteral("Küche")}
+                                 << QStringList{kasse, kueche};
+}
+
+// A paused queue (stopped by hand, or by the print system when its printer failed) takes the receipt,
+// which waits there: the receipt is handed over, and one message says which printers hold it.
+void tst_Bestelldruck::aPausedPrinterIsToldAsWaiting()
+{
+    QFETCH(QStringList, paused);
+    QFETCH(QStringList, told);
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 2, 1, 1);
+    static_cast<testsupport::FakePrinters&>(report::Printers::instance()).paused = paused;
+
+    QVERIFY(orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker, true));
+    QCOMPARE(f.Runs(), (QStringList{"Kasse", "Kasse", QStringLiteral("Küche")}));
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(f.dialogs().Last().title, QStringLiteral("Bestellung drucken"));
+    QCOMPARE(f.dialogs().Last().text, told.join(u'\n'));
+    QCOMPARE(f.dialogs().Last().icon, forms::Icon::Warning);
+}
+
+// The printers are the print system's at the time of each receipt: a receipt printer deleted (also
+// while it was the default one) is named as missing and the other receipt printer still prints, and a
+// new default printer takes the receipts of a receipt printer without a name from the next receipt on.
+void tst_Bestelldruck::printersAreAskedAfreshForEachReceipt()
+{
+    PrintFixture f;
+    QVERIFY2(f.isValid(), qPrintable(f.error()));
+    f.Printers(1, 1, 1, 1);
+    auto& printers = static_cast<testsupport::FakePrinters&>(report::Printers::instance());
+    QVERIFY(orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.Runs(), (QStringList{"Kasse", QStringLiteral("Küche")}));
+
+    printers.Reinstall({kBuero, kKueche}, -1); // "Kasse" deleted, and with it the default printer
+    QVERIFY(!orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.Runs().mid(2), QStringList{QStringLiteral("Küche")});
+    QCOMPARE(f.dialogs().Questions().size(), 1);
+    QCOMPARE(f.dialogs().Last().text,
+             QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\nDer Drucker \"Kasse\" ist nicht "
+                            "verfügbar."));
+
+    // Printer 1 without a name goes to the default printer: none yet, then a new one.
+    core::SystemEinstellungen.txt_Printer1_Name.clear();
+    f.dialogs().ClearQuestions();
+    QVERIFY(!orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.Runs().mid(3), QStringList{QStringLiteral("Küche")});
+    QCOMPARE(f.dialogs().Last().text,
+             QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\nEs ist kein Drucker eingerichtet."));
+    printers.Reinstall({kBuero, kKueche}, 0);
+    f.dialogs().ClearQuestions();
+    QVERIFY(orders::PrintBestellung(Order(), QString(), orders::BelegAusgabe::Drucker));
+    QCOMPARE(f.Runs().mid(4), (QStringList{kBuero.name, QStringLiteral("Küche")}));
+    QVERIFY(f.dialogs().Questions().isEmpty());
+}
+
 void tst_Bestelldruck::layoutsPrintTheOrder_data()
 {
     QTest::addColumn<int>("vorlage");
@@ -485,6 +553,8 @@ void tst_Bestelldruck::failureAfterBookingSaysTheOrderIsStored()
     const QString text = f.dialogs().Last().text;
     QCOMPARE(f.dialogs().Last().icon, forms::Icon::Critical);
     QVERIFY2(text.startsWith(first), qPrintable(text));
+    // The order is stored: nothing advises storing it again.
+    QVERIFY2(!text.contains(db::RetryText()), qPrintable(text));
     QVERIFY2(text.endsWith(QStringLiteral("\n\nDie Bestellung 1085 ist gespeichert. Ihren Beleg drucken Sie, "
                                           "indem Sie die Bestellung mit \"Laden\" öffnen und \"Drucken\" "
                                           "wählen.")),

@@ -132,35 +132,49 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion_data()
     QTest::addColumn<QStringList>("jobs"); // the printers that got a job
     QTest::addColumn<QString>("told");     // in the failure message; empty: none
     QTest::addColumn<int>("previews");     // open afterwards
+    QTest::addColumn<QString>("warned");   // the warning of a job handed over; empty: none
     const QString silent = QStringLiteral("Das Drucksystem antwortet nicht.");
     const QString bar = QStringLiteral("Der Drucker \"Bar\" ist nicht verfügbar.");
     const QStringList none;
 
     QTest::newRow("receipt after booking")
-        << "booking" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0;
+        << "booking" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0 << QString();
     QTest::newRow("receipt after booking, print system silent")
-        << "booking" << Silent::Always << "Kasse" << none << silent << 0;
+        << "booking" << Silent::Always << "Kasse" << none << silent << 0 << QString();
     QTest::newRow("receipt after booking, print system stops mid-job")
-        << "booking" << Silent::OnSubmit << "Kasse" << none << silent << 0;
+        << "booking" << Silent::OnSubmit << "Kasse" << none << silent << 0 << QString();
     QTest::newRow("receipt after booking, printer missing")
-        << "booking" << Silent::Never << "Bar" << none << bar << 0;
+        << "booking" << Silent::Never << "Bar" << none << bar << 0 << QString();
 
-    QTest::newRow("receipt reprint") << "reprint" << Silent::Never << "Kasse" << none << QString() << 1;
+    QTest::newRow("receipt reprint") << "reprint" << Silent::Never << "Kasse" << none << QString() << 1
+                                     << QString();
     QTest::newRow("receipt reprint, print system silent")
-        << "reprint" << Silent::Always << "Kasse" << none << silent << 0;
+        << "reprint" << Silent::Always << "Kasse" << none << silent << 0 << QString();
     QTest::newRow("receipt reprint, printer missing")
-        << "reprint" << Silent::Never << "Bar" << none << bar << 0;
+        << "reprint" << Silent::Never << "Bar" << none << bar << 0 << QString();
 
-    QTest::newRow("report print") << "report" << Silent::Never << "Kasse" << none << QString() << 1;
+    QTest::newRow("report print") << "report" << Silent::Never << "Kasse" << none << QString() << 1
+                                  << QString();
     QTest::newRow("report print, print system silent")
-        << "report" << Silent::Always << "Kasse" << none << silent << 0;
+        << "report" << Silent::Always << "Kasse" << none << silent << 0 << QString();
 
     QTest::newRow("preview print") << "preview" << Silent::Never << "Kasse" << QStringList{"Kasse"}
-                                   << QString() << 0;
+                                   << QString() << 0 << QString();
     QTest::newRow("preview print, print system silent")
-        << "preview" << Silent::Always << "Kasse" << none << silent << 1;
+        << "preview" << Silent::Always << "Kasse" << none << silent << 1 << QString();
     QTest::newRow("preview print, print system stops mid-job")
-        << "preview" << Silent::OnSubmit << "Kasse" << none << silent << 1;
+        << "preview" << Silent::OnSubmit << "Kasse" << none << silent << 1 << QString();
+    // The document had left: not said to be not printed, and told once the print system goes on.
+    QTest::newRow("preview print, print system stops once the document left")
+        << "preview" << Silent::AfterSending << "Kasse" << none << report::PrintUndecidedText() << 1
+        << QString();
+
+    // A paused queue takes the job, which waits there: every print on it says so.
+    const QString paused = report::PrinterPausedText(QStringLiteral("Kasse"));
+    QTest::newRow("receipt after booking, printer paused")
+        << "booking" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0 << paused;
+    QTest::newRow("preview print, printer paused")
+        << "preview" << Silent::Never << "Kasse" << QStringList{"Kasse"} << QString() << 0 << paused;
 }
 
 void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
@@ -171,6 +185,7 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     QFETCH(QStringList, jobs);
     QFETCH(QString, told);
     QFETCH(int, previews);
+    QFETCH(QString, warned);
     core::SystemEinstellungen.txt_Printer1_Name = printer1;
     testsupport::ScriptedDialogs& dialogs = **m_dialogs;
 
@@ -197,6 +212,8 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     }
     dialogs.ClearQuestions();
     m_printers->silent = silent;
+    if (!warned.isEmpty())
+        m_printers->paused = QStringList{kKasse.name};
 
     // A timer of the window's own: while the program waits for the print system, it keeps firing.
     QElapsedTimer clock;
@@ -235,15 +252,21 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
     }
     QCOMPARE(printed, jobs);
     QStringList critical;
+    QStringList warnings;
     for (const testsupport::Question& q : dialogs.Questions()) {
         if (q.icon == forms::Icon::Critical)
             critical << q.text;
+        if (q.icon == forms::Icon::Warning)
+            warnings << q.text;
     }
+    QCOMPARE(warnings, warned.isEmpty() ? QStringList{} : QStringList{warned});
     if (told.isEmpty()) {
         QVERIFY2(critical.isEmpty(), qPrintable(critical.join(u'\n')));
     } else {
         QCOMPARE(critical.size(), 1); // said once
         QVERIFY2(critical.first().contains(told), qPrintable(critical.first()));
+        if (told == report::PrintUndecidedText())
+            QCOMPARE(critical.first(), told);
         if (path == QLatin1String("booking")) {
             // The booked order is stored: the message says so, and how its receipt is printed again.
             QVERIFY2(critical.first().contains(QStringLiteral("Die Bestellung 1000 ist gespeichert.")),
@@ -259,6 +282,12 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
                  qPrintable(QString::number(longestStill)));
     }
     QCOMPARE(OpenPreviews().size(), previews);
+    if (silent == Silent::AfterSending) {
+        // The print system goes on and takes the job: the user is told, under the print's name.
+        QTRY_COMPARE_WITH_TIMEOUT(m_printers->Jobs().size(), 1, 2 * testsupport::FakePrinters::kSilentMs);
+        QTRY_COMPARE(dialogs.Last().text,
+                     report::PrintedAfterAllText(m_printers->Jobs().first().title, kKasse.name));
+    }
     if (path == QLatin1String("booking") || path == QLatin1String("reprint")) {
         // A failed print never undoes the booking.
         QCOMPARE(
@@ -269,19 +298,33 @@ void tst_Drucksystem::everyPrintPathGuardsTheQuestion()
 }
 
 // A receipt on two printers: once the print system stopped answering, the program waits once and asks
-// nothing more, and its message names the receipt printer that got nothing and the one not tried.
+// nothing more, and its message names the receipt printer that got nothing and the one not tried. Where
+// the receipt's document had left, it may still come out: the message says that this is not known yet
+// (never that the printer received nothing, nor to print it again), and once the print system goes on,
+// the program says that the order's receipt is printed after all, naming the order and the printer.
 void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce_data()
 {
     QTest::addColumn<Silent>("silent");
     QTest::addColumn<QStringList>("jobs");
     QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("late"); // said once the print system goes on; "": nothing
+    const QString failed = QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n");
     const QString nothing =
         QStringLiteral("Der Drucker \"%1\" hat nichts erhalten: Das Drucksystem antwortet nicht.");
+    const QString notTried = QStringLiteral("\nDer Drucker \"Küche\" wurde nicht mehr versucht.");
+    const QString stored = QStringLiteral("\n\nDie Bestellung 1000 ist gespeichert.");
+    const QString again = QStringLiteral(" Ihren Beleg drucken Sie, indem Sie die Bestellung mit \"Laden\" "
+                                         "öffnen und \"Drucken\" wählen.");
     QTest::newRow("silent from the start")
-        << Silent::Always << QStringList{}
-        << nothing.arg(kKasse.name) + QStringLiteral("\nDer Drucker \"Küche\" wurde nicht mehr versucht.");
+        << Silent::Always << QStringList{} << failed + nothing.arg(kKasse.name) + notTried + stored + again
+        << QString();
     QTest::newRow("silent once the first printer took its receipt")
-        << Silent::AfterSubmit << QStringList{kKasse.name} << nothing.arg(kKueche.name);
+        << Silent::AfterSubmit << QStringList{kKasse.name}
+        << failed + nothing.arg(kKueche.name) + stored + again << QString();
+    QTest::newRow("silent once the receipt had left")
+        << Silent::AfterSending << QStringList{}
+        << QStringLiteral("Der Drucker \"Kasse\": ") + report::PrintUndecidedText() + notTried + stored
+        << report::PrintedAfterAllText(QStringLiteral("Bestellung 1000"), kKasse.name);
 }
 
 void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
@@ -289,6 +332,7 @@ void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
     QFETCH(Silent, silent);
     QFETCH(QStringList, jobs);
     QFETCH(QString, told);
+    QFETCH(QString, late);
     core::SystemEinstellungen.txt_Printer2_Name = kKueche.name;
     core::SystemEinstellungen.lng_Printer2_Status = 1;
     core::SystemEinstellungen.lng_Printer2_Copies = 1;
@@ -314,11 +358,12 @@ void tst_Drucksystem::aSilentPrintSystemIsWaitedForOnce()
     }
     QCOMPARE(critical.size(), 1);
     // The booking stands: the message says so after what the printers met.
-    QCOMPARE(critical.first(),
-             QStringLiteral("Der Beleg konnte nicht gedruckt werden.\n\n") + told +
-                 QStringLiteral("\n\nDie Bestellung 1000 ist gespeichert. Ihren Beleg drucken "
-                                "Sie, indem Sie die Bestellung mit \"Laden\" öffnen und "
-                                "\"Drucken\" wählen."));
+    QCOMPARE(critical.first(), told);
+    if (!late.isEmpty()) {
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.Last().text, late, 2 * testsupport::FakePrinters::kSilentMs);
+        QCOMPARE(m_printers->Jobs().size(), jobs.size() + 1);
+        QCOMPARE(m_printers->Jobs().last().title, QStringLiteral("Bestellung 1000"));
+    }
 }
 
 QTEST_MAIN(tst_Drucksystem)

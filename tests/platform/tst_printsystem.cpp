@@ -4,7 +4,9 @@
 // server that holds one answer until the program has given up stands for a cupsd that goes on again: what
 // the program gave up never prints later, and what the print system took whole is told.
 
+#include "platform/report/Output.h"
 #include "platform/report/Printers.h"
+#include "platform/report/ReportJob.h"
 
 #include "support/ScriptedDialogs.h"
 
@@ -22,6 +24,8 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+Q_DECLARE_METATYPE(report::PrinterState)
 
 namespace {
 
@@ -74,11 +78,23 @@ constexpr quint16 kGetPrinters = 0x4002;
 
 // A print server on 127.0.0.1 that speaks just enough IPP over HTTP for one job: Create-Job,
 // Send-Document (its document taken once it has arrived whole, as cupsd prints it then) and Cancel-Job,
-// with the one printer "Kasse" for the questions about printers that come before a job.
-// The answer to the operation held is kept back until Release().
+// with its queues (the one printer "Kasse", taking jobs and the default, unless the test sets others) for
+// the questions about printers that come before a job.
+// The answer to the operation held is kept back until Release(); the connection of the operation dropped
+// is closed instead of answered, as by a print system killed then.
 class LateIppServer : public QObject {
 public:
-    explicit LateIppServer(quint16 held) : m_held(held)
+    struct Queue {
+        QByteArray name;
+        int state = 3; // printer-state: 3 idle, 5 stopped
+        bool accepting = true;
+    };
+    QList<Queue> queues{{"Kasse"}};
+    QByteArray defaultQueue = "Kasse"; // empty: the print system has no default printer
+    quint16 dropped = 0;
+    bool refusesHeld = false; // the held operation is answered with a refusal (its document not taken)
+
+    explicit LateIppServer(quint16 held = 0) : m_held(held)
     {
         m_server.listen(QHostAddress::LocalHost);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -154,20 +170,30 @@ private:
         if (request.size() < 9)
             return;
         const quint16 operation = qFromBigEndian<quint16>(request.constData() + 2);
+        if (operation == dropped) {
+            socket->abort();
+            return;
+        }
         const int jobId = JobId(request);
+        QByteArray status("\x00\x00", 2);
         QByteArray jobGroup;
-        if (operation == kGetPrinterAttributes || operation == kGetDefault || operation == kGetPrinters) {
-            // The one printer "Kasse", taking jobs.
-            jobGroup = QByteArray(1, '\x04') + Attribute('\x42', "printer-name", "Kasse") +
-                       Attribute('\x45', "printer-uri-supported", "ipp://localhost/printers/Kasse") +
-                       Attribute('\x45', "device-uri", "file:///dev/null") +
-                       Attribute('\x23', "printer-state", Int(3)) +
-                       Attribute('\x22', "printer-is-accepting-jobs", QByteArray(1, '\x01')) +
-                       Attribute('\x23', "printer-type", Int(0));
+        if (operation == kGetPrinters) {
+            for (const Queue& queue : std::as_const(queues))
+                jobGroup += PrinterGroup(queue);
+        } else if (operation == kGetPrinterAttributes || operation == kGetDefault) {
+            const QByteArray uri = Value(request, "printer-uri");
+            const QByteArray name =
+                operation == kGetDefault ? defaultQueue : uri.mid(uri.lastIndexOf('/') + 1);
+            for (const Queue& queue : std::as_const(queues)) {
+                if (!name.isEmpty() && queue.name == name)
+                    jobGroup = PrinterGroup(queue);
+            }
+            if (jobGroup.isEmpty())
+                status = QByteArray("\x04\x06", 2); // client-error-not-found
         } else if (operation == kCreateJob) {
             jobGroup = QByteArray(1, '\x02') + Attribute('\x21', "job-id", Int(++m_lastJob)) +
                        Attribute('\x23', "job-state", Int(3));
-        } else if (operation == kSendDocument) {
+        } else if (operation == kSendDocument && !(operation == m_held && refusesHeld)) {
             ++m_documents;
             m_taken.insert(jobId);
         } else if (operation == kCancelJob) {
@@ -175,8 +201,10 @@ private:
             if (m_taken.contains(jobId))
                 ++m_cancelledAfterDocument;
         }
-        const QByteArray body = request.left(2) + QByteArray("\x00\x00", 2) + request.mid(4, 4) +
-                                QByteArray(1, '\x01') + Attribute('\x47', "attributes-charset", "utf-8") +
+        if (operation == m_held && refusesHeld)
+            status = QByteArray("\x05\x06", 2); // server-error-not-accepting-jobs
+        const QByteArray body = request.left(2) + status + request.mid(4, 4) + QByteArray(1, '\x01') +
+                                Attribute('\x47', "attributes-charset", "utf-8") +
                                 Attribute('\x48', "attributes-natural-language", "en") + jobGroup +
                                 QByteArray(1, '\x03');
         const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\nContent-Length: " +
@@ -187,8 +215,28 @@ private:
             socket->write(answer);
     }
 
+    static QByteArray PrinterGroup(const Queue& queue)
+    {
+        return QByteArray(1, '\x04') + Attribute('\x42', "printer-name", queue.name) +
+               Attribute('\x45', "printer-uri-supported", "ipp://localhost/printers/" + queue.name) +
+               Attribute('\x45', "device-uri", "file:///dev/null") +
+               Attribute('\x23', "printer-state", Int(queue.state)) +
+               Attribute('\x22', "printer-is-accepting-jobs",
+                         QByteArray(1, queue.accepting ? '\x01' : '\x00')) +
+               Attribute('\x23', "printer-type", Int(0));
+    }
+
     // The job an operation names: its job-id, or the number at the end of its job-uri.
     static int JobId(const QByteArray& request)
+    {
+        const QByteArray id = Value(request, "job-id");
+        if (id.size() == 4)
+            return qFromBigEndian<qint32>(id.constData());
+        const QByteArray uri = Value(request, "job-uri");
+        return uri.mid(uri.lastIndexOf('/') + 1).toInt();
+    }
+    // The value of the request's attribute of this name; empty when it has none.
+    static QByteArray Value(const QByteArray& request, const QByteArray& wanted)
     {
         qsizetype at = 8;
         while (at < request.size()) {
@@ -203,12 +251,10 @@ private:
             const quint16 valueLength = qFromBigEndian<quint16>(request.constData() + at);
             const QByteArray value = request.mid(at + 2, valueLength);
             at += 2 + valueLength;
-            if (name == "job-id" && value.size() == 4)
-                return qFromBigEndian<qint32>(value.constData());
-            if (name == "job-uri")
-                return value.mid(value.lastIndexOf('/') + 1).toInt();
+            if (name == wanted)
+                return value;
         }
-        return 0;
+        return {};
     }
     static QByteArray Int(int value)
     {
@@ -294,46 +340,173 @@ private slots:
 
     void aJobGivenUpNeverPrintsLater_data()
     {
-        QTest::addColumn<int>("held");    // the operation the print system answers only after the time-out
-        QTest::addColumn<int>("printed"); // jobs that come out in the end
+        QTest::addColumn<int>("held");     // the operation the print system answers only after the time-out
+        QTest::addColumn<bool>("refused"); // ... and then with a refusal
+        QTest::addColumn<int>("printed");  // jobs that come out in the end
         QTest::addColumn<int>("cancelled");
-        QTest::addColumn<bool>("told"); // the user hears that it is printed after all
-        QTest::newRow("job created late: cancelled") << int(kCreateJob) << 0 << 1 << false;
-        QTest::newRow("document taken, answer late: told") << int(kSendDocument) << 1 << 0 << true;
+        QTest::addColumn<QString>("error"); // said when the program stops waiting
+        QTest::addColumn<QString>("late");  // said once the print system answers; "": nothing
+        const QString title = QStringLiteral("Bestellung 1034");
+        QTest::newRow("job created late: cancelled")
+            << int(kCreateJob) << false << 0 << 1 << report::PrintSystemSilentText() << QString();
+        // The document had left: not "nothing received", and the late word names the print.
+        QTest::newRow("document taken, answer late: told")
+            << int(kSendDocument) << false << 1 << 0 << report::PrintUndecidedText()
+            << report::PrintedAfterAllText(title, QStringLiteral("Kasse"));
+        QTest::newRow("document refused, answer late: told")
+            << int(kSendDocument) << true << 0 << 1 << report::PrintUndecidedText()
+            << report::NotPrintedAfterAllText(title, QStringLiteral("Kasse"));
     }
     void aJobGivenUpNeverPrintsLater()
     {
         QFETCH(int, held);
+        QFETCH(bool, refused);
         QFETCH(int, printed);
         QFETCH(int, cancelled);
-        QFETCH(bool, told);
+        QFETCH(QString, error);
+        QFETCH(QString, late);
         // Long enough that the held request has arrived when the program gives up.
         report::SetPrintSystemTimeout(1500);
         const auto restore = qScopeGuard([] { report::SetPrintSystemTimeout(kTimeoutMs); });
         LateIppServer server{quint16(held)};
+        server.refusesHeld = refused;
         QVERIFY(server.port() > 0);
         qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(server.port()));
         testsupport::ScriptedDialogsGuard dialogs;
 
-        QString error;
+        QString said;
         QVERIFY(!report::SubmitPrintJob(QStringLiteral("Kasse"), QByteArrayLiteral("%PDF-1.4\n%%EOF\n"),
-                                        QStringLiteral("Bestellung (80 mm)"), 1, error));
-        QCOMPARE(error, report::PrintSystemSilentText());
+                                        QStringLiteral("Bestellung 1034"), 1, said));
+        QCOMPARE(said, error);
         QVERIFY(server.Holding());
         server.Release(); // the print system goes on
 
-        const QString after =
-            report::PrintedAfterAllText(QStringLiteral("Bestellung (80 mm)"), QStringLiteral("Kasse"));
-        if (told) {
+        if (!late.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(dialogs->Questions().size(), 1, 5000);
-            QCOMPARE(dialogs->Last().text, after);
+            QCOMPARE(dialogs->Last().text, late);
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(server.Cancelled(), cancelled, 5000);
         }
         QTest::qWait(300); // room for anything the worker would still do
         QCOMPARE(server.Printed(), printed);
         QCOMPARE(server.Cancelled(), cancelled);
-        QCOMPARE(dialogs->Questions().size(), told ? 1 : 0);
+        QCOMPARE(dialogs->Questions().size(), late.isEmpty() ? 0 : 1);
+    }
+
+    // A queue as the print system reports it, and what a print on it is told: a stopped queue (paused by
+    // hand or by the print system when its printer failed) takes the job, which waits there.
+    void aQueueIsToldAsThePrintSystemReportsIt_data()
+    {
+        QTest::addColumn<int>("printerState");
+        QTest::addColumn<bool>("accepting");
+        QTest::addColumn<report::PrinterState>("state");
+        QTest::addColumn<int>("jobs");      // jobs the print system took
+        QTest::addColumn<QString>("error"); // "": printed
+        QTest::addColumn<QString>("told");  // the warning after the job; "": none
+        const QString refused = report::PrinterRefusedText(QStringLiteral("Kasse"));
+        QTest::newRow("taking jobs") << 3 << true << report::PrinterState::Accepting << 1 << QString()
+                                     << QString();
+        QTest::newRow("paused") << 5 << true << report::PrinterState::Paused << 1 << QString()
+                                << report::PrinterPausedText(QStringLiteral("Kasse"));
+        QTest::newRow("refusing") << 3 << false << report::PrinterState::Refusing << 0 << refused
+                                  << QString();
+        QTest::newRow("paused and refusing")
+            << 5 << false << report::PrinterState::Refusing << 0 << refused << QString();
+    }
+    void aQueueIsToldAsThePrintSystemReportsIt()
+    {
+        QFETCH(int, printerState);
+        QFETCH(bool, accepting);
+        QFETCH(report::PrinterState, state);
+        QFETCH(int, jobs);
+        QFETCH(QString, error);
+        QFETCH(QString, told);
+        LateIppServer server;
+        server.queues = {{"Kasse", printerState, accepting}};
+        QVERIFY(server.port() > 0);
+        qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(server.port()));
+        testsupport::ScriptedDialogsGuard dialogs;
+
+        const std::optional<report::PrinterAnswer> answer = report::AskPrinter(QStringLiteral("Kasse"));
+        QVERIFY(answer);
+        QCOMPARE(answer->state, state);
+        QString said;
+        const bool printed = report::PrintOnPrinter(
+            QStringLiteral("Kasse"),
+            [](QString& reason) {
+                return report::SubmitPrintJob(QStringLiteral("Kasse"), QByteArrayLiteral("%PDF-1.4\n%%EOF\n"),
+                                              QStringLiteral("Bestellung 1034"), 1, reason);
+            },
+            said);
+        QCOMPARE(said, error);
+        QCOMPARE(printed, error.isEmpty());
+        QCOMPARE(server.Printed(), jobs);
+        QCOMPARE(dialogs->Questions().size(), told.isEmpty() ? 0 : 1);
+        if (!told.isEmpty()) {
+            QCOMPARE(dialogs->Last().text, told);
+            QCOMPARE(dialogs->Last().icon, forms::Icon::Warning);
+        }
+    }
+
+    // A printer deleted while it was the default one is missing, and the print system then has no
+    // default printer; a new default printer counts from the next question on.
+    void aPrinterThatIsGoneIsMissing()
+    {
+        LateIppServer server;
+        server.queues = {{"Bon"}, {"Kueche"}};
+        server.defaultQueue = "Bon";
+        QVERIFY(server.port() > 0);
+        qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(server.port()));
+        const QByteArray printer = qgetenv("PRINTER");
+        const QByteArray lpdest = qgetenv("LPDEST");
+        const auto restore = qScopeGuard([printer, lpdest] {
+            if (!printer.isNull())
+                qputenv("PRINTER", printer);
+            if (!lpdest.isNull())
+                qputenv("LPDEST", lpdest);
+        });
+        qunsetenv("PRINTER"); // the print system's default printer, not one of the environment
+        qunsetenv("LPDEST");
+        QCOMPARE(report::AskCurrentPrinter().value_or(report::PrinterInfo{}).name, QStringLiteral("Bon"));
+
+        server.queues = {{"Kueche"}};
+        server.defaultQueue.clear();
+        const std::optional<report::PrinterAnswer> bon = report::AskPrinter(QStringLiteral("Bon"));
+        QVERIFY(bon);
+        QCOMPARE(bon->state, report::PrinterState::Missing);
+        QVERIFY(bon->printer.isNull());
+        const std::optional<report::PrinterInfo> none = report::AskCurrentPrinter();
+        QVERIFY(none);
+        QVERIFY2(none->isNull(), qPrintable(none->name));
+
+        server.defaultQueue = "Kueche";
+        QCOMPARE(report::AskCurrentPrinter().value_or(report::PrinterInfo{}).name, QStringLiteral("Kueche"));
+    }
+
+    // A print system killed during a job (its connection dropped) cannot be reached: that is said, not
+    // the library's text of the broken connection.
+    void aPrintSystemKilledDuringAJobCannotBeReached_data()
+    {
+        QTest::addColumn<int>("dropped");
+        QTest::newRow("creating the job") << int(kCreateJob);
+        QTest::newRow("taking the document") << int(kSendDocument);
+    }
+    void aPrintSystemKilledDuringAJobCannotBeReached()
+    {
+        QFETCH(int, dropped);
+        LateIppServer server;
+        server.dropped = quint16(dropped);
+        QVERIFY(server.port() > 0);
+        qputenv("CUPS_SERVER", QByteArrayLiteral("127.0.0.1:") + QByteArray::number(server.port()));
+        testsupport::ScriptedDialogsGuard dialogs;
+
+        QString error;
+        QVERIFY(!report::SubmitPrintJob(QStringLiteral("Kasse"), QByteArrayLiteral("%PDF-1.4\n%%EOF\n"),
+                                        QStringLiteral("Bestellung 1034"), 1, error));
+        QCOMPARE(error, report::PrintSystemSilentText());
+        QTest::qWait(300); // room for anything the worker would still do
+        QCOMPARE(server.Printed(), 0);
+        QCOMPARE(dialogs->Questions().size(), 0);
     }
 
 private:

@@ -42,25 +42,26 @@ void StageJournal(StagingFolder& folder, int rows)
 }
 
 // The print system taking a job for a queue: the job is handed over, and from then on the queue answers
-// that it does not accept jobs, or the print system answers nothing at all.
+// that it does not accept jobs, or the print system answers nothing at all, or the queue stays as it is.
 class QueueDropsTheJob final : public report::Output {
 public:
-    explicit QueueDropsTheJob(bool silentAfter) : m_silentAfter(silentAfter) {}
+    enum class After { Refusing, Silent, Same };
+    explicit QueueDropsTheJob(After after) : m_after(after) {}
     int handedOver = 0;
     bool Deliver(const report::PrintRequest& request, std::shared_ptr<const report::Document>,
                  QString&) override
     {
         ++handedOver;
         auto& printers = static_cast<testsupport::FakePrinters&>(report::Printers::instance());
-        if (m_silentAfter)
+        if (m_after == After::Silent)
             printers.silent = testsupport::FakePrinters::Silent::Always;
-        else
+        else if (m_after == After::Refusing)
             printers.refusing << request.printer.name;
         return true;
     }
 
 private:
-    bool m_silentAfter;
+    After m_after;
 };
 
 int StagedRows(StagingFolder& folder)
@@ -115,6 +116,8 @@ QString PageLabel(const report::PreviewWindow& preview)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(QueueDropsTheJob::After)
 
 class TestReportJob : public QObject {
     Q_OBJECT
@@ -482,26 +485,30 @@ private slots:
 
     // A printer whose queue does not accept jobs is asked before the job, and the refusal is said. A job
     // the print system took is printed, whatever its queue answers after it: a queue that stopped since
-    // is only warned of, and a print system silent since asks nothing. The staged rows stay.
+    // is only warned of, and a print system silent since asks nothing. A paused queue takes the job,
+    // which waits there, and that is said. The staged rows stay.
     void aPrinterThatRefusesTheJobIsReported_data()
     {
-        QTest::addColumn<bool>("refusesFromTheStart");
-        QTest::addColumn<bool>("silentAfter"); // the print system answers nothing once it took the job
+        QTest::addColumn<QString>("before"); // the queue before the job: "refusing", "paused" or ""
+        QTest::addColumn<QueueDropsTheJob::After>("after");
         QTest::addColumn<int>("handedOver");
         QTest::addColumn<bool>("printed");
         QTest::addColumn<QString>("told"); // "": nothing
+        using After = QueueDropsTheJob::After;
         QTest::newRow("refusing before the job")
-            << true << false << 0 << false
+            << "refusing" << After::Refusing << 0 << false
             << QStringLiteral("Der Bericht konnte nicht gedruckt werden. Der Drucker \"Kasse\" hat den Druck "
                               "nicht angenommen.");
         QTest::newRow("stopped once handed over: printed, with a warning")
-            << false << false << 1 << true << report::PrinterStoppedText(kKasse.name);
-        QTest::newRow("silent once handed over: printed") << false << true << 1 << true << QString();
+            << "" << After::Refusing << 1 << true << report::PrinterStoppedText(kKasse.name);
+        QTest::newRow("silent once handed over: printed") << "" << After::Silent << 1 << true << QString();
+        QTest::newRow("paused: handed over, waiting there")
+            << "paused" << After::Same << 1 << true << report::PrinterPausedText(kKasse.name);
     }
     void aPrinterThatRefusesTheJobIsReported()
     {
-        QFETCH(bool, refusesFromTheStart);
-        QFETCH(bool, silentAfter);
+        QFETCH(QString, before);
+        QFETCH(QueueDropsTheJob::After, after);
         QFETCH(int, handedOver);
         QFETCH(bool, printed);
         QFETCH(QString, told);
@@ -511,9 +518,12 @@ private slots:
         StageJournal(folder, 2);
         const int timeout = report::SetPrintSystemTimeout(200);
         const auto restore = qScopeGuard([timeout] { report::SetPrintSystemTimeout(timeout); });
-        if (refusesFromTheStart)
-            static_cast<testsupport::FakePrinters&>(report::Printers::instance()).refusing << kKasse.name;
-        auto* queue = new QueueDropsTheJob(silentAfter);
+        auto& printers = static_cast<testsupport::FakePrinters&>(report::Printers::instance());
+        if (before == QLatin1String("refusing"))
+            printers.refusing << kKasse.name;
+        else if (before == QLatin1String("paused"))
+            printers.paused << kKasse.name;
+        auto* queue = new QueueDropsTheJob(after);
         report::Output::install(std::unique_ptr<report::Output>(queue));
         report::ReportJob job;
         job.ReportFileName = reporttest::SourceLayout(QStringLiteral("rep_Buchungsjournal.rpt"));

@@ -44,9 +44,9 @@ public:
         return m_printers.State(name);
     }
     bool Submit(const QString& name, const QByteArray& pdf, const QString& title, int copies,
-                const report::GivenUp& givenUp, QString& error) const override
+                const report::GivenUp& givenUp, const report::Sending& sending, QString& error) const override
     {
-        return m_printers.Submit(name, pdf, title, copies, givenUp, error);
+        return m_printers.Submit(name, pdf, title, copies, givenUp, sending, error);
     }
 
     int Staged() const
