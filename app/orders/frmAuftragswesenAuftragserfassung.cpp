@@ -1976,13 +1976,20 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
                 QStringLiteral("Soll dieser Auftrag als Vorbestellung verbucht werden ?"), forms::Icon::None);
         }
     }
-    // An order and a pre-order alike are stored with the courier they show.
-    if (Header(2, 1).toString().isEmpty()) {
+    // An order and a pre-order alike are stored with the courier they show, asked for where the order's
+    // own checks have passed.
+    const auto kurierGewaehlt = [this] {
+        if (!Header(2, 1).toString().isEmpty()) {
+            return true;
+        }
         forms::Message(QStringLiteral("Bestellung"), QStringLiteral("Bitte wählen Sie einen Kurier."));
-        return;
-    }
+        return false;
+    };
     const bool bestellung = !vorbestellung && (lieferDatum == heute || lieferDatum == heute.addDays(1));
     if (bestellung) {
+        if (!kurierGewaehlt()) {
+            return;
+        }
         // A failed store has told the user; the window keeps the order.
         orders::Bestellung gespeichert = BestellungAusMaske();
         const bool ausVorbestellung = m_vorbestellung > 0;
@@ -2005,7 +2012,7 @@ void frmAuftragswesenAuftragserfassung::cmdSave_Click()
                        forms::Icon::Critical);
         return;
     }
-    if (!orders::SaveVorbestellung(BestellungAusMaske(), m_vorbestellung)) {
+    if (!kurierGewaehlt() || !orders::SaveVorbestellung(BestellungAusMaske(), m_vorbestellung)) {
         return;
     }
     AfterStore();

@@ -1265,8 +1265,16 @@ void tst_frmAuftragserfassung::courierFollowsTheCourierStore()
 void tst_frmAuftragserfassung::noCourierNoPreOrder_data()
 {
     QTest::addColumn<bool>("deleted");
-    QTest::newRow("courier cell emptied") << false;
-    QTest::newRow("the last courier deleted") << true;
+    QTest::addColumn<QString>("datum");
+    QTest::addColumn<QString>("meldung");
+    const QString ahead = QStringLiteral("10/12/2026"); // three days ahead: a pre-order
+    const QString kurier = QStringLiteral("Bitte wählen Sie einen Kurier.");
+    QTest::newRow("courier cell emptied") << false << ahead << kurier;
+    QTest::newRow("the last courier deleted") << true << ahead << kurier;
+    // The pre-order's own check comes first, as for an order.
+    QTest::newRow("date in the past")
+        << false << QStringLiteral("01/12/2026")
+        << QStringLiteral("Dieses Lieferdatum befindet sich in der Vergangenheit.");
 }
 
 // A pre-order, like an order, is stored only with a courier that exists: without one the window asks for a
@@ -1274,6 +1282,8 @@ void tst_frmAuftragserfassung::noCourierNoPreOrder_data()
 void tst_frmAuftragserfassung::noCourierNoPreOrder()
 {
     QFETCH(bool, deleted);
+    QFETCH(QString, datum);
+    QFETCH(QString, meldung);
     QVERIFY(Open());
     Search(QStringLiteral("0791234567"));
     PickProduct(QStringLiteral("P1"));
@@ -1294,11 +1304,11 @@ void tst_frmAuftragserfassung::noCourierNoPreOrder()
         Press(Qt::Key_Return, QStringLiteral("\r"));
     }
     QVERIFY(m_form->BestellungDetailsGrid()->CellSet().Item(2, 1).Value().toString().isEmpty());
-    SetHeader(2, 5, QStringLiteral("10/12/2026")); // three days ahead: a pre-order
+    SetHeader(2, 5, datum);
     (*m_dialogs)->ClearQuestions();
     Click("cmdSave");
     QCOMPARE((*m_dialogs)->Questions().size(), 1);
-    QCOMPARE((*m_dialogs)->Last().text, QStringLiteral("Bitte wählen Sie einen Kurier."));
+    QCOMPARE((*m_dialogs)->Last().text, meldung);
     QCOMPARE(
         ordertest::Scalar(QStringLiteral("SELECT Count(*) FROM tbl_Auftragswesen_Vorbestellungen_Master"))
             .toInt(),
