@@ -17,6 +17,7 @@
 
 #include "ui_frmVerwaltungKunden.h"
 
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QStyledItemDelegate>
 
@@ -142,6 +143,9 @@ frmVerwaltungKunden::frmVerwaltungKunden(QWidget* parent)
     // A customer stored or deleted elsewhere (the quick capture of order entry) shows in the list as its
     // statement reads now; the mask keeps what it holds.
     connect(&masterdata::KundenGeaendert(), &masterdata::StammdatenSignal::changed, this, [this] {
+        if (m_speichert) {
+            return;
+        }
         m_dataControl->Refresh();
         ui->lbl_KundenTotal->setText(QString::number(m_dataControl->RecordCount()));
         m_follow->Follow();
@@ -338,6 +342,7 @@ void frmVerwaltungKunden::cmdSave_Click()
     kunde.flag_Zusatzinfo = ui->check_Zusatzinfo->isChecked();
     qint32 id = -1;
     try {
+        const QScopedValueRollback eigene(m_speichert, true);
         id = masterdata::SaveKunde(kunde, ClientID);
     } catch (const db::Error& error) {
         masterdata::ReportStoreFailure(QStringLiteral("Speichern Kunde"),
@@ -379,6 +384,7 @@ void frmVerwaltungKunden::cmdDelete_Click()
         return;
     }
     try {
+        const QScopedValueRollback eigene(m_speichert, true);
         masterdata::DeleteKunde(ClientID);
     } catch (const db::Error& error) {
         masterdata::ReportStoreFailure(title, QStringLiteral("Der Kunde konnte nicht gelöscht werden."),

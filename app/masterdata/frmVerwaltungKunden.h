@@ -53,4 +53,5 @@ private:
     masterdata::Textlaengen m_laengen;
     forms::DataControl* m_dataControl = nullptr;
     forms::MaskFollow* m_follow = nullptr; // the mask and the list's current row on one record
+    bool m_speichert = false; // this window stores or deletes: it sets its list itself afterwards
 };

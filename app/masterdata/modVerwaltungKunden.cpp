@@ -125,6 +125,27 @@ StammdatenSignal& KundenGeaendert()
     return signal;
 }
 
+void KundeFolgen(QObject* context, std::function<qint32()> gezeigt,
+                 std::function<void(const std::optional<Kunde>&)> folgen,
+                 std::function<void(const db::Error&)> fehler)
+{
+    QObject::connect(
+        &KundenGeaendert(), &StammdatenSignal::changed, context,
+        [gezeigt = std::move(gezeigt), folgen = std::move(folgen), fehler = std::move(fehler)](qint32 id) {
+            if (id < 0 || id != gezeigt()) {
+                return;
+            }
+            std::optional<Kunde> kunde;
+            try {
+                kunde = LoadKunde(id);
+            } catch (const db::Error& error) {
+                fehler(error);
+                return;
+            }
+            folgen(kunde);
+        });
+}
+
 long GetTotalKunden()
 {
     const QVariant total = core::MainConnection.Scalar(

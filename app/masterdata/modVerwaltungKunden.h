@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/masterdata/StammdatenSignal.h"
+#include "platform/db/Connection.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <optional>
 
 // The customers (tbl_Verwaltung_Kunden): load and save of one customer, the count, the lookups by
@@ -54,6 +56,12 @@ void DeleteKunde(qint32 id);
 
 // Customers changed (SaveKunde, DeleteKunde); id: the customer.
 StammdatenSignal& KundenGeaendert();
+// Follows one customer for as long as context lives: after each store or delete of the customer gezeigt()
+// answers (-1: none to follow), folgen gets him as stored now, nullopt once he is gone. A failed read goes
+// to fehler instead.
+void KundeFolgen(QObject* context, std::function<qint32()> gezeigt,
+                 std::function<void(const std::optional<Kunde>&)> folgen,
+                 std::function<void(const db::Error&)> fehler);
 
 // The number of customers.
 long GetTotalKunden();

@@ -60,17 +60,13 @@ qint32 ShowKunde(const QString& text, bool kundenNummer, QPlainTextEdit* adresse
 
 void AdresseFolgen(QPlainTextEdit* adresse, std::function<qint32()> kunde)
 {
-    QObject::connect(&masterdata::KundenGeaendert(), &masterdata::StammdatenSignal::changed, adresse,
-                     [adresse, kunde = std::move(kunde)](qint32 id) {
-                         if (adresse->toPlainText().isEmpty() || id != kunde()) {
-                             return;
-                         }
-                         try {
-                             adresse->setPlainText(masterdata::GetKundenAdresse(id));
-                         } catch (const db::Error& error) {
-                             ShowQueryFailure(error);
-                         }
-                     });
+    masterdata::KundeFolgen(
+        adresse,
+        [adresse, kunde = std::move(kunde)] { return adresse->toPlainText().isEmpty() ? -1 : kunde(); },
+        [adresse](const std::optional<masterdata::Kunde>& stand) {
+            adresse->setPlainText(stand ? masterdata::KundenAdresse(*stand) : QString());
+        },
+        ShowQueryFailure);
 }
 
 void GroupOptions(QWidget* window, const QList<QRadioButton*>& options)

@@ -102,15 +102,12 @@ bool PrintOnPrinter(const QString& printerName, const std::function<bool(QString
         return false;
     // The job is the print system's now; a queue that holds it or has stopped taking jobs since is said.
     const std::optional<PrinterAnswer> after = AskPrinter(printerName);
-    QString warning;
-    if (after && after->state == PrinterState::Paused)
-        warning = PrinterPausedText(printerName);
-    else if (after && after->state != PrinterState::Accepting)
-        warning = PrinterStoppedText(printerName);
-    else if (!after && before->state == PrinterState::Paused)
-        warning = PrinterPausedText(printerName);
-    if (warning.isEmpty())
+    // Without an answer now, the queue is as it was asked before: taking jobs, or paused.
+    const PrinterState now = after ? after->state : before->state;
+    if (now == PrinterState::Accepting)
         return true;
+    const QString warning =
+        now == PrinterState::Paused ? PrinterPausedText(printerName) : PrinterStoppedText(printerName);
     if (notice)
         *notice = warning;
     else

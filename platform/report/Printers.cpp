@@ -384,11 +384,10 @@ std::optional<PrinterAnswer> AskPrinter(const QString& name)
 bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& title, int copies,
                     QString& error)
 {
-    // What the worker and this thread share about the job. Once this thread has stopped waiting, no
-    // document leaves any more; one that left before is followed to its end.
+    // What the worker and this thread share about the job. Once this thread has stopped waiting (the
+    // worker's givenUp says so), no document leaves any more; one that left before is followed to its end.
     struct Result {
         std::mutex mutex;
-        bool abandoned = false;
         bool left = false;        // the document has begun to leave for the queue
         bool unreachable = false; // the print system went away during the job
         bool taken = false;
@@ -413,7 +412,7 @@ bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& t
         [result, name, pdf, title, copies](const Printers& printers, const GivenUp& givenUp) {
             const Sending sending = [result, givenUp] {
                 const std::lock_guard lock(result->mutex);
-                result->left = !result->abandoned && !givenUp();
+                result->left = !givenUp();
                 return result->left;
             };
             QString reason;
@@ -431,7 +430,6 @@ bool SubmitPrintJob(const QString& name, const QByteArray& pdf, const QString& t
         },
         late);
     const std::lock_guard lock(result->mutex);
-    result->abandoned = true;
     if (!answered) {
         // A document that left before the program stopped waiting may yet print: that is not known yet,
         // and the worker still under way tells it. One whose print system went away is not printed.
